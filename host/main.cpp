@@ -1,0 +1,286 @@
+// orvane-host: loads a shader plug-in module the way the host application
+// does, and shows what it registered and what it returns for samples.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "module.h"
+#include "render_records.h"
+#include "sample_lines.h"
+#include "shader_node.h"
+
+namespace {
+
+using namespace orvane;
+
+// The Fresnel shader's parameters.
+constexpr int32_t kIorId = 1000;
+constexpr int32_t kInvertId = 1001;
+
+const char kUsage[] =
+    "usage: orvane-host COMMAND [--plugin DIR] [--host-version N] [options]\n"
+    "  info                    the plug-ins the module registers, with their parameters\n"
+    "  sample [--ior X] [--invert] (--no-volume | --normal X,Y,Z --direction X,Y,Z)\n"
+    "                          the colour the shader returns for one sample\n"
+    "  samples                 reads 'IOR INVERT NX NY NZ DX DY DZ' or 'IOR INVERT none'\n"
+    "                          lines from standard input, writes 'R G B' for each\n"
+    "--plugin defaults to the plug-in folder beside this program (orvane/).\n";
+
+// A command line that cannot be run; exit status 2.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class Arguments {
+public:
+  Arguments(int argc, char **argv) : rest_(argv + 1, argv + argc) {}
+
+  std::string Command() {
+    if (rest_.empty()) throw UsageError("no command given (try orvane-host --help)");
+    const std::string command = rest_.front();
+    rest_.erase(rest_.begin());
+    return command;
+  }
+
+  bool Flag(const std::string &name) {
+    for (size_t i = 0; i < rest_.size(); ++i) {
+      if (rest_[i] == name) {
+        rest_.erase(rest_.begin() + static_cast<long>(i));
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::optional<std::string> Value(const std::string &name) {
+    for (size_t i = 0; i < rest_.size(); ++i) {
+      if (rest_[i] != name) continue;
+      if (i + 1 >= rest_.size()) throw UsageError(name + " needs a value");
+      std::string value = rest_[i + 1];
+      rest_.erase(rest_.begin() + static_cast<long>(i), rest_.begin() + static_cast<long>(i) + 2);
+      return value;
+    }
+    return std::nullopt;
+  }
+
+  void ExpectNoMore() const {
+    if (rest_.empty()) return;
+    const std::string &first = rest_.front();
+    if (first.rfind("--", 0) == 0) throw UsageError("unknown option '" + first + "'");
+    throw UsageError("unexpected argument '" + first + "'");
+  }
+
+private:
+  std::vector<std::string> rest_;
+};
+
+std::string DefaultPluginFolder() {
+  std::vector<char> buffer(4096);
+  const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (length <= 0) return "orvane";
+  const std::string exe(buffer.data(), static_cast<size_t>(length));
+  return exe.substr(0, exe.find_last_of('/')) + "/orvane";
+}
+
+double NumberArgument(const std::string &text, const std::string &option) {
+  try {
+    return ParseNumber(text, option.c_str());
+  } catch (const SampleLineError &error) {
+    throw UsageError(error.what());
+  }
+}
+
+int32_t IntegerArgument(const std::string &text, const std::string &option) {
+  char *end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
+    throw UsageError(option + " '" + text + "' is not a 32-bit integer");
+  return static_cast<int32_t>(value);
+}
+
+OrvLVector VectorArgument(const std::string &text, const std::string &option) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    parts.push_back(text.substr(start, comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (parts.size() != 3) throw UsageError(option + " expects X,Y,Z, found '" + text + "'");
+  return OrvLVector{NumberArgument(parts[0], option), NumberArgument(parts[1], option),
+                    NumberArgument(parts[2], option)};
+}
+
+std::string Number(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.9g", value);
+  return text;
+}
+
+const RegisteredShader &FirstShader(const Module &module) {
+  if (module.shaders().empty())
+    throw HostError(module.path() + " registered no shader (is its display name empty?)");
+  return module.shaders().front();
+}
+
+void Info(Module &module) {
+  if (module.shaders().empty()) std::printf("no plug-ins registered\n");
+  for (const RegisteredShader &shader : module.shaders()) {
+    std::printf("plug-in %d \"%s\": shader, info %d\n", shader.id, shader.name.c_str(), shader.info);
+    if (shader.description_name.empty()) continue;
+    if (!shader.description) {
+      std::printf("  description %s: not registered\n", shader.description_name.c_str());
+      continue;
+    }
+    const Description &description = *shader.description;
+    std::printf("  description %s \"%s\"\n", description.name.c_str(), description.label.c_str());
+    ShaderNode node(module, shader.id);
+    for (const Parameter &parameter : description.parameters) {
+      std::string line = "    " + std::to_string(parameter.id) + " " + parameter.symbol + " " +
+                         ParameterTypeName(parameter.type) + " default ";
+      if (!node.Holds(parameter.id)) line += "none";
+      else if (parameter.type == ParameterType::Bool)
+        line += node.GetBool(parameter.id, 0) ? "on" : "off";
+      else if (parameter.type == ParameterType::Real)
+        line += Number(node.GetReal(parameter.id, 0.0f));
+      else
+        line += std::to_string(node.GetBool(parameter.id, 0));
+      if (parameter.min) line += " min " + Number(*parameter.min);
+      if (parameter.max) line += " max " + Number(*parameter.max);
+      if (parameter.step) line += " step " + Number(*parameter.step);
+      line += " \"" + parameter.label + "\"";
+      std::printf("%s\n", line.c_str());
+    }
+  }
+}
+
+void Sample(Module &module, Arguments &args) {
+  const std::optional<std::string> ior = args.Value("--ior");
+  const bool invert = args.Flag("--invert");
+  const bool no_volume = args.Flag("--no-volume");
+  const std::optional<std::string> normal = args.Value("--normal");
+  const std::optional<std::string> direction = args.Value("--direction");
+  args.ExpectNoMore();
+  if (no_volume && (normal || direction))
+    throw UsageError("--no-volume takes neither --normal nor --direction");
+  if (!no_volume && !(normal && direction))
+    throw UsageError("sample needs --no-volume, or both --normal and --direction");
+  ShaderNode node(module, FirstShader(module).id);
+  if (ior) node.SetReal(kIorId, ToSingle(NumberArgument(*ior, "--ior")));
+  if (invert) node.SetBool(kInvertId, 1);
+  node.InitRender();
+  const OrvVector colour =
+      no_volume ? node.Output(SampleRecords().channel)
+                : node.Output(SampleRecords(VectorArgument(*normal, "--normal"),
+                                            VectorArgument(*direction, "--direction"))
+                                  .channel);
+  node.FreeRender();
+  std::printf("%s\n", FormatColour(colour).c_str());
+}
+
+// Returns the exit status: 2 at the first malformed line.
+int Samples(Module &module, Arguments &args) {
+  args.ExpectNoMore();
+  ShaderNode node(module, FirstShader(module).id);
+  std::string line, out;
+  long number = 0;
+  bool rendering = false;
+  float ior = 0.0f;
+  int32_t invert = 0;
+  int status = 0;
+  while (std::getline(std::cin, line)) {
+    ++number;
+    std::optional<SampleLine> sample;
+    try {
+      sample = ParseSampleLine(line);
+    } catch (const SampleLineError &error) {
+      std::fflush(stdout);
+      std::fwrite(out.data(), 1, out.size(), stdout);
+      out.clear();
+      std::fflush(stdout);
+      std::fprintf(stderr, "line %ld: %s\n", number, error.what());
+      status = 2;
+      break;
+    }
+    if (!sample) continue;
+    const bool changed = !rendering || std::memcmp(&sample->ior, &ior, sizeof ior) != 0 ||
+                         sample->invert != invert;
+    if (changed) {
+      if (rendering) node.FreeRender();
+      ior = sample->ior;
+      invert = sample->invert;
+      node.SetReal(kIorId, ior);
+      node.SetBool(kInvertId, invert);
+      node.InitRender();
+      rendering = true;
+    }
+    const OrvVector colour = sample->has_volume
+                                 ? node.Output(SampleRecords(sample->normal, sample->direction).channel)
+                                 : node.Output(SampleRecords().channel);
+    out += FormatColour(colour);
+    out += '\n';
+    if (out.size() > 1 << 16) {
+      std::fwrite(out.data(), 1, out.size(), stdout);
+      out.clear();
+    }
+  }
+  if (rendering) node.FreeRender();
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+  return status;
+}
+
+int Run(int argc, char **argv) {
+  Arguments args(argc, argv);
+  const std::string command = args.Command();
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (command != "info" && command != "sample" && command != "samples")
+    throw UsageError("unknown command '" + command + "' (try orvane-host --help)");
+  HostOptions options;
+  const std::string folder = args.Value("--plugin").value_or(DefaultPluginFolder());
+  if (const auto version = args.Value("--host-version"))
+    options.version = IntegerArgument(*version, "--host-version");
+
+  std::unique_ptr<Module> module = Module::Load(folder, options);
+  module->StartOrThrow();
+  int status = 0;
+  if (command == "info") {
+    args.ExpectNoMore();
+    Info(*module);
+  } else if (command == "sample") {
+    Sample(*module, args);
+  } else {
+    status = Samples(*module, args);
+  }
+  std::fflush(stdout);
+  const std::vector<std::string> diagnostics = module->diagnostics();
+  const std::vector<std::string> left = module->Shutdown();
+  for (const std::string &line : diagnostics) std::fprintf(stderr, "orvane-host: %s\n", line.c_str());
+  for (const std::string &line : left)
+    std::fprintf(stderr, "orvane-host: at unload: %s\n", line.c_str());
+  return diagnostics.empty() && left.empty() ? status : 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception &error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "orvane-host: %s\n", error.what());
+    return 2;
+  }
+}

@@ -1,0 +1,68 @@
+#include "shader_node.h"
+
+namespace orvane {
+
+namespace {
+
+const RegisteredShader &Find(const Module &module, int32_t id) {
+  const RegisteredShader *shader = module.FindShader(id);
+  if (shader == nullptr)
+    throw HostError(module.path() + " registered no shader with id " + std::to_string(id));
+  return *shader;
+}
+
+} // namespace
+
+ShaderNode::ShaderNode(Module &module, int32_t id, bool with_container)
+    : module_(module), shader_(Find(module, id)) {
+  node_.container = with_container ? &container_ : nullptr;
+  object_ = shader_.record.alloc(shader_.record.allocator);
+  if (object_ == nullptr)
+    throw HostError("the allocator of shader " + std::to_string(id) + " returned null");
+  module_.nodes_.insert(this);
+  initialised_ = Init() != 0;
+}
+
+ShaderNode::~ShaderNode() { Dispose(); }
+
+void ShaderNode::Dispose() {
+  if (object_ == nullptr) return;
+  shader_.record.destructor(object_);
+  object_ = nullptr;
+  module_.nodes_.erase(this);
+}
+
+int32_t ShaderNode::Init() { return shader_.record.init(object_, &node_); }
+
+int32_t ShaderNode::InitRender(const void *irs) {
+  return shader_.record.init_render(object_, &node_, irs);
+}
+
+void ShaderNode::FreeRender() { shader_.record.free_render(object_, &node_); }
+
+OrvVector ShaderNode::Output(const OrvChannelData &cd) const {
+  OrvVector colour{};
+  shader_.record.output(object_, &node_, &cd, &colour);
+  return colour;
+}
+
+OrvContainer &ShaderNode::Container() const {
+  if (node_.container == nullptr) throw HostError("the node has no container");
+  return *node_.container;
+}
+
+void ShaderNode::SetReal(int32_t id, float value) { Container().values[id] = value; }
+
+void ShaderNode::SetBool(int32_t id, int32_t value) { Container().values[id] = value; }
+
+float ShaderNode::GetReal(int32_t id, float preset) const {
+  return ContainerGet<float>(Container(), id, preset);
+}
+
+int32_t ShaderNode::GetBool(int32_t id, int32_t preset) const {
+  return ContainerGet<int32_t>(Container(), id, preset);
+}
+
+bool ShaderNode::Holds(int32_t id) const { return Container().values.count(id) != 0; }
+
+} // namespace orvane
