@@ -1,0 +1,117 @@
+// The orvane-host command as users and scripts run it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "test_support.h"
+
+namespace orvane::test {
+namespace {
+
+std::string Host(const std::string &arguments) { return HostCommand() + " " + arguments; }
+
+std::string Printed(float grey) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(grey));
+  return std::string(text) + " " + text + " " + text;
+}
+
+TEST(Command, InfoListsTheShaderAndItsParameters) {
+  const CommandResult result = RunCommand(Host("info"));
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ("plug-in 1022669 \"Orvane Fresnel\": shader, info 0\n"
+            "  description Xfresnel \"Fresnel\"\n"
+            "    1000 FRESNEL_IOR REAL default 1.60000002 min 0 max 10 step 0.01 "
+            "\"Index of Refraction\"\n"
+            "    1001 FRESNEL_INVERT BOOL default off \"Invert\"\n",
+            result.out);
+  EXPECT_EQ("", result.err);
+}
+
+TEST(Command, SamplePrintsTheColour) {
+  const CommandResult plain = RunCommand(Host("sample --normal 0,0,1 --direction 0,0,-1"));
+  EXPECT_EQ(0, plain.status) << plain.err;
+  EXPECT_EQ("0.0532544442 0.0532544442 0.0532544442\n", plain.out);
+  const CommandResult inverted =
+      RunCommand(Host("sample --ior 1.5 --invert --normal 0,0,5 --direction 0,0,-3"));
+  EXPECT_EQ(Printed(static_cast<float>(1.0 - 0.04)) + "\n", inverted.out);
+  EXPECT_EQ("0 0 0\n", RunCommand(Host("sample --invert --no-volume")).out);
+}
+
+TEST(Command, SamplesAnswerEachLineInOrder) {
+  const std::string input = "# index invert normal direction\n"
+                            "1.6 0 0 0 1 0 0 -1\n"
+                            "1.6 1 0 0 1 0 0 -1\n"
+                            "\n"
+                            "1.6 1 0 0 -1 0 0 -1\n"
+                            "1.6 0 none\n"
+                            "1.5 0 0 0 1 0 0 -1\n"
+                            "2 0 0x0p0 0 0x1p0 0 0 -0x1p0\n"
+                            "1.6 0 1 0 0 0 0 -1\n"
+                            "1 0 0 0 0 0 0 -1\n"
+                            "1.6 0 nan 0 1 0 0 -1\n";
+  const CommandResult result = RunCommand(Host("samples"), input);
+  EXPECT_EQ(0, result.status) << result.err;
+  const std::string plain = "0.0532544442 0.0532544442 0.0532544442\n";
+  const std::string inverted = "0.946745574 0.946745574 0.946745574\n";
+  EXPECT_EQ(plain + inverted + inverted + "0 0 0\n" + Printed(0.04f) + "\n" +
+                Printed(static_cast<float>(1.0 / 9.0)) + "\n1 1 1\n0 0 0\n0 0 0\n",
+            result.out);
+}
+
+TEST(Command, SamplesStopAtAMalformedLine) {
+  const CommandResult result = RunCommand(Host("samples"), "1.6 0 none\n\n1.6 zero none\n1.6 0 none\n");
+  EXPECT_EQ(2, result.status);
+  EXPECT_EQ("0 0 0\n", result.out);
+  EXPECT_EQ("line 3: INVERT 'zero' is not an integer\n", result.err);
+}
+
+TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
+  ScratchPlugin broken;
+  broken.Write("strings_us/c4d_strings.str", "STRINGTABLE {\n IDS_FRESNEL \"x\"\n}\n");
+  ScratchPlugin empty;
+  std::remove((empty.folder() + "/orvane.so").c_str());
+  const struct {
+    std::string arguments;
+    std::string error;
+  } cases[] = {
+      {"", "orvane-host: no command given (try orvane-host --help)"},
+      {"render", "orvane-host: unknown command 'render' (try orvane-host --help)"},
+      {"info --verbose", "orvane-host: unknown option '--verbose'"},
+      {"info --plugin", "orvane-host: --plugin needs a value"},
+      {"info --plugin /nonexistent/orvane",
+       "orvane-host: plug-in folder /nonexistent/orvane does not exist or is not a folder"},
+      {"info --plugin " + empty.folder(), "orvane-host: no module (*.so) in plug-in folder " + empty.folder()},
+      {"info --plugin " + broken.folder(),
+       "orvane-host: " + broken.folder() + "/orvane.so could not load its resource: resource_load: " +
+           broken.folder() + "/res/strings_us/c4d_strings.str:3: expected ';' after the text of IDS_FRESNEL, found '}'"},
+      {"info --host-version 11000",
+       "orvane-host: " + BuiltPluginFolder() + "/orvane.so refused system init (answer -3, host version 11000)"},
+      {"info --host-version eleven", "orvane-host: --host-version 'eleven' is not a 32-bit integer"},
+      {"sample --normal 0,0,1", "orvane-host: sample needs --no-volume, or both --normal and --direction"},
+      {"sample --no-volume --normal 0,0,1", "orvane-host: --no-volume takes neither --normal nor --direction"},
+      {"sample --normal 0,0 --direction 0,0,-1", "orvane-host: --normal expects X,Y,Z, found '0,0'"},
+      {"sample --ior x --no-volume", "orvane-host: --ior 'x' is not a number"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const CommandResult result = RunCommand(Host(c.arguments));
+    EXPECT_EQ(2, result.status);
+    EXPECT_EQ(c.error + "\n", result.err);
+  }
+}
+
+TEST(Command, AFileThatIsNoModuleIsNamed) {
+  ScratchPlugin plugin;
+  std::FILE *file = std::fopen((plugin.folder() + "/orvane.so").c_str(), "w");
+  std::fputs("not a module", file);
+  std::fclose(file);
+  const CommandResult result = RunCommand(Host("info --plugin " + plugin.folder()));
+  EXPECT_EQ(2, result.status);
+  EXPECT_EQ(0u, result.err.find("orvane-host: " + plugin.folder() + "/orvane.so cannot be loaded: "))
+      << result.err;
+  EXPECT_EQ(1, std::count(result.err.begin(), result.err.end(), '\n'));
+}
+
+} // namespace
+} // namespace orvane::test

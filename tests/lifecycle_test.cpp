@@ -1,0 +1,259 @@
+// The module's life as the host drives it through c4d_main: the actions,
+// the messages, registration and its failure paths, and what is released.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <string>
+
+#include "test_support.h"
+
+namespace orvane::test {
+namespace {
+
+void *Id(int64_t id) { return reinterpret_cast<void *>(static_cast<intptr_t>(id)); }
+
+void ExpectNothingLeft(Module &module) {
+  const std::vector<std::string> left = module.Shutdown();
+  EXPECT_TRUE(left.empty()) << "left over: " << (left.empty() ? "" : left.front());
+  EXPECT_TRUE(module.diagnostics().empty()) << module.diagnostics().front();
+}
+
+TEST(MainEntry, AnswersEveryActionAsTheTableSays) {
+  std::unique_ptr<Module> module = Module::Load(BuiltPluginFolder());
+  // Before a system init: start calls nothing, messages are refused, end is harmless.
+  EXPECT_EQ(0, module->Start());
+  EXPECT_EQ(-1, module->Message(0));
+  EXPECT_EQ(1, module->Main(ORV_ACTION_END));
+  EXPECT_EQ(3, module->Main(ORV_ACTION_QUERY));
+  EXPECT_EQ(1, module->SystemInit());
+  EXPECT_EQ(3, module->Main(ORV_ACTION_QUERY));
+  for (const int32_t other : {0, 5, 7, 100, -1, INT_MIN, INT_MAX}) {
+    SCOPED_TRACE(other);
+    EXPECT_EQ(-1, module->Main(other));
+  }
+  EXPECT_EQ(1, module->Message(1));
+  EXPECT_EQ(1, module->Start());
+  EXPECT_NE(nullptr, module->FindShader(kFresnelId));
+  EXPECT_EQ(1, module->End());
+  ExpectNothingLeft(*module);
+}
+
+TEST(MainEntry, RefusesAnOldHostANullPathAndNoTable) {
+  HostOptions old;
+  old.version = 11499;
+  std::unique_ptr<Module> module = Module::Load(BuiltPluginFolder(), old);
+  EXPECT_EQ(-3, module->SystemInit());
+  // A refused system init is not counted: the module stays closed.
+  EXPECT_EQ(-1, module->Message(0));
+  EXPECT_EQ(0, module->Start());
+
+  std::unique_ptr<Module> current = Module::Load(BuiltPluginFolder());
+  OrvHostTable *table = const_cast<OrvHostTable *>(current->table());
+  EXPECT_EQ(-3, current->Main(ORV_ACTION_SYSTEM_INIT, table, nullptr, nullptr));
+  EXPECT_EQ(-3, current->Main(ORV_ACTION_SYSTEM_INIT, nullptr, nullptr,
+                              const_cast<char *>(current->path().c_str())));
+  OrvHostTable small = *table;
+  small.size = static_cast<int32_t>(sizeof(OrvHostTable) - sizeof(void *));
+  EXPECT_EQ(-3, current->Main(ORV_ACTION_SYSTEM_INIT, &small, nullptr,
+                              const_cast<char *>(current->path().c_str())));
+  EXPECT_EQ(-1, current->Message(0));
+  HostOptions exact;
+  exact.version = 11500;
+  EXPECT_EQ(1, Module::Load(BuiltPluginFolder(), exact)->SystemInit());
+}
+
+TEST(MainEntry, EndIsCountedAgainstSystemInit) {
+  std::unique_ptr<Module> module = Module::Load(BuiltPluginFolder());
+  EXPECT_EQ(1, module->SystemInit());
+  EXPECT_EQ(1, module->SystemInit());
+  EXPECT_EQ(1, module->Message(1));
+  EXPECT_EQ(1, module->live_resources());
+  EXPECT_EQ(1, module->End());
+  // One system init is still open: the resource and the kept path stay.
+  EXPECT_EQ(1, module->live_resources());
+  EXPECT_EQ(1, module->live_allocations());
+  EXPECT_EQ(1, module->Message(0));
+  EXPECT_EQ(1, module->End());
+  EXPECT_EQ(0, module->live_resources());
+  EXPECT_EQ(0, module->live_allocations());
+  EXPECT_EQ(-1, module->Message(0));
+  // And it starts afresh.
+  EXPECT_EQ(1, module->SystemInit());
+  EXPECT_EQ(1, module->Message(1));
+  EXPECT_EQ(1, module->Start());
+  ExpectNothingLeft(*module);
+}
+
+TEST(MainEntry, KeepsAPathOfAnyLength) {
+  std::unique_ptr<Module> module = Module::Load(BuiltPluginFolder());
+  const std::string folder = "/nonexistent/" + std::string(10000, 'x');
+  std::string path = folder + "/orvane.so";
+  EXPECT_EQ(1, module->Main(ORV_ACTION_SYSTEM_INIT, const_cast<OrvHostTable *>(module->table()),
+                            nullptr, path.data()));
+  path.assign(path.size(), '?'); // the module must have its own copy
+  EXPECT_EQ(-1, module->Message(1));
+  // The host was asked for the resource of the kept path's folder.
+  const std::vector<std::string> found = module->diagnostics();
+  ASSERT_EQ(1u, found.size());
+  EXPECT_NE(std::string::npos, found[0].find(folder + "/res/c4d_symbols.h")) << found[0];
+  module->End();
+  EXPECT_EQ(0, module->live_allocations());
+}
+
+TEST(Messages, AnswerAsThePluginSays) {
+  std::unique_ptr<Module> module = Module::Load(BuiltPluginFolder());
+  ASSERT_EQ(1, module->SystemInit());
+  int data = 0;
+  EXPECT_EQ(1, module->Message(0, &data));
+  EXPECT_EQ(0, module->live_resources()) << "message 0 loads nothing";
+  EXPECT_EQ(-1, module->Message(2));
+  EXPECT_EQ(-1, module->Message(-1));
+  // Only the low 32 bits of the first argument are the id.
+  EXPECT_EQ(1, module->Main(ORV_ACTION_MESSAGE, Id(int64_t{1} << 32)));
+  EXPECT_EQ(1, module->Message(1));
+  EXPECT_EQ(1, module->live_resources());
+  EXPECT_EQ(1, module->Message(1)) << "a second message 1 answers as the first";
+  EXPECT_EQ(1, module->live_resources()) << "and loads nothing";
+  ExpectNothingLeft(*module);
+}
+
+TEST(Messages, AResourceThatCannotLoadIsRefusedEveryTime) {
+  ScratchPlugin plugin;
+  plugin.Remove("c4d_symbols.h");
+  std::unique_ptr<Module> module = Module::Load(plugin.folder());
+  ASSERT_EQ(1, module->SystemInit());
+  EXPECT_EQ(-1, module->Message(1));
+  EXPECT_EQ(-1, module->Message(1));
+  EXPECT_EQ(1u, module->diagnostics().size()) << "the second message 1 did not ask again";
+  // Start then finds no display name and registers nothing, successfully.
+  EXPECT_EQ(1, module->Start());
+  EXPECT_TRUE(module->shaders().empty());
+  EXPECT_TRUE(module->Shutdown().empty());
+}
+
+TEST(Registration, RegistersTheShaderWithItsNameAndDescription) {
+  std::unique_ptr<Module> module = StartedModule();
+  ASSERT_EQ(1u, module->shaders().size());
+  const RegisteredShader &shader = module->shaders().front();
+  EXPECT_EQ(kFresnelId, shader.id);
+  EXPECT_EQ("Orvane Fresnel", shader.name);
+  EXPECT_EQ(0, shader.info);
+  EXPECT_EQ("Xfresnel", shader.description_name);
+  ASSERT_TRUE(shader.description.has_value());
+  ASSERT_EQ(2u, shader.description->parameters.size());
+  EXPECT_EQ(kIorId, shader.description->parameters[0].id);
+  EXPECT_EQ(ParameterType::Real, shader.description->parameters[0].type);
+  EXPECT_EQ(kInvertId, shader.description->parameters[1].id);
+  EXPECT_EQ(ParameterType::Bool, shader.description->parameters[1].type);
+  // Every String the module made on the way was destroyed.
+  EXPECT_GT(module->string_creations(), 0u);
+  EXPECT_EQ(0u, module->live_strings());
+  ExpectNothingLeft(*module);
+}
+
+TEST(Registration, StartBeforeTheResourceRegistersNothing) {
+  std::unique_ptr<Module> module = Module::Load(BuiltPluginFolder());
+  ASSERT_EQ(1, module->SystemInit());
+  EXPECT_EQ(1, module->Start());
+  EXPECT_TRUE(module->shaders().empty());
+  EXPECT_EQ(0u, module->live_strings());
+  ExpectNothingLeft(*module);
+}
+
+TEST(Registration, AnEmptyDisplayNameRegistersNothing) {
+  ScratchPlugin plugin;
+  plugin.Write("strings_us/c4d_strings.str", "STRINGTABLE { IDS_FRESNEL \"\"; }\n");
+  std::unique_ptr<Module> module = Module::Load(plugin.folder());
+  const StartupAnswers answers = module->Startup();
+  EXPECT_EQ(1, answers.load_resource);
+  EXPECT_EQ(1, answers.start);
+  EXPECT_TRUE(module->shaders().empty());
+  EXPECT_EQ(0u, module->live_strings());
+  ExpectNothingLeft(*module);
+}
+
+TEST(Registration, AStringTableWithoutTheNameRegistersNothing) {
+  ScratchPlugin plugin;
+  plugin.Write("strings_us/c4d_strings.str", "STRINGTABLE { }\n");
+  std::unique_ptr<Module> module = Module::Load(plugin.folder());
+  EXPECT_EQ(1, module->Startup().start);
+  EXPECT_TRUE(module->shaders().empty());
+  ExpectNothingLeft(*module);
+}
+
+TEST(Registration, ADescriptionThatCannotBeRegisteredFailsTheStart) {
+  const struct {
+    const char *what;
+    const char *file;
+    const char *text;
+    const char *diagnosis;
+  } cases[] = {
+      {"does not parse", "description/Xfresnel.res", "CONTAINER Xfresnel { NAME Xfresnel;",
+       "Xfresnel.res:1: expected an entry or '}', found end of file"},
+      {"names an undefined symbol", "description/Xfresnel.res",
+       "CONTAINER Xfresnel { NAME Xfresnel;\n REAL FRESNEL_IORR { } }",
+       "Xfresnel.res:2: FRESNEL_IORR is not defined in description/Xfresnel.h"},
+      {"has no labels", "strings_us/description/Xfresnel.str", nullptr,
+       "Xfresnel.str: cannot be read"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchPlugin plugin;
+    if (c.text != nullptr) plugin.Write(c.file, c.text);
+    else plugin.Remove(c.file);
+    std::unique_ptr<Module> module = Module::Load(plugin.folder());
+    const StartupAnswers answers = module->Startup();
+    EXPECT_EQ(1, answers.load_resource);
+    EXPECT_EQ(0, answers.start);
+    EXPECT_TRUE(module->shaders().empty());
+    const std::vector<std::string> found = module->diagnostics();
+    ASSERT_FALSE(found.empty());
+    EXPECT_NE(std::string::npos, found[0].find(c.diagnosis)) << found[0];
+    EXPECT_TRUE(module->Shutdown().empty());
+  }
+}
+
+TEST(Registration, PassesTheHostsAnswerOnAsOneOrZero) {
+  const struct {
+    int32_t host_answer;
+    int32_t start;
+  } cases[] = {{1, 1}, {7, 1}, {-2, 1}, {0, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.host_answer);
+    HostOptions options;
+    options.register_answer = c.host_answer;
+    std::unique_ptr<Module> module = Module::Load(BuiltPluginFolder(), options);
+    EXPECT_EQ(c.start, module->Startup().start);
+    EXPECT_EQ(0u, module->live_strings());
+    EXPECT_TRUE(module->Shutdown().empty());
+  }
+}
+
+TEST(Unload, DisposesOfNodesTheHostStillHeld) {
+  std::unique_ptr<Module> module = StartedModule();
+  // A node the host never disposed of is disposed of at shutdown.
+  auto node = std::make_unique<ShaderNode>(*module, kFresnelId);
+  EXPECT_TRUE(module->Shutdown().empty());
+  node.reset();
+  EXPECT_TRUE(module->Shutdown().empty()) << "a second shutdown is harmless";
+}
+
+TEST(Unload, LoadUnloadAndLoadAgain) {
+  uint32_t first = 0;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::unique_ptr<Module> module = StartedModule();
+    ShaderNode node(*module, kFresnelId);
+    node.SetReal(kIorId, 1.33f);
+    node.InitRender();
+    const uint32_t grey = Bits(Shade(node, {0, 0.5, 1}, {0, 0, -1}).x);
+    if (round == 0) first = grey;
+    EXPECT_EQ(first, grey);
+    node.Dispose();
+    ExpectNothingLeft(*module);
+  }
+}
+
+} // namespace
+} // namespace orvane::test

@@ -1,0 +1,65 @@
+// The sample lines of `orvane-host samples`.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "sample_lines.h"
+#include "test_support.h"
+
+namespace orvane::test {
+namespace {
+
+TEST(SampleLines, ReadNumbersAsStrtodDoes) {
+  const std::optional<SampleLine> sample =
+      ParseSampleLine("  1.6\t-3 0x1p-2 -0 1e3  inf -nan 5\r");
+  ASSERT_TRUE(sample.has_value());
+  EXPECT_EQ(Bits(1.6f), Bits(sample->ior));
+  EXPECT_EQ(-3, sample->invert);
+  EXPECT_TRUE(sample->has_volume);
+  EXPECT_EQ(0.25, sample->normal.x);
+  EXPECT_EQ(Bits(-0.0), Bits(sample->normal.y));
+  EXPECT_EQ(1000.0, sample->normal.z);
+  EXPECT_TRUE(std::isinf(sample->direction.x));
+  EXPECT_TRUE(std::isnan(sample->direction.y));
+
+  const std::optional<SampleLine> none = ParseSampleLine("1e39 1 none");
+  ASSERT_TRUE(none.has_value());
+  EXPECT_FALSE(none->has_volume);
+  EXPECT_TRUE(std::isinf(none->ior)) << "an index beyond single precision is stored as infinity";
+  EXPECT_EQ(Bits(0x1.fffffep127f), Bits(ParseSampleLine("3.4028235e38 0 none")->ior));
+}
+
+TEST(SampleLines, SkipBlankAndCommentLines) {
+  for (const char *line : {"", "   ", "\r", "# 1 0 none", "  #x"}) {
+    SCOPED_TRACE(line);
+    EXPECT_FALSE(ParseSampleLine(line).has_value());
+  }
+}
+
+TEST(SampleLines, SayWhatIsWrong) {
+  const struct {
+    const char *line;
+    const char *error;
+  } cases[] = {
+      {"1.6 0 0 0 1", "expected IOR INVERT NX NY NZ DX DY DZ or IOR INVERT none, found 5 fields"},
+      {"1.6 0 0 0 1 0 0 -1 9", "expected IOR INVERT NX NY NZ DX DY DZ or IOR INVERT none, found 9 fields"},
+      {"1.6 0 None", "expected IOR INVERT NX NY NZ DX DY DZ or IOR INVERT none, found 3 fields"},
+      {"x 0 none", "IOR 'x' is not a number"},
+      {"1.6 0.5 none", "INVERT '0.5' is not an integer"},
+      {"1.6 4294967296 none", "INVERT '4294967296' does not fit in 32 bits"},
+      {"1.6 0 0 0 1 0 0 -1x", "DZ '-1x' is not a number"},
+      {"1.6 0 0 0,1 0 0 0 -1", "NY '0,1' is not a number"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    try {
+      ParseSampleLine(c.line);
+      ADD_FAILURE() << "expected \"" << c.error << "\", but the line was accepted";
+    } catch (const SampleLineError &error) {
+      EXPECT_EQ(std::string(c.error), error.what());
+    }
+  }
+}
+
+} // namespace
+} // namespace orvane::test

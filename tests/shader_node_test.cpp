@@ -1,0 +1,208 @@
+// The shader node through the real module, as the host drives it: defaults,
+// the render snapshot, missing containers, and Output per sample.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "ge_math.h"
+#include "test_support.h"
+
+namespace orvane::test {
+namespace {
+
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+std::string Show(float x) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.9g (%a)", static_cast<double>(x), static_cast<double>(x));
+  return text;
+}
+
+// All three components are `expected`, bit for bit.
+void ExpectGrey(float expected, const OrvVector &colour) {
+  for (const float component : {colour.x, colour.y, colour.z})
+    EXPECT_EQ(Bits(expected), Bits(component))
+        << "expected a grey of " << Show(expected) << ", saw " << Show(component);
+}
+
+// The reflectance at normal incidence for an index as the node squares it.
+float NormalIncidence(float ior) {
+  const float square = ior * ior;
+  return static_cast<float>(
+      ReferenceFresnel(OrvLVector{0, 0, 1}, OrvLVector{0, 0, 1}, static_cast<double>(square)));
+}
+
+class ShaderNodeTest : public ::testing::Test {
+protected:
+  std::unique_ptr<Module> module = StartedModule();
+};
+
+TEST_F(ShaderNodeTest, InitWritesTheDefaults) {
+  ShaderNode node(*module, kFresnelId);
+  EXPECT_TRUE(node.initialised());
+  EXPECT_EQ(0x3FCCCCCDu, Bits(node.GetReal(kIorId, 0.0f)));
+  EXPECT_TRUE(node.Holds(kInvertId));
+  EXPECT_EQ(0, node.GetBool(kInvertId, 7));
+}
+
+TEST_F(ShaderNodeTest, InitOverwritesWhatTheContainerHeld) {
+  ShaderNode node(*module, kFresnelId);
+  node.SetReal(kIorId, 3.0f);
+  node.SetBool(kInvertId, 1);
+  EXPECT_EQ(1, node.Init());
+  EXPECT_EQ(0x3FCCCCCDu, Bits(node.GetReal(kIorId, 0.0f)));
+  EXPECT_EQ(0, node.GetBool(kInvertId, 7));
+}
+
+TEST_F(ShaderNodeTest, OutputGivesTheGreyOfEachSample) {
+  const float plain = NormalIncidence(1.6f);
+  const float inverted = static_cast<float>(
+      1.0 - ReferenceFresnel(OrvLVector{0, 0, 1}, OrvLVector{0, 0, 1},
+                             static_cast<double>(1.6f * 1.6f)));
+  const struct {
+    const char *what;
+    float ior;
+    int32_t invert;
+    OrvLVector normal, direction;
+    float expected;
+  } cases[] = {
+      {"default index, normal incidence", 1.6f, 0, {0, 0, 1}, {0, 0, -1}, plain},
+      {"inverted", 1.6f, 1, {0, 0, 1}, {0, 0, -1}, inverted},
+      {"back face: the normal reversed", 1.6f, 0, {0, 0, -1}, {0, 0, -1}, plain},
+      {"back face, inverted", 1.6f, 1, {0, 0, -1}, {0, 0, -1}, inverted},
+      {"unnormalised vectors", 1.6f, 0, {0, 0, 5}, {0, 0, -3}, plain},
+      {"a negative index squares like a positive one", -1.6f, 0, {0, 0, 1}, {0, 0, -1}, plain},
+      {"any nonzero invert value means on", 1.6f, -5, {0, 0, 1}, {0, 0, -1}, inverted},
+      {"n 1.5: the table's 0.04", 1.5f, 0, {0, 0, 1}, {0, 0, -1}, 0.04f},
+      {"n 2: the table's 1/9", 2.0f, 0, {0, 0, 1}, {0, 0, -1}, static_cast<float>(1.0 / 9.0)},
+      {"normal perpendicular to the ray", 1.6f, 0, {1, 0, 0}, {0, 0, -1}, 1.0f},
+      {"perpendicular, inverted", 1.6f, 1, {1, 0, 0}, {0, 0, -1}, 0.0f},
+      {"zero normal", 1.6f, 0, {0, 0, 0}, {0, 0, -1}, 1.0f},
+      {"zero ray direction", 1.6f, 0, {0, 0, 1}, {0, 0, 0}, 1.0f},
+      {"zero normal, inverted", 1.6f, 1, {0, 0, 0}, {0, 0, -1}, 0.0f},
+      {"matched media, perpendicular: no boundary, no reflection", 1.0f, 0, {1, 0, 0}, {0, 0, -1}, 0.0f},
+      {"matched media, zero normal, inverted", 1.0f, 1, {0, 0, 0}, {0, 0, -1}, 1.0f},
+      {"index 0 at normal incidence: everything reflects", 0.0f, 0, {0, 0, 1}, {0, 0, -1}, 1.0f},
+      {"total internal reflection", 0.75f, 0, {0.0, 1.0, 0.1}, {0, 0, -1}, 1.0f},
+      {"non-finite normal: black", 1.6f, 0, {kNaN, 0, 1}, {0, 0, -1}, 0.0f},
+      {"non-finite normal, inverted: still black", 1.6f, 1, {0, kInf, 1}, {0, 0, -1}, 0.0f},
+      {"non-finite direction: black", 1.6f, 1, {0, 0, 1}, {0, 0, -kInf}, 0.0f},
+      {"NaN index: black", static_cast<float>(kNaN), 1, {0, 0, 1}, {0, 0, -1}, 0.0f},
+      {"an index whose square overflows: a mirror", 1e20f, 0, {0, 0, 1}, {0, 0, -1}, 1.0f},
+      {"the mirror inverted", -1e20f, 1, {0, 0, 1}, {0, 0, -1}, 0.0f},
+      {"infinite index: a mirror", static_cast<float>(kInf), 0, {0, 1, 1}, {0, 0, -1}, 1.0f},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ShaderNode node(*module, kFresnelId);
+    node.SetReal(kIorId, c.ior);
+    node.SetBool(kInvertId, c.invert);
+    EXPECT_EQ(0, node.InitRender());
+    ExpectGrey(c.expected, Shade(node, c.normal, c.direction));
+    node.FreeRender();
+  }
+}
+
+TEST_F(ShaderNodeTest, SamplesWithoutASurfaceOrRayAreBlack) {
+  for (const int32_t invert : {0, 1}) {
+    ShaderNode node(*module, kFresnelId);
+    node.SetBool(kInvertId, invert);
+    node.InitRender();
+    SampleRecords no_volume;
+    ExpectGrey(0.0f, node.Output(no_volume.channel));
+    SampleRecords no_ray(OrvLVector{0, 0, 1}, OrvLVector{0, 0, -1});
+    no_ray.volume.ray = nullptr;
+    ExpectGrey(0.0f, node.Output(no_ray.channel));
+  }
+}
+
+TEST_F(ShaderNodeTest, TheGreyStaysInsideZeroToOneNearGrazing) {
+  // The re-normalised normal can leave a cosine just below 0 here; inverted,
+  // the grey would come out a hair below 0.
+  ShaderNode node(*module, kFresnelId);
+  node.SetBool(kInvertId, 1);
+  node.InitRender();
+  int checked = 0;
+  for (int i = 1; i <= 2000; ++i) {
+    const double t = i * 1e-3;
+    const OrvLVector normal{std::cos(t), std::sin(t), 1e-17 * i};
+    const OrvLVector direction{-std::sin(t), std::cos(t), 3e-17};
+    const OrvVector colour = Shade(node, normal, direction);
+    ASSERT_GE(colour.x, 0.0f) << "sample " << i;
+    ASSERT_LE(colour.x, 1.0f) << "sample " << i;
+    ++checked;
+  }
+  EXPECT_EQ(2000, checked);
+}
+
+TEST_F(ShaderNodeTest, OutputSeesParameterChangesOnlyAfterInitRender) {
+  ShaderNode node(*module, kFresnelId);
+  node.SetReal(kIorId, 1.5f);
+  node.InitRender();
+  node.SetReal(kIorId, 2.0f);
+  node.SetBool(kInvertId, 1);
+  ExpectGrey(0.04f, Shade(node, {0, 0, 1}, {0, 0, -1}));
+  node.FreeRender();
+  ExpectGrey(0.04f, Shade(node, {0, 0, 1}, {0, 0, -1}));
+  node.InitRender();
+  ExpectGrey(static_cast<float>(1.0 - 1.0 / 9.0), Shade(node, {0, 0, 1}, {0, 0, -1}));
+}
+
+TEST_F(ShaderNodeTest, BeforeTheFirstInitRenderOutputUsesTheDefaults) {
+  ShaderNode node(*module, kFresnelId);
+  node.SetReal(kIorId, 2.0f);
+  ExpectGrey(NormalIncidence(1.6f), Shade(node, {0, 0, 1}, {0, 0, -1}));
+}
+
+TEST_F(ShaderNodeTest, ANodeWithoutAContainerIsLeftAlone) {
+  ShaderNode node(*module, kFresnelId, /*with_container=*/false);
+  EXPECT_FALSE(node.initialised());
+  EXPECT_EQ(0, node.InitRender());
+  ExpectGrey(NormalIncidence(1.6f), Shade(node, {0, 0, 1}, {0, 0, -1}));
+}
+
+TEST_F(ShaderNodeTest, InitRenderWithoutAContainerKeepsTheLastSnapshot) {
+  ShaderNode node(*module, kFresnelId);
+  node.SetReal(kIorId, 1.5f);
+  node.SetBool(kInvertId, 1);
+  node.InitRender();
+  node.DetachContainer();
+  EXPECT_EQ(0, node.InitRender());
+  ExpectGrey(0.96f, Shade(node, {0, 0, 1}, {0, 0, -1}));
+}
+
+TEST_F(ShaderNodeTest, TheIndexIsSquaredInSinglePrecision) {
+  // 1.6f squared in single precision is 2.5600001811981201; squared exactly it
+  // would be 2.5600000762939459, a different reflectance.
+  const double single = static_cast<double>(1.6f * 1.6f);
+  const double exact = static_cast<double>(1.6f) * static_cast<double>(1.6f);
+  ASSERT_NE(Bits(single), Bits(exact));
+  ShaderNode node(*module, kFresnelId);
+  node.InitRender();
+  const OrvLVector n{0.3, 0.4, 1.0}, d{0.1, -0.2, -1.0};
+  const OrvLVector unit_n = !n, unit_d = !d;
+  const float expected = static_cast<float>(ReferenceFresnel(-unit_d, !unit_n, single));
+  ExpectGrey(expected, Shade(node, n, d));
+}
+
+TEST_F(ShaderNodeTest, NodesAreReleasedThroughTheHost) {
+  const size_t before = module->live_allocations();
+  {
+    ShaderNode node(*module, kFresnelId);
+    EXPECT_EQ(before + 1, module->live_allocations());
+  }
+  EXPECT_EQ(before, module->live_allocations());
+}
+
+TEST_F(ShaderNodeTest, AllocReturnsNullWhenTheHostHasNoMemory) {
+  module->set_allocation_failure(true);
+  EXPECT_THROW(ShaderNode(*module, kFresnelId), HostError);
+  module->set_allocation_failure(false);
+  EXPECT_TRUE(module->Shutdown().empty());
+}
+
+} // namespace
+} // namespace orvane::test

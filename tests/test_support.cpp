@@ -1,0 +1,75 @@
+#include "test_support.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace orvane::test {
+
+namespace fs = std::filesystem;
+
+std::string BuiltPluginFolder() { return ORVANE_TEST_PLUGIN_DIR; }
+
+std::string HostCommand() { return ORVANE_TEST_HOST_EXE; }
+
+ScratchPlugin::ScratchPlugin() {
+  std::string pattern = (fs::temp_directory_path() / "orvane-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  root_ = pattern;
+  folder_ = root_ + "/orvane";
+  fs::copy(BuiltPluginFolder(), folder_, fs::copy_options::recursive);
+}
+
+ScratchPlugin::~ScratchPlugin() {
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+void ScratchPlugin::Write(const std::string &relative, const std::string &text) const {
+  const fs::path path = fs::path(folder_) / "res" / relative;
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+void ScratchPlugin::Remove(const std::string &relative) const {
+  fs::remove(fs::path(folder_) / "res" / relative);
+}
+
+std::unique_ptr<Module> StartedModule(const std::string &folder, HostOptions options) {
+  std::unique_ptr<Module> module = Module::Load(folder, std::move(options));
+  module->StartOrThrow();
+  return module;
+}
+
+OrvVector Shade(const ShaderNode &node, const OrvLVector &normal, const OrvLVector &direction) {
+  const SampleRecords sample(normal, direction);
+  return node.Output(sample.channel);
+}
+
+CommandResult RunCommand(const std::string &command_line, const std::string &input) {
+  const fs::path dir = fs::temp_directory_path();
+  const std::string stem = (dir / ("orvane-cmd-" + std::to_string(getpid()))).string();
+  const std::string in = stem + ".in", out = stem + ".out", err = stem + ".err";
+  std::ofstream(in, std::ios::binary) << input;
+  const std::string full = command_line + " <" + in + " >" + out + " 2>" + err;
+  const int raw = std::system(full.c_str());
+  CommandResult result;
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  auto slurp = [](const std::string &path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  result.out = slurp(out);
+  result.err = slurp(err);
+  fs::remove(in);
+  fs::remove(out);
+  fs::remove(err);
+  return result;
+}
+
+} // namespace orvane::test

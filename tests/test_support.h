@@ -1,0 +1,77 @@
+// What the tests share: the built plug-in folder, scratch copies of it, and
+// bit-exact comparisons.
+#ifndef ORVANE_TESTS_TEST_SUPPORT_H
+#define ORVANE_TESTS_TEST_SUPPORT_H
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "module.h"
+#include "orvane_abi.h"
+#include "render_records.h"
+#include "shader_node.h"
+
+namespace orvane::test {
+
+constexpr int32_t kFresnelId = 1022669;
+constexpr int32_t kIorId = 1000;
+constexpr int32_t kInvertId = 1001;
+
+// The plug-in folder the build laid out.
+std::string BuiltPluginFolder();
+// The orvane-host command the build made.
+std::string HostCommand();
+
+// A copy of the built plug-in folder in a fresh temporary folder, removed
+// again at the end of the test, whose files a test may rewrite.
+class ScratchPlugin {
+public:
+  ScratchPlugin();
+  ~ScratchPlugin();
+  const std::string &folder() const { return folder_; }
+  // Replaces (or creates) res/RELATIVE with text.
+  void Write(const std::string &relative, const std::string &text) const;
+  void Remove(const std::string &relative) const;
+
+private:
+  std::string root_;
+  std::string folder_;
+};
+
+// The built module, loaded and started as a host starts it.
+std::unique_ptr<Module> StartedModule(const std::string &folder = BuiltPluginFolder(),
+                                      HostOptions options = {});
+
+// One sample through a node's Output.
+OrvVector Shade(const ShaderNode &node, const OrvLVector &normal, const OrvLVector &direction);
+
+inline uint32_t Bits(float x) {
+  uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+inline uint64_t Bits(double x) {
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+// The reflectance function of the shader's own source, compiled into the
+// tests (reflectance_test.cpp).
+double ReferenceFresnel(const OrvLVector &v, const OrvLVector &n, double ior_squared);
+
+// What running a command gave.
+struct CommandResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+// Runs the shell command line, feeding it input.
+CommandResult RunCommand(const std::string &command_line, const std::string &input = "");
+
+} // namespace orvane::test
+
+#endif
