@@ -203,7 +203,7 @@ int Samples(Module &module, Arguments &args) {
     try {
       sample = ParseSampleLine(line);
     } catch (const SampleLineError &error) {
-      std::fflush(stdout);
+      // What came before the bad line is answered, then the error follows.
       std::fwrite(out.data(), 1, out.size(), stdout);
       out.clear();
       std::fflush(stdout);

@@ -161,25 +161,19 @@ TEST(Registration, StartBeforeTheResourceRegistersNothing) {
   ExpectNothingLeft(*module);
 }
 
-TEST(Registration, AnEmptyDisplayNameRegistersNothing) {
-  ScratchPlugin plugin;
-  plugin.Write("strings_us/c4d_strings.str", "STRINGTABLE { IDS_FRESNEL \"\"; }\n");
-  std::unique_ptr<Module> module = Module::Load(plugin.folder());
-  const StartupAnswers answers = module->Startup();
-  EXPECT_EQ(1, answers.load_resource);
-  EXPECT_EQ(1, answers.start);
-  EXPECT_TRUE(module->shaders().empty());
-  EXPECT_EQ(0u, module->live_strings());
-  ExpectNothingLeft(*module);
-}
-
-TEST(Registration, AStringTableWithoutTheNameRegistersNothing) {
-  ScratchPlugin plugin;
-  plugin.Write("strings_us/c4d_strings.str", "STRINGTABLE { }\n");
-  std::unique_ptr<Module> module = Module::Load(plugin.folder());
-  EXPECT_EQ(1, module->Startup().start);
-  EXPECT_TRUE(module->shaders().empty());
-  ExpectNothingLeft(*module);
+TEST(Registration, WithoutADisplayNameNothingIsRegistered) {
+  for (const char *table : {"STRINGTABLE { IDS_FRESNEL \"\"; }\n", "STRINGTABLE { }\n"}) {
+    SCOPED_TRACE(table);
+    ScratchPlugin plugin;
+    plugin.Write("strings_us/c4d_strings.str", table);
+    std::unique_ptr<Module> module = Module::Load(plugin.folder());
+    const StartupAnswers answers = module->Startup();
+    EXPECT_EQ(1, answers.load_resource);
+    EXPECT_EQ(1, answers.start);
+    EXPECT_TRUE(module->shaders().empty());
+    EXPECT_EQ(0u, module->live_strings());
+    ExpectNothingLeft(*module);
+  }
 }
 
 TEST(Registration, ADescriptionThatCannotBeRegisteredFailsTheStart) {
