@@ -233,6 +233,20 @@ TEST(Unload, DisposesOfNodesTheHostStillHeld) {
   EXPECT_TRUE(module->Shutdown().empty()) << "a second shutdown is harmless";
 }
 
+TEST(Unload, ReportsWhatWasNotReleased) {
+  std::unique_ptr<Module> module = StartedModule();
+  // What a leaking module would do through the table.
+  const OrvHostTable *table = module->table();
+  OrvString *name = table->string_create(table);
+  table->string_set_cstring(table, name, "kept", -1, 0);
+  table->mem_alloc(table, 24, "leaky.cpp", 12);
+  const std::vector<std::string> left = module->Shutdown();
+  const std::vector<std::string> expected = {
+      "24 bytes allocated at leaky.cpp:12 were not released",
+      "string \"kept\" was not destroyed"};
+  EXPECT_EQ(expected, left);
+}
+
 TEST(Unload, LoadUnloadAndLoadAgain) {
   uint32_t first = 0;
   for (int round = 0; round < 3; ++round) {

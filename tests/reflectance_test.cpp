@@ -17,6 +17,8 @@ double ReferenceFresnel(const OrvLVector &v, const OrvLVector &n, double ior_squ
   return Fresnel(v, n, ior_squared);
 }
 
+OrvLVector FaceForwardOf(const OrvLVector &n, const OrvLVector &d) { return FaceForward(n, d); }
+
 namespace {
 
 std::string Show(double x) {

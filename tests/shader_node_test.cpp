@@ -119,23 +119,21 @@ TEST_F(ShaderNodeTest, SamplesWithoutASurfaceOrRayAreBlack) {
   }
 }
 
-TEST_F(ShaderNodeTest, TheGreyStaysInsideZeroToOneNearGrazing) {
-  // The re-normalised normal can leave a cosine just below 0 here; inverted,
-  // the grey would come out a hair below 0.
-  ShaderNode node(*module, kFresnelId);
-  node.SetBool(kInvertId, 1);
-  node.InitRender();
-  int checked = 0;
-  for (int i = 1; i <= 2000; ++i) {
-    const double t = i * 1e-3;
-    const OrvLVector normal{std::cos(t), std::sin(t), 1e-17 * i};
-    const OrvLVector direction{-std::sin(t), std::cos(t), 3e-17};
-    const OrvVector colour = Shade(node, normal, direction);
-    ASSERT_GE(colour.x, 0.0f) << "sample " << i;
-    ASSERT_LE(colour.x, 1.0f) << "sample " << i;
-    ++checked;
+TEST_F(ShaderNodeTest, TheGreyIsClampedIntoZeroToOne) {
+  // Near grazing incidence: the re-normalised normal leaves a cosine of
+  // -2^-54, where the reflectance is 1.0000000000000004 and one minus it
+  // -4.4e-16.
+  const OrvLVector normal{0x1.a5a52e8137c64p-2, -0x1.a1554a6cc83bcp-2, -0x1.82f8caca14cf4p-2};
+  const OrvLVector direction{-0x1.c871bdce31021p-2, -0x1.633c1da61e79cp-2, -0x1.c8f221b41918dp-4};
+  const OrvLVector d = !direction;
+  const double unclamped = ReferenceFresnel(-d, !FaceForwardOf(!normal, d), static_cast<double>(1.6f * 1.6f));
+  ASSERT_GT(unclamped, 1.0);
+  for (const int32_t invert : {0, 1}) {
+    ShaderNode node(*module, kFresnelId);
+    node.SetBool(kInvertId, invert);
+    node.InitRender();
+    ExpectGrey(invert ? 0.0f : 1.0f, Shade(node, normal, direction));
   }
-  EXPECT_EQ(2000, checked);
 }
 
 TEST_F(ShaderNodeTest, OutputSeesParameterChangesOnlyAfterInitRender) {

@@ -62,6 +62,8 @@ inline uint64_t Bits(double x) {
 // The reflectance function of the shader's own source, compiled into the
 // tests (reflectance_test.cpp).
 double ReferenceFresnel(const OrvLVector &v, const OrvLVector &n, double ior_squared);
+// And its normal turned toward the viewer.
+OrvLVector FaceForwardOf(const OrvLVector &n, const OrvLVector &d);
 
 // What running a command gave.
 struct CommandResult {
