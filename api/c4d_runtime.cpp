@@ -38,3 +38,9 @@ int memcmp(const void *a, const void *b, size_t n) {
   return 0;
 }
 }
+
+#if defined(_WIN32)
+// The entry point the Windows loader calls on load and unload. There is no C
+// runtime to start, and nothing of the module's needs per-process set-up.
+extern "C" int __stdcall DllMainCRTStartup(void *, unsigned long, void *) { return 1; }
+#endif

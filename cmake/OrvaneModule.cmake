@@ -12,6 +12,7 @@ set(ORVANE_MODULE_ARITHMETIC_FLAGS
 set(ORVANE_MODULE_FLAGS
     ${ORVANE_MODULE_ARITHMETIC_FLAGS}
     -ffreestanding
+    -nostdinc++           # no C++ library headers: there is no C++ library
     -fno-exceptions
     -fno-rtti
     -fno-threadsafe-statics
@@ -22,13 +23,40 @@ set(ORVANE_MODULE_FLAGS
     -ffunction-sections
     -fdata-sections)
 
-# The link of a module: nothing but its own objects.
+# 32-bit x86 computes in SSE2 like the 64-bit targets, never in x87 extended
+# precision, and realigns its stack for SSE2 whatever alignment the host keeps.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86|i[3-6]86)$")
+  list(APPEND ORVANE_MODULE_ARITHMETIC_FLAGS -msse2 -mfpmath=sse)
+  list(APPEND ORVANE_MODULE_FLAGS -msse2 -mfpmath=sse -mstackrealign)
+endif()
+
+# The link of a module: nothing but its own objects, and c4d_main the only
+# export.
 set(ORVANE_MODULE_LINK_FLAGS -nostdlib -nodefaultlibs)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(ORVANE_MODULE_SUFFIX .so)
   list(APPEND ORVANE_MODULE_LINK_FLAGS
        -Wl,--no-undefined
        -Wl,--gc-sections
        -Wl,--version-script=${ORVANE_MODULE_EXPORTS})
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(ORVANE_MODULE_SUFFIX .cdl64)
+  else()
+    set(ORVANE_MODULE_SUFFIX .cdl)
+  endif()
+  # Only c4d_main is marked for export; the entry point is the api layer's.
+  list(APPEND ORVANE_MODULE_LINK_FLAGS -Wl,--gc-sections -Wl,--no-insert-timestamp)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Darwin")
+  set(ORVANE_MODULE_SUFFIX .dylib)
+  # ORVANE_MACOS_MIN comes from the toolchain file.
+  list(APPEND ORVANE_MODULE_LINK_FLAGS
+       -Wl,-platform_version,macos,${ORVANE_MACOS_MIN},${ORVANE_MACOS_MIN}
+       -Wl,-exported_symbol,_c4d_main
+       -Wl,-dead_strip
+       -Wl,-undefined,error)
+else()
+  message(FATAL_ERROR "no module build for ${CMAKE_SYSTEM_NAME}")
 endif()
 
 # orvane_add_module(TARGET SOURCES...): a plug-in module named after its
@@ -40,7 +68,11 @@ function(orvane_add_module target)
   target_link_options(${target} PRIVATE ${ORVANE_MODULE_LINK_FLAGS})
   set_target_properties(${target} PROPERTIES
     PREFIX ""
+    SUFFIX ${ORVANE_MODULE_SUFFIX}
     LIBRARY_OUTPUT_DIRECTORY ${ORVANE_PLUGIN_DIR}
     RUNTIME_OUTPUT_DIRECTORY ${ORVANE_PLUGIN_DIR}
-    LINK_DEPENDS ${ORVANE_MODULE_EXPORTS})
+    LINK_DEPENDS ${ORVANE_MODULE_EXPORTS}
+    # macOS: the library names itself by its file, not by the build's path.
+    BUILD_WITH_INSTALL_NAME_DIR ON
+    INSTALL_NAME_DIR "@rpath")
 endfunction()

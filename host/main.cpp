@@ -1,7 +1,5 @@
 // orvane-host: loads a shader plug-in module the way the host application
 // does, and shows what it registered and what it returns for samples.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -25,13 +23,14 @@ constexpr int32_t kIorId = 1000;
 constexpr int32_t kInvertId = 1001;
 
 const char kUsage[] =
-    "usage: orvane-host COMMAND [--plugin DIR] [--host-version N] [options]\n"
+    "usage: orvane-host COMMAND [--plugin DIR] [--module FILE] [--host-version N] [options]\n"
     "  info                    the plug-ins the module registers, with their parameters\n"
     "  sample [--ior X] [--invert] (--no-volume | --normal X,Y,Z --direction X,Y,Z)\n"
     "                          the colour the shader returns for one sample\n"
     "  samples                 reads 'IOR INVERT NX NY NZ DX DY DZ' or 'IOR INVERT none'\n"
     "                          lines from standard input, writes 'R G B' for each\n"
-    "--plugin defaults to the plug-in folder beside this program (orvane/).\n";
+    "--plugin defaults to the plug-in folder beside this program (orvane/); --module picks\n"
+    "one module file of the folder, by default the one for this platform.\n";
 
 // A command line that cannot be run; exit status 2.
 struct UsageError : std::runtime_error {
@@ -82,11 +81,8 @@ private:
 };
 
 std::string DefaultPluginFolder() {
-  std::vector<char> buffer(4096);
-  const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (length <= 0) return "orvane";
-  const std::string exe(buffer.data(), static_cast<size_t>(length));
-  return exe.substr(0, exe.find_last_of('/')) + "/orvane";
+  const std::string folder = DynamicLibrary::ExecutableFolder();
+  return folder.empty() ? "orvane" : folder + "/orvane";
 }
 
 double NumberArgument(const std::string &text, const std::string &option) {
@@ -250,6 +246,7 @@ int Run(int argc, char **argv) {
     throw UsageError("unknown command '" + command + "' (try orvane-host --help)");
   HostOptions options;
   const std::string folder = args.Value("--plugin").value_or(DefaultPluginFolder());
+  options.module = args.Value("--module").value_or("");
   if (const auto version = args.Value("--host-version"))
     options.version = IntegerArgument(*version, "--host-version");
 

@@ -17,12 +17,19 @@ int32_t CharacterCount(const std::string &text) {
 
 namespace {
 
-// The one module of this platform in folder.
-std::string FindModule(const std::string &folder) {
+// The module called name in folder, or the one module of this platform there.
+std::string FindModule(const std::string &folder, const std::string &name) {
   namespace fs = std::filesystem;
   std::error_code error;
   if (!fs::is_directory(folder, error))
     throw HostError("plug-in folder " + folder + " does not exist or is not a folder");
+  if (!name.empty()) {
+    if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
+      throw HostError("module name '" + name + "' is not a file name");
+    const std::string path = folder + "/" + name;
+    if (!fs::is_regular_file(path, error)) throw HostError("no module " + name + " in plug-in folder " + folder);
+    return path;
+  }
   const std::string extension = DynamicLibrary::ModuleExtension();
   std::vector<std::string> found;
   for (const fs::directory_entry &entry : fs::directory_iterator(folder, error))
@@ -32,7 +39,7 @@ std::string FindModule(const std::string &folder) {
   if (found.empty()) throw HostError("no module (*" + extension + ") in plug-in folder " + folder);
   if (found.size() > 1) {
     std::string names;
-    for (const std::string &name : found) names += (names.empty() ? "" : ", ") + name;
+    for (const std::string &found_name : found) names += (names.empty() ? "" : ", ") + found_name;
     throw HostError("plug-in folder " + folder + " holds several modules: " + names);
   }
   return folder + "/" + found.front();
@@ -275,7 +282,7 @@ Module::Module(std::string folder, std::string path, std::unique_ptr<DynamicLibr
 }
 
 std::unique_ptr<Module> Module::Load(const std::string &folder, HostOptions options) {
-  const std::string path = FindModule(folder);
+  const std::string path = FindModule(folder, options.module);
   std::string error;
   std::unique_ptr<DynamicLibrary> library = DynamicLibrary::Open(path, error);
   if (!library) throw HostError(path + " cannot be loaded: " + error);

@@ -32,6 +32,9 @@ struct HostOptions {
   int32_t version = 11500;     // the version number the table carries
   int32_t register_answer = 1; // what register_plugin answers when it accepts
   std::string language = "us"; // the strings_XX folder to read
+  std::string module;          // the module's file name in the folder; when
+                               // empty, the one file with this platform's
+                               // extension
 };
 
 struct RegisteredShader {
