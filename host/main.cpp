@@ -1,5 +1,10 @@
 // orvane-host: loads a shader plug-in module the way the host application
 // does, and shows what it registered and what it returns for samples.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -273,6 +278,10 @@ int Run(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+#ifdef _WIN32
+  // Answers are bytes, the same on every platform: no CR before each LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   try {
     return Run(argc, argv);
   } catch (const std::exception &error) {

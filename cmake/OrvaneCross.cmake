@@ -1,0 +1,78 @@
+# The three deliverables, built from the same sources with Debian's cross
+# toolchains, each in a build tree of its own under cross/, and the package
+# that holds them. A toolchain that is not installed leaves its deliverable
+# out; the tests then skip, saying what to install.
+
+set(ORVANE_CROSS_DIR ${CMAKE_BINARY_DIR}/cross)
+include(ExternalProject)
+
+find_program(ORVANE_MINGW64 x86_64-w64-mingw32-g++-posix)
+find_program(ORVANE_MINGW32 i686-w64-mingw32-g++-posix)
+find_program(ORVANE_CLANG clang++)
+find_program(ORVANE_LD64 NAMES ld64.lld ld64.lld-14 ld64.lld-15 ld64.lld-16)
+find_program(ORVANE_LLVM_OBJDUMP NAMES llvm-objdump llvm-objdump-14)
+find_program(ORVANE_WINE wine)
+
+# orvane_cross(NAME TOOLCHAIN MODULE TARGETS...): builds TARGETS of the
+# project with cmake/TOOLCHAIN into cross/NAME; MODULE is the module file.
+function(orvane_cross name toolchain module)
+  ExternalProject_Add(orvane_cross_${name}
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${ORVANE_CROSS_DIR}/${name}
+    CMAKE_ARGS
+      -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/${toolchain}
+      -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+      -DORVANE_TESTS=OFF
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target ${ARGN}
+    BUILD_BYPRODUCTS ${ORVANE_CROSS_DIR}/${name}/orvane/${module}
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    USES_TERMINAL_BUILD OFF)
+  set(ORVANE_CROSS_${name}_MODULE ${ORVANE_CROSS_DIR}/${name}/orvane/${module} PARENT_SCOPE)
+endfunction()
+
+set(ORVANE_PACKAGE_MODULES)
+set(ORVANE_MISSING_TOOLS)
+if(ORVANE_MINGW64)
+  orvane_cross(windows-x64 toolchain-windows-x64.cmake orvane.cdl64 orvane_module orvane-host)
+  list(APPEND ORVANE_PACKAGE_MODULES ${ORVANE_CROSS_windows-x64_MODULE})
+else()
+  list(APPEND ORVANE_MISSING_TOOLS "mingw-w64 (orvane.cdl64)")
+endif()
+if(ORVANE_MINGW32)
+  orvane_cross(windows-x86 toolchain-windows-x86.cmake orvane.cdl orvane_module orvane-host)
+  list(APPEND ORVANE_PACKAGE_MODULES ${ORVANE_CROSS_windows-x86_MODULE})
+else()
+  list(APPEND ORVANE_MISSING_TOOLS "mingw-w64 (orvane.cdl)")
+endif()
+if(ORVANE_CLANG AND ORVANE_LD64)
+  orvane_cross(macos toolchain-macos-x64.cmake orvane.dylib orvane_module)
+  list(APPEND ORVANE_PACKAGE_MODULES ${ORVANE_CROSS_macos_MODULE})
+else()
+  list(APPEND ORVANE_MISSING_TOOLS "clang and lld (orvane.dylib)")
+endif()
+
+# The package: orvane/ with the three modules and res/, and its zip. The
+# Linux module is the project's own and stays out.
+set(ORVANE_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
+set(ORVANE_PACKAGE_ZIP ${ORVANE_PACKAGE_DIR}/orvane.zip)
+if(ORVANE_MISSING_TOOLS)
+  string(REPLACE ";" ", " missing "${ORVANE_MISSING_TOOLS}")
+  message(STATUS "Orvane: not building the package; missing: ${missing}")
+else()
+  set(ORVANE_RES_DIR ${PROJECT_SOURCE_DIR}/res)
+  file(GLOB_RECURSE ORVANE_RES_FILES CONFIGURE_DEPENDS ${ORVANE_RES_DIR}/*)
+  add_custom_command(
+    OUTPUT ${ORVANE_PACKAGE_ZIP}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORVANE_PACKAGE_DIR}/orvane ${ORVANE_PACKAGE_ZIP}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVANE_PACKAGE_DIR}/orvane
+    COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_PACKAGE_MODULES} ${ORVANE_PACKAGE_DIR}/orvane/
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${ORVANE_RES_DIR} ${ORVANE_PACKAGE_DIR}/orvane/res
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/INSTALL.txt ${ORVANE_PACKAGE_DIR}/orvane/
+    COMMAND ${CMAKE_COMMAND} -E chdir ${ORVANE_PACKAGE_DIR}
+            ${CMAKE_COMMAND} -E tar cf orvane.zip --format=zip "--mtime=2000-01-01 00:00:00 UTC" orvane
+    DEPENDS ${ORVANE_PACKAGE_MODULES} ${ORVANE_RES_FILES} ${PROJECT_SOURCE_DIR}/INSTALL.txt
+            orvane_cross_windows-x64 orvane_cross_windows-x86 orvane_cross_macos
+    COMMENT "Packing orvane.zip")
+  add_custom_target(package ALL DEPENDS ${ORVANE_PACKAGE_ZIP})
+endif()
