@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
+#ifdef ORVANE_WITH_RENDER
+#include "render_commands.h"
+#endif
 #include "module.h"
 #include "render_records.h"
 #include "sample_lines.h"
@@ -34,91 +38,17 @@ const char kUsage[] =
     "                          the colour the shader returns for one sample\n"
     "  samples                 reads 'IOR INVERT NX NY NZ DX DY DZ' or 'IOR INVERT none'\n"
     "                          lines from standard input, writes 'R G B' for each\n"
+    "  preview [--ior LIST] [--invert] [--scene row|inside] [--size WxH] [--samples N]\n"
+    "          [--threads N] [--quiet] [--flip-normals] -o FILE.png\n"
+    "                          renders spheres shaded by the module\n"
+    "  curve [--ior LIST] [--csv] -o FILE.png|FILE.svg\n"
+    "                          plots the reflectance against the angle of incidence\n"
     "--plugin defaults to the plug-in folder beside this program (orvane/); --module picks\n"
     "one module file of the folder, by default the one for this platform.\n";
-
-// A command line that cannot be run; exit status 2.
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-class Arguments {
-public:
-  Arguments(int argc, char **argv) : rest_(argv + 1, argv + argc) {}
-
-  std::string Command() {
-    if (rest_.empty()) throw UsageError("no command given (try orvane-host --help)");
-    const std::string command = rest_.front();
-    rest_.erase(rest_.begin());
-    return command;
-  }
-
-  bool Flag(const std::string &name) {
-    for (size_t i = 0; i < rest_.size(); ++i) {
-      if (rest_[i] == name) {
-        rest_.erase(rest_.begin() + static_cast<long>(i));
-        return true;
-      }
-    }
-    return false;
-  }
-
-  std::optional<std::string> Value(const std::string &name) {
-    for (size_t i = 0; i < rest_.size(); ++i) {
-      if (rest_[i] != name) continue;
-      if (i + 1 >= rest_.size()) throw UsageError(name + " needs a value");
-      std::string value = rest_[i + 1];
-      rest_.erase(rest_.begin() + static_cast<long>(i), rest_.begin() + static_cast<long>(i) + 2);
-      return value;
-    }
-    return std::nullopt;
-  }
-
-  void ExpectNoMore() const {
-    if (rest_.empty()) return;
-    const std::string &first = rest_.front();
-    if (first.rfind("--", 0) == 0) throw UsageError("unknown option '" + first + "'");
-    throw UsageError("unexpected argument '" + first + "'");
-  }
-
-private:
-  std::vector<std::string> rest_;
-};
 
 std::string DefaultPluginFolder() {
   const std::string folder = DynamicLibrary::ExecutableFolder();
   return folder.empty() ? "orvane" : folder + "/orvane";
-}
-
-double NumberArgument(const std::string &text, const std::string &option) {
-  try {
-    return ParseNumber(text, option.c_str());
-  } catch (const SampleLineError &error) {
-    throw UsageError(error.what());
-  }
-}
-
-int32_t IntegerArgument(const std::string &text, const std::string &option) {
-  char *end = nullptr;
-  errno = 0;
-  const long long value = std::strtoll(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
-    throw UsageError(option + " '" + text + "' is not a 32-bit integer");
-  return static_cast<int32_t>(value);
-}
-
-OrvLVector VectorArgument(const std::string &text, const std::string &option) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    const size_t comma = text.find(',', start);
-    parts.push_back(text.substr(start, comma - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  if (parts.size() != 3) throw UsageError(option + " expects X,Y,Z, found '" + text + "'");
-  return OrvLVector{NumberArgument(parts[0], option), NumberArgument(parts[1], option),
-                    NumberArgument(parts[2], option)};
 }
 
 std::string Number(double value) {
@@ -247,7 +177,13 @@ int Run(int argc, char **argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (command != "info" && command != "sample" && command != "samples")
+  const bool render = command == "preview" || command == "curve";
+#ifdef ORVANE_WITH_RENDER
+  if (render) CheckRenderArguments(command, args);
+#else
+  if (render) throw UsageError(command + " is not part of this build of orvane-host");
+#endif
+  if (command != "info" && command != "sample" && command != "samples" && !render)
     throw UsageError("unknown command '" + command + "' (try orvane-host --help)");
   HostOptions options;
   const std::string folder = args.Value("--plugin").value_or(DefaultPluginFolder());
@@ -263,6 +199,12 @@ int Run(int argc, char **argv) {
     Info(*module);
   } else if (command == "sample") {
     Sample(*module, args);
+#ifdef ORVANE_WITH_RENDER
+  } else if (command == "preview") {
+    PreviewCommand(*module, args);
+  } else if (command == "curve") {
+    CurveCommand(*module, args);
+#endif
   } else {
     status = Samples(*module, args);
   }

@@ -1,0 +1,151 @@
+// Preview renders and reflectance curves: what the pictures hold, that they do
+// not depend on the threads, and how the commands fail.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "curve.h"
+#include "preview.h"
+#include "test_support.h"
+
+namespace orvane::test {
+namespace {
+
+std::string TempFile(const std::string &name) {
+  return (std::filesystem::temp_directory_path() / ("orvane-" + std::to_string(getpid()) + "-" + name)).string();
+}
+
+uint8_t Pixel(const GreyImage &image, int x, int y) {
+  return image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
+}
+
+TEST(Srgb, EncodesLinearGreys) {
+  const struct {
+    double linear;
+    int encoded;
+  } cases[] = {{0.0, 0}, {1.0, 255}, {0.18, 118}, {0.5, 188}, {0.0031308, 10}, {-1.0, 0}, {2.0, 255}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.linear);
+    EXPECT_EQ(c.encoded, EncodeSrgb(c.linear));
+  }
+}
+
+TEST(PreviewCommand, TheCentrePixelIsTheGreyAtNormalIncidence) {
+  const std::string file = TempFile("centre.png");
+  const CommandResult result =
+      RunCommand(HostCommand() + " preview --size 101x61 --samples 1 -o " + file);
+  ASSERT_EQ(0, result.status) << result.err;
+  const GreyImage image = ReadPng(file);
+  ASSERT_EQ(101, image.width);
+  ASSERT_EQ(61, image.height);
+  // 0.0532544442, the default index's reflectance head-on, in sRGB.
+  EXPECT_EQ(EncodeSrgb(0.0532544442), Pixel(image, 50, 30));
+  EXPECT_EQ(65, Pixel(image, 50, 30));
+  // The corner shows the background.
+  EXPECT_EQ(EncodeSrgb(0.18), Pixel(image, 0, 0));
+  std::filesystem::remove(file);
+}
+
+TEST(PreviewCommand, WritesAnImageOfTheRequestedSize) {
+  const std::string file = TempFile("size.png");
+  const CommandResult result = RunCommand(
+      HostCommand() + " preview --ior 1,1.33,2.42 --invert --size 123x45 --samples 2 --quiet -o " + file);
+  ASSERT_EQ(0, result.status) << result.err;
+  EXPECT_EQ("", result.err);
+  const GreyImage image = ReadPng(file);
+  EXPECT_EQ(123, image.width);
+  EXPECT_EQ(45, image.height);
+  std::filesystem::remove(file);
+}
+
+class PreviewRender : public ::testing::Test {
+protected:
+  std::unique_ptr<Module> module = StartedModule();
+};
+
+TEST_F(PreviewRender, ManyThreadsGiveTheImageOneThreadGives) {
+  PreviewOptions options;
+  options.iors = {1.0f, 1.33f, 1.6f, 2.42f};
+  options.width = 300;
+  options.height = 90;
+  options.samples = 4;
+  options.threads = 1;
+  const GreyImage one = RenderPreview(*module, options);
+  options.threads = 15;
+  const GreyImage many = RenderPreview(*module, options);
+  EXPECT_EQ(one.pixels, many.pixels);
+}
+
+TEST_F(PreviewRender, BackFacesShadeLikeFrontFaces) {
+  // Inside the large sphere every ray meets the inside of the surface, whose
+  // normal points away from the camera. Handing the shader the reversed
+  // normals makes every sample a front face: the picture must not change.
+  PreviewOptions options;
+  options.scene = PreviewScene::Inside;
+  options.width = 160;
+  options.height = 100;
+  options.samples = 2;
+  const GreyImage back = RenderPreview(*module, options);
+  options.flip_normals = true;
+  const GreyImage front = RenderPreview(*module, options);
+  EXPECT_EQ(back.pixels, front.pixels);
+  // And the picture is no flat grey: the angles vary across it.
+  EXPECT_LT(Pixel(back, 0, 50) + 20, Pixel(back, 80, 50));
+}
+
+TEST_F(PreviewRender, CurvesAreSampledThroughTheModule) {
+  const CurveTable table = SampleCurves(*module, {1.0f, 1.6f});
+  ASSERT_EQ(181u, table.angles.size());
+  EXPECT_EQ(0.0, table.angles.front());
+  EXPECT_EQ(90.0, table.angles.back());
+  EXPECT_EQ(0.0f, table.greys[0][0]) << "matched media reflect nothing head-on";
+  ShaderNode node(*module, kFresnelId);
+  node.InitRender();
+  EXPECT_EQ(Bits(Shade(node, {0, 0, 1}, {0, 0, -1}).x), Bits(table.greys[1][0]));
+  EXPECT_EQ(1.0f, table.greys[1].back()) << "grazing incidence reflects everything";
+  const std::string csv = CurveCsv(table);
+  EXPECT_EQ(0u, csv.find("angle,n=1,n=1.60000002\n0,0,0.0532544442\n0.5,"));
+}
+
+TEST(CurveCommand, WritesPngAndSvg) {
+  for (const char *name : {"curve.png", "curve.svg"}) {
+    SCOPED_TRACE(name);
+    const std::string file = TempFile(name);
+    const CommandResult result = RunCommand(HostCommand() + " curve --ior 1.33,1.5 -o " + file);
+    ASSERT_EQ(0, result.status) << result.err;
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_GT(bytes.size(), 1000u);
+    if (std::string(name).find(".png") != std::string::npos) EXPECT_EQ(0u, bytes.find("\x89PNG"));
+    else EXPECT_NE(std::string::npos, bytes.find("<svg"));
+    std::filesystem::remove(file);
+  }
+}
+
+TEST(RenderCommands, BadArgumentsGiveOneLineAndStatusTwo) {
+  const struct {
+    std::string arguments;
+    std::string error;
+  } cases[] = {
+      {"preview --scene outside -o x.png", "unknown scene 'outside' (row or inside)"},
+      {"preview --size 0x100 -o x.png", "--size width 0 is not between 1 and 16384"},
+      {"preview --size 100 -o x.png", "--size expects WxH, found '100'"},
+      {"preview --samples 0 -o x.png", "--samples 0 is not between 1 and 4096"},
+      {"preview --ior 1.5,glass -o x.png", "--ior 'glass' is not a number"},
+      {"preview", "preview needs -o FILE.png"},
+      {"preview -o /nonexistent/dir/x.png", "cannot write /nonexistent/dir/x.png: No such file or directory"},
+      {"curve", "curve needs -o FILE.png or FILE.svg, or --csv"},
+      {"curve --csv -o x.svg", "--csv prints the table; it takes no -o"},
+      {"curve -o " + TempFile("x.pdf"), "cannot write " + TempFile("x.pdf") + ": the plot is written as .png or .svg"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const CommandResult result = RunCommand(HostCommand() + " " + c.arguments);
+    EXPECT_EQ(2, result.status);
+    EXPECT_EQ("orvane-host: " + c.error + "\n", result.err);
+  }
+}
+
+} // namespace
+} // namespace orvane::test
