@@ -6,6 +6,7 @@
 #endif
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "render_records.h"
 #include "sample_lines.h"
 #include "shader_node.h"
+#include "validator.h"
 
 namespace {
 
@@ -38,6 +40,8 @@ const char kUsage[] =
     "                          the colour the shader returns for one sample\n"
     "  samples                 reads 'IOR INVERT NX NY NZ DX DY DZ' or 'IOR INVERT none'\n"
     "                          lines from standard input, writes 'R G B' for each\n"
+    "  validate [--strictness 1..10] [--seed N] [--threads N]\n"
+    "                          tries the module as a host would, and harder; one line per check\n"
     "  preview [--ior LIST] [--invert] [--scene row|inside] [--size WxH] [--samples N]\n"
     "          [--threads N] [--quiet] [--flip-normals] -o FILE.png\n"
     "                          renders spheres shaded by the module\n"
@@ -170,6 +174,21 @@ int Samples(Module &module, Arguments &args) {
   return status;
 }
 
+// Exit status 0 only when every check passed.
+int ValidateCommand(const std::string &folder, const HostOptions &host, Arguments &args) {
+  ValidateOptions options;
+  options.folder = folder;
+  options.host = host;
+  if (const auto strictness = args.Value("--strictness"))
+    options.strictness = IntegerArgument(*strictness, "--strictness", 1, 10);
+  if (const auto seed = args.Value("--seed"))
+    options.seed = static_cast<uint64_t>(IntegerArgument(*seed, "--seed", 0, INT32_MAX));
+  if (const auto threads = args.Value("--threads"))
+    options.threads = IntegerArgument(*threads, "--threads", 1, 1024);
+  args.ExpectNoMore();
+  return Validate(options, stdout).failed == 0 ? 0 : 1;
+}
+
 int Run(int argc, char **argv) {
   Arguments args(argc, argv);
   const std::string command = args.Command();
@@ -183,13 +202,15 @@ int Run(int argc, char **argv) {
 #else
   if (render) throw UsageError(command + " is not part of this build of orvane-host");
 #endif
-  if (command != "info" && command != "sample" && command != "samples" && !render)
+  if (command != "info" && command != "sample" && command != "samples" && command != "validate" &&
+      !render)
     throw UsageError("unknown command '" + command + "' (try orvane-host --help)");
   HostOptions options;
   const std::string folder = args.Value("--plugin").value_or(DefaultPluginFolder());
   options.module = args.Value("--module").value_or("");
   if (const auto version = args.Value("--host-version"))
     options.version = IntegerArgument(*version, "--host-version");
+  if (command == "validate") return ValidateCommand(folder, options, args);
 
   std::unique_ptr<Module> module = Module::Load(folder, options);
   module->StartOrThrow();

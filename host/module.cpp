@@ -74,6 +74,7 @@ struct HostCallbacks {
       for (const auto &[id, text] : strings) resource->strings[id].text = text;
       std::lock_guard<std::mutex> lock(m.mutex_);
       m.resources_.insert(resource.get());
+      ++m.resource_loads_;
       return resource.release();
     });
   }
@@ -83,6 +84,7 @@ struct HostCallbacks {
       if (resource == nullptr) return 0;
       std::lock_guard<std::mutex> lock(m.mutex_);
       if (m.resources_.erase(resource) == 0) throw HostError("not a resource of this host");
+      ++m.resource_frees_;
       delete resource;
       return 0;
     });
@@ -348,7 +350,11 @@ int32_t Module::Start() { return Main(ORV_ACTION_START); }
 
 int32_t Module::End() {
   const int32_t answer = Main(ORV_ACTION_END);
-  if (open_inits_ > 0) --open_inits_;
+  if (open_inits_ > 0 && --open_inits_ == 0) {
+    // The module has ended: what it registered ends with it.
+    shaders_.clear();
+    descriptions_.clear();
+  }
   return answer;
 }
 
@@ -391,6 +397,16 @@ size_t Module::live_strings() const {
 size_t Module::live_resources() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return resources_.size();
+}
+
+size_t Module::resource_loads() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return resource_loads_;
+}
+
+size_t Module::resource_frees() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return resource_frees_;
 }
 
 size_t Module::string_creations() const {

@@ -92,6 +92,9 @@ public:
   size_t live_strings() const;
   size_t live_resources() const;
   size_t string_creations() const;
+  // Resources the module had the host load, and released, so far.
+  size_t resource_loads() const;
+  size_t resource_frees() const;
   // Calls the module made into the host's table so far.
   uint64_t host_calls() const { return host_calls_.load(); }
   // While set, mem_alloc answers null.
@@ -143,6 +146,8 @@ private:
   std::set<OrvString *> strings_;
   std::set<OrvResource *> resources_;
   size_t string_creations_ = 0;
+  size_t resource_loads_ = 0;
+  size_t resource_frees_ = 0;
   OrvString empty_string_;
 
   std::atomic<uint64_t> host_calls_{0};

@@ -65,4 +65,14 @@ int32_t ShaderNode::GetBool(int32_t id, int32_t preset) const {
 
 bool ShaderNode::Holds(int32_t id) const { return Container().values.count(id) != 0; }
 
+bool ShaderNode::HoldsReal(int32_t id) const {
+  const auto found = Container().values.find(id);
+  return found != Container().values.end() && std::holds_alternative<float>(found->second);
+}
+
+bool ShaderNode::HoldsInteger(int32_t id) const {
+  const auto found = Container().values.find(id);
+  return found != Container().values.end() && std::holds_alternative<int32_t>(found->second);
+}
+
 } // namespace orvane

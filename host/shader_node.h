@@ -34,6 +34,10 @@ public:
   float GetReal(int32_t id, float preset) const;
   int32_t GetBool(int32_t id, int32_t preset) const;
   bool Holds(int32_t id) const;
+  // Whether the container holds a real, or a 32-bit integer (a boolean or a
+  // LONG), under id.
+  bool HoldsReal(int32_t id) const;
+  bool HoldsInteger(int32_t id) const;
   bool has_container() const { return node_.container != nullptr; }
   // From now on the node has no container.
   void DetachContainer() { node_.container = nullptr; }
