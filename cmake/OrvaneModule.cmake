@@ -1,5 +1,10 @@
 # How a plug-in module is compiled and linked: freestanding, no C or C++
 # runtime, nothing that changes floating-point results, only c4d_main exported.
+#
+# ORVANE_HOSTED_MODULE builds the same module as an ordinary shared library
+# on the C runtime instead, with the same arithmetic, so that sanitizers and
+# fuzzers can instrument it; it is for those builds only, never shipped.
+option(ORVANE_HOSTED_MODULE "Build the module on the C runtime, for sanitizers" OFF)
 
 set(ORVANE_MODULE_EXPORTS ${CMAKE_CURRENT_LIST_DIR}/module_exports.map)
 
@@ -11,17 +16,22 @@ set(ORVANE_MODULE_ARITHMETIC_FLAGS
     -fno-math-errno)      # sqrt is the instruction, with no errno path
 set(ORVANE_MODULE_FLAGS
     ${ORVANE_MODULE_ARITHMETIC_FLAGS}
-    -ffreestanding
-    -nostdinc++           # no C++ library headers: there is no C++ library
     -fno-exceptions
-    -fno-rtti
     -fno-threadsafe-statics
-    -fno-stack-protector
     -fno-common
     -fvisibility=hidden
     -fvisibility-inlines-hidden
     -ffunction-sections
-    -fdata-sections)
+    -fdata-sections
+    # Source file names as the project has them, not as this machine does.
+    -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+if(NOT ORVANE_HOSTED_MODULE)
+  list(APPEND ORVANE_MODULE_FLAGS
+       -ffreestanding
+       -nostdinc++           # no C++ library headers: there is no C++ library
+       -fno-rtti
+       -fno-stack-protector)
+endif()
 
 # 32-bit x86 computes in SSE2 like the 64-bit targets, never in x87 extended
 # precision, and realigns its stack for SSE2 whatever alignment the host keeps.
@@ -33,7 +43,13 @@ endif()
 # The link of a module: nothing but its own objects, and c4d_main the only
 # export.
 set(ORVANE_MODULE_LINK_FLAGS -nostdlib -nodefaultlibs)
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+if(ORVANE_HOSTED_MODULE)
+  if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    message(FATAL_ERROR "the hosted module is built on Linux only")
+  endif()
+  set(ORVANE_MODULE_SUFFIX .so)
+  set(ORVANE_MODULE_LINK_FLAGS -Wl,--version-script=${ORVANE_MODULE_EXPORTS})
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(ORVANE_MODULE_SUFFIX .so)
   list(APPEND ORVANE_MODULE_LINK_FLAGS
        -Wl,--no-undefined
