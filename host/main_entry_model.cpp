@@ -4,6 +4,13 @@
 
 namespace orvane {
 
+Action DecodeAction(uint8_t byte) {
+  static const int32_t actions[] = {1, 1, 2, 2, 3, 3, 4, 6, 6, 6, 6, 0, 5, -1};
+  static const int32_t ids[] = {0, 1, 1, 2, -1};
+  constexpr unsigned kActions = sizeof actions / sizeof *actions;
+  return Action{actions[byte % kActions], ids[(byte / kActions) % (sizeof ids / sizeof *ids)]};
+}
+
 int32_t MainEntryModel::Answer(int32_t action, int32_t message_id) {
   const bool open = open_inits_ > 0;
   switch (action) {

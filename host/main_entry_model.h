@@ -8,6 +8,14 @@
 
 namespace orvane {
 
+// The action and message id one byte stands for, so that byte strings and
+// random numbers both make sequences that reach every row of the table.
+struct Action {
+  int32_t action;
+  int32_t message_id; // for action 6
+};
+Action DecodeAction(uint8_t byte);
+
 class MainEntryModel {
 public:
   // resource_loads: whether the plug-in's resource files are sound.

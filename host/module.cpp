@@ -358,6 +358,15 @@ int32_t Module::End() {
   return answer;
 }
 
+int32_t Module::Send(int32_t action, int32_t message_id) {
+  switch (action) {
+  case ORV_ACTION_SYSTEM_INIT: return SystemInit();
+  case ORV_ACTION_MESSAGE: return Message(message_id);
+  case ORV_ACTION_END: return End();
+  default: return Main(action);
+  }
+}
+
 StartupAnswers Module::Startup() {
   StartupAnswers answers;
   answers.system_init = SystemInit();

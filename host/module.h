@@ -67,6 +67,9 @@ public:
   int32_t Message(int32_t id, void *data = nullptr);
   int32_t Start();
   int32_t End();
+  // Any action as this host sends it: system init with its own table and
+  // path, messages with message_id, the others bare.
+  int32_t Send(int32_t action, int32_t message_id = 0);
 
   // System init, message 1, start, as a host starts a module.
   StartupAnswers Startup();

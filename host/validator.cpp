@@ -345,17 +345,11 @@ Verdict Validation::ActionOrders() {
     std::string done;
     const int length = 2 + static_cast<int>(next(30));
     for (int step = 0; step < length; ++step) {
-      static const int32_t actions[] = {1, 1, 2, 2, 3, 3, 4, 6, 6, 6, 6, 0, 5};
-      static const int32_t ids[] = {0, 1, 1, 2, -1};
-      const int32_t action = actions[next(sizeof actions / sizeof *actions)];
-      const int32_t id = ids[next(sizeof ids / sizeof *ids)];
-      const int32_t expected = model.Answer(action, id);
-      const int32_t seen = action == ORV_ACTION_SYSTEM_INIT ? module->SystemInit()
-                           : action == ORV_ACTION_MESSAGE   ? module->Message(id)
-                           : action == ORV_ACTION_END       ? module->End()
-                                                            : module->Main(action);
-      done += (done.empty() ? "" : ", ") + std::to_string(action) +
-              (action == ORV_ACTION_MESSAGE ? "(" + std::to_string(id) + ")" : "");
+      const Action a = DecodeAction(static_cast<uint8_t>(next(256)));
+      const int32_t expected = model.Answer(a.action, a.message_id);
+      const int32_t seen = module->Send(a.action, a.message_id);
+      done += (done.empty() ? "" : ", ") + std::to_string(a.action) +
+              (a.action == ORV_ACTION_MESSAGE ? "(" + std::to_string(a.message_id) + ")" : "");
       if (seen != expected)
         return Expected("answer " + std::to_string(expected) + " after actions " + done, std::to_string(seen));
     }

@@ -1,0 +1,71 @@
+// Output over arbitrary bit patterns of the index, the invert flag, the
+// normal and the direction: every grey is finite, in [0, 1], the same in all
+// three components, and inverted it is one minus the plain grey, unless both
+// are black.
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "module.h"
+#include "render_records.h"
+#include "shader_node.h"
+
+namespace {
+
+using namespace orvane;
+
+struct Fixture {
+  std::unique_ptr<Module> module;
+  std::unique_ptr<ShaderNode> plain, other;
+  Fixture() {
+    module = Module::Load(ORVANE_FUZZ_PLUGIN_DIR);
+    module->StartOrThrow();
+    plain = std::make_unique<ShaderNode>(*module, module->shaders().front().id);
+    other = std::make_unique<ShaderNode>(*module, module->shaders().front().id);
+  }
+};
+
+void ExpectGrey(const OrvVector &c) {
+  if (!std::isfinite(c.x) || c.x < 0.0f || c.x > 1.0f) __builtin_trap();
+  if (std::memcmp(&c.x, &c.y, sizeof c.x) != 0 || std::memcmp(&c.x, &c.z, sizeof c.x) != 0)
+    __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static Fixture fixture;
+  struct Input {
+    float ior;
+    int32_t invert;
+    OrvLVector normal, direction;
+    uint8_t shape; // 0: a sample on a surface, 1: no volume data, 2: no ray
+  } in{};
+  if (size < sizeof in) return 0;
+  std::memcpy(&in.ior, data, 4);
+  std::memcpy(&in.invert, data + 4, 4);
+  std::memcpy(&in.normal, data + 8, 24);
+  std::memcpy(&in.direction, data + 32, 24);
+  in.shape = data[56] % 3;
+
+  fixture.plain->SetReal(1000, in.ior);
+  fixture.plain->SetBool(1001, 0);
+  fixture.other->SetReal(1000, in.ior);
+  fixture.other->SetBool(1001, in.invert);
+  fixture.plain->InitRender();
+  fixture.other->InitRender();
+  SampleRecords sample(in.normal, in.direction);
+  if (in.shape == 1) sample.channel.vd = nullptr;
+  if (in.shape == 2) sample.volume.ray = nullptr;
+  const OrvVector p = fixture.plain->Output(sample.channel), q = fixture.other->Output(sample.channel);
+  ExpectGrey(p);
+  ExpectGrey(q);
+  if (in.invert == 0) {
+    if (std::memcmp(&p, &q, sizeof p) != 0) __builtin_trap();
+  } else if (!(p.x == 0.0f && q.x == 0.0f) && !(std::fabs(q.x - (1.0f - p.x)) <= 0x1p-24f)) {
+    __builtin_trap();
+  }
+  fixture.plain->FreeRender();
+  fixture.other->FreeRender();
+  return 0;
+}
