@@ -71,6 +71,8 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
   broken.Write("strings_us/c4d_strings.str", "STRINGTABLE {\n IDS_FRESNEL \"x\"\n}\n");
   ScratchPlugin empty;
   std::remove((empty.folder() + "/orvane.so").c_str());
+  ScratchPlugin garbage;
+  garbage.Write("c4d_symbols.h", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10));
   const struct {
     std::string arguments;
     std::string error;
@@ -85,6 +87,11 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
       {"info --plugin " + broken.folder(),
        "orvane-host: " + broken.folder() + "/orvane.so could not load its resource: resource_load: " +
            broken.folder() + "/res/strings_us/c4d_strings.str:3: expected ';' after the text of IDS_FRESNEL, found '}'"},
+      {"info --plugin " + garbage.folder(),
+       "orvane-host: " + garbage.folder() + "/orvane.so could not load its resource: resource_load: " +
+           garbage.folder() + "/res/c4d_symbols.h:1: unexpected byte 0x7F"},
+      {"info --module ../orvane/orvane.so", "orvane-host: module name '../orvane/orvane.so' is not a file name"},
+      {"info --module orvane.dylib", "orvane-host: no module orvane.dylib in plug-in folder " + BuiltPluginFolder()},
       {"info --host-version 11000",
        "orvane-host: " + BuiltPluginFolder() + "/orvane.so refused system init (answer -3, host version 11000)"},
       {"info --host-version eleven", "orvane-host: --host-version 'eleven' is not a 32-bit integer"},
