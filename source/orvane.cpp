@@ -12,17 +12,16 @@ constexpr LONG ID_FRESNELSHADER = 1022669;
 constexpr Real DEFAULT_IOR = 1.6f;
 
 // -1.0 for x < 0, +1.0 for x > 0, and +0.0 otherwise: both zeros and NaN,
-// for which both comparisons are false.
+// for which both comparisons are false. Branch-free: the comparisons count
+// as 1 or 0, and their difference -1, 0 or 1 converts exactly (0 to +0.0).
 static inline LReal Sign(LReal x) {
-  if (x < 0.0) return -1.0;
-  if (x > 0.0) return 1.0;
-  return 0.0;
+  return static_cast<LReal>(static_cast<int>(x > 0.0) - static_cast<int>(x < 0.0));
 }
 
 // N turned to face against the ray direction D: N when it already does, -N
 // when it points along D, and the zero vector when N is perpendicular to D or
 // either is zero. The length of N is kept.
-static inline LVector FaceForward(LVector N, LVector D) {
+[[maybe_unused]] static inline LVector FaceForward(LVector N, LVector D) {
   const LReal facing = N * (-D);
   return N * Sign(facing);
 }
@@ -39,13 +38,11 @@ static inline LReal ReflectanceRatio(LReal x, LReal g, LReal k_squared, LReal va
   return numerator / denominator;
 }
 
-// The unpolarised Fresnel reflectance for the view vector V, the normal N on
-// V's side and the squared relative index of refraction. The root of
+// The unpolarised Fresnel reflectance at the cosine of incidence c, used as
+// it is, for the squared relative index of refraction. The root of
 // n^2 - sin^2 is taken as a complex root g + ik, so total internal reflection
 // needs no branch of its own: there g = 0 and both ratios are exactly 1.
-static LReal Fresnel(LVector V, LVector N, LReal ior_squared) {
-  // Cosine of incidence, used as it is.
-  const LReal c = V * N;
+static inline LReal FresnelAtCosine(LReal c, LReal ior_squared) {
   // b = n^2 - sin^2: negative under total internal reflection.
   const LReal b = ior_squared - (1.0 - c * c);
   // Squared real and imaginary parts of the root of b; both are exact, and
@@ -66,6 +63,13 @@ static LReal Fresnel(LVector V, LVector N, LReal ior_squared) {
   const LReal rp = ReflectanceRatio(p, g, k_squared, vanishing);
   // Their mean.
   return (rs + rp) * 0.5;
+}
+
+// The same for the view vector V and the normal N on V's side: the cosine is
+// V · N. Output takes its steps rearranged (SampleReflectance); this is the
+// form the reflectance tables hold.
+[[maybe_unused]] static inline LReal Fresnel(LVector V, LVector N, LReal ior_squared) {
+  return FresnelAtCosine(V * N, ior_squared);
 }
 
 class FresnelData : public ShaderData {
@@ -105,16 +109,35 @@ LONG FresnelData::InitRender(PluginShader *sh, InitRenderStruct *) {
 
 void FresnelData::FreeRender(PluginShader *) {}
 
-// The reflectance of one sample, before inversion.
+// Whether every component of both vectors is finite: x·0 is NaN exactly
+// when x is infinite or NaN, and a NaN anywhere makes the sum NaN.
+static inline bool AllFinite(const LVector &a, const LVector &b) {
+  const LReal zeros = ((a.x * 0.0 + a.y * 0.0) + (a.z * 0.0 + b.x * 0.0)) + (b.y * 0.0 + b.z * 0.0);
+  return zeros == 0.0;
+}
+
+// The reflectance of one sample, before inversion: Fresnel(V, U) with D the
+// normalised ray direction, V = -D, and U the normalised shading normal,
+// turned toward the viewer with FaceForward and normalised again.
+//
+// The steps are rearranged so that no root waits on another, with the same
+// bits. FaceForward turns N by s = Sign(N · -D), which is -1, 0 or +1:
+// - for s = ±1, normalising s·N gives exactly s·(normalised N), as both
+//   have the same length, and V · (s·M) is exactly s·(V · M), as rounding is
+//   symmetric. So M, the normal normalised twice, is formed beside D.
+// - for s = 0, U is the zero vector and V · U is ±0; s·(V · M) is ±0 too,
+//   and Fresnel gives the same for +0 and -0, as c enters only through c·c,
+//   c ± g and c·ior².
 static LReal SampleReflectance(const VolumeData &vd, LReal ior_squared) {
   // An index so large that its square overflowed: a perfect mirror.
   if (!IsFinite(ior_squared)) return 1.0;
   const LVector D = !vd.ray->v;
   const LVector N = !vd.bumpn;
-  const LVector T = FaceForward(N, D);
+  const LVector M = !N;
   const LVector V = -D;
-  const LVector U = !T;
-  return Fresnel(V, U, ior_squared);
+  const LReal s = Sign(N * (-D));
+  const LReal c = s * (V * M);
+  return FresnelAtCosine(c, ior_squared);
 }
 
 static LReal ClampUnit(LReal x) {
@@ -127,8 +150,7 @@ Vector FresnelData::Output(PluginShader *, ChannelData *cd) {
   const VolumeData *vd = cd->vd;
   // No surface, or nothing to compute a grey from: black.
   if (vd == nullptr || vd->ray == nullptr) return Grey(0.0f);
-  if (!IsFinite(vd->bumpn) || !IsFinite(vd->ray->v) || ior_squared != ior_squared)
-    return Grey(0.0f);
+  if (!AllFinite(vd->bumpn, vd->ray->v) || ior_squared != ior_squared) return Grey(0.0f);
   const LReal reflectance = SampleReflectance(*vd, ior_squared);
   const LReal grey = invert ? 1.0 - reflectance : reflectance;
   // Rounding near grazing incidence can leave the grey a hair outside [0, 1].

@@ -1,0 +1,234 @@
+// orvane-bench: what one shading sample costs through the module, as the host
+// calls it, next to the same arithmetic inlined, three peers' dielectric
+// Fresnel, and the floor of the arithmetic the shader must do; Output on one
+// shared node across cores; a preview render; loading a module. After Google
+// Benchmark's table it prints the ratios, which hold on a noisy machine.
+//
+//   orvane-bench [Google Benchmark flags]
+//   orvane-bench --count-samples N   N Output calls and nothing else, for
+//                                    callgrind's instruction count
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "bench_cases.h"
+#include "bench_samples.h"
+#include "module.h"
+#include "shader_node.h"
+#ifdef ORVANE_WITH_RENDER
+#include "preview.h"
+#endif
+
+namespace orvane::bench {
+
+namespace {
+
+// The module, started once, and one node with a new node's parameters that
+// every Output case shares.
+struct Loaded {
+  std::unique_ptr<Module> module;
+  std::unique_ptr<ShaderNode> node;
+  Loaded() {
+    module = Module::Load(ORVANE_BENCH_PLUGIN_DIR);
+    module->StartOrThrow();
+    node = std::make_unique<ShaderNode>(*module, module->shaders().front().id);
+    node->SetReal(1000, kIor);
+    node->InitRender();
+  }
+};
+
+Loaded &Shared() {
+  static Loaded loaded;
+  return loaded;
+}
+
+void BM_OutputThroughTheModule(benchmark::State &state) {
+  const ShaderNode &node = *Shared().node;
+  const BenchSamples &samples = Samples();
+  size_t i = static_cast<size_t>(state.thread_index()) * 997;
+  for (auto _ : state) {
+    OrvVector colour = node.Output(samples.Channel(i++));
+    benchmark::DoNotOptimize(colour);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_OutputInlined(benchmark::State &state) {
+  const BenchSamples &samples = Samples();
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(InlinedOutput(samples.Channel(i++)));
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PeerCookTorrance(benchmark::State &state) {
+  const BenchSamples &samples = Samples();
+  const double eta_squared = static_cast<double>(kIor * kIor);
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(PeerCookTorrance(samples.Channel(i++), eta_squared));
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PeerSnell(benchmark::State &state) {
+  const BenchSamples &samples = Samples();
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(PeerSnell(samples.Channel(i++), kIor));
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PeerSchlick(benchmark::State &state) {
+  const BenchSamples &samples = Samples();
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(PeerSchlick(samples.Channel(i++), kIor));
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The inputs of the floor, from the same samples: the squared lengths the
+// normalisations root, the reciprocals they take, and Fresnel's root and two
+// quotients with values of their usual size.
+std::vector<FloorInputs> MakeFloorInputs() {
+  std::vector<FloorInputs> inputs;
+  for (size_t i = 0; i < kSamples; ++i) {
+    const OrvVolumeData &vd = Samples().Volume(i);
+    const OrvLVector &d = vd.ray->v, &n = vd.bumpn;
+    const double dd = d.x * d.x + d.y * d.y + d.z * d.z, nn = n.x * n.x + n.y * n.y + n.z * n.z;
+    FloorInputs in{};
+    in.squares[0] = dd;
+    in.squares[1] = nn;
+    in.squares[2] = nn;
+    in.squares[3] = 1.5 + nn * 1e-3;
+    for (int k = 0; k < 5; ++k) {
+      in.dividends[k] = 1.0 + 0.25 * k;
+      in.divisors[k] = 1.0 + dd + 0.5 * k;
+    }
+    inputs.push_back(in);
+  }
+  return inputs;
+}
+
+void BM_FloorOfTheArithmetic(benchmark::State &state) {
+  static const std::vector<FloorInputs> inputs = MakeFloorInputs();
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(Floor(inputs[i++ % kSamples]));
+  state.SetItemsProcessed(state.iterations());
+}
+
+#ifdef ORVANE_WITH_RENDER
+void BM_PreviewRender(benchmark::State &state) {
+  PreviewOptions options;
+  options.width = 256;
+  options.height = 160;
+  options.samples = 4;
+  for (auto _ : state) benchmark::DoNotOptimize(RenderPreview(*Shared().module, options));
+  state.SetItemsProcessed(state.iterations() * options.width * options.height * options.samples);
+}
+#endif
+
+void BM_LoadAndRegister(benchmark::State &state) {
+  for (auto _ : state) {
+    std::unique_ptr<Module> module = Module::Load(ORVANE_BENCH_PLUGIN_DIR);
+    module->StartOrThrow();
+    benchmark::DoNotOptimize(module->shaders().size());
+    module->Shutdown();
+  }
+}
+
+// Collects the cases' times while the console reporter prints them, and adds
+// the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run> &runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run &run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      const auto items = run.counters.find("items_per_second");
+      if (items != run.counters.end()) throughput_[run.benchmark_name()] = items->second;
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const double output = Find("Output/module");
+    std::printf("\nRatios (time per sample; lower is cheaper)\n");
+    Ratio("Output / floor", output, Find("Floor/sqrt_and_div"));
+    Ratio("Output / Cook-Torrance peer", output, Find("Peer/CookTorrance"));
+    Ratio("Output / Snell peer", output, Find("Peer/Snell"));
+    Ratio("Output / Schlick peer", output, Find("Peer/Schlick"));
+    Ratio("Output / inlined", output, Find("Output/inlined"));
+    double one = 0.0;
+    for (const auto &[name, per_second] : throughput_) {
+      const size_t at = name.find("/threads:");
+      if (name.rfind("Output/shared_node", 0) != 0 || at == std::string::npos) continue;
+      const int threads = std::atoi(name.c_str() + at + 9);
+      if (threads == 1) one = per_second;
+      if (one > 0.0)
+        std::printf("  scaling on %2d threads: %.3g samples/s, efficiency %.2f\n", threads, per_second,
+                    per_second / (one * threads));
+    }
+  }
+
+private:
+  double Find(const std::string &prefix) const {
+    for (const auto &[name, ns] : nanoseconds_)
+      if (name.rfind(prefix, 0) == 0) return ns;
+    return 0.0;
+  }
+  static void Ratio(const char *what, double a, double b) {
+    if (a > 0.0 && b > 0.0) std::printf("  %-30s %6.2f\n", what, a / b);
+  }
+
+  std::map<std::string, double> nanoseconds_;
+  std::map<std::string, double> throughput_;
+};
+
+// N Output calls and nothing else: what callgrind counts per sample.
+__attribute__((noinline)) float RunOutputLoop(const ShaderNode &node, long count) {
+  const BenchSamples &samples = Samples();
+  float sum = 0.0f;
+  for (long i = 0; i < count; ++i) sum += node.Output(samples.Channel(static_cast<size_t>(i))).x;
+  return sum;
+}
+
+} // namespace
+
+void Register() {
+  benchmark::RegisterBenchmark("Output/module", BM_OutputThroughTheModule);
+  benchmark::RegisterBenchmark("Output/inlined", BM_OutputInlined);
+  benchmark::RegisterBenchmark("Peer/CookTorrance", BM_PeerCookTorrance);
+  benchmark::RegisterBenchmark("Peer/Snell", BM_PeerSnell);
+  benchmark::RegisterBenchmark("Peer/Schlick", BM_PeerSchlick);
+  benchmark::RegisterBenchmark("Floor/sqrt_and_div", BM_FloorOfTheArithmetic);
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  auto *shared = benchmark::RegisterBenchmark("Output/shared_node", BM_OutputThroughTheModule);
+  for (int threads = 1; threads < cores; threads *= 2) shared->Threads(threads);
+  shared->Threads(cores)->UseRealTime();
+#ifdef ORVANE_WITH_RENDER
+  benchmark::RegisterBenchmark("Preview/render_256x160x4", BM_PreviewRender)->Unit(benchmark::kMillisecond);
+#endif
+  benchmark::RegisterBenchmark("Module/load_and_register", BM_LoadAndRegister)->Unit(benchmark::kMicrosecond);
+}
+
+int CountSamples(long count) {
+  const float sum = RunOutputLoop(*Shared().node, count);
+  std::printf("%ld samples, sum of greys %.9g\n", count, static_cast<double>(sum));
+  return 0;
+}
+
+} // namespace orvane::bench
+
+int main(int argc, char **argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--count-samples") == 0)
+    return orvane::bench::CountSamples(std::atol(argv[2]));
+  orvane::bench::Register();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  orvane::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,24 @@
+// The shader's own Output, compiled into the benchmark from the shader's
+// source with the module's arithmetic flags, called directly: what a sample
+// costs without the trip through c4d_main's entry points.
+#include "orvane.cpp"
+
+#include "bench_cases.h"
+
+namespace orvane::bench {
+
+namespace {
+
+// A node object with the snapshot of a new node: index 1.6, invert off.
+FresnelData &Shader() {
+  static FresnelData data;
+  return data;
+}
+
+} // namespace
+
+float InlinedOutput(const OrvChannelData &cd) {
+  return Shader().FresnelData::Output(nullptr, const_cast<ChannelData *>(&cd)).x;
+}
+
+} // namespace orvane::bench
