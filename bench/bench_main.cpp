@@ -9,8 +9,11 @@
 //                                    callgrind's instruction count
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <map>
 #include <string>
@@ -128,9 +131,23 @@ void BM_PreviewRender(benchmark::State &state) {
 }
 #endif
 
+// A copy of the plug-in folder: the shared module stays loaded beside it, and
+// a module file is driven by one host at a time.
+struct PluginCopy {
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("orvane-bench-" + std::to_string(getpid()));
+  PluginCopy() { std::filesystem::copy(ORVANE_BENCH_PLUGIN_DIR, folder, std::filesystem::copy_options::recursive); }
+  ~PluginCopy() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+};
+
 void BM_LoadAndRegister(benchmark::State &state) {
+  static const PluginCopy copy;
+  const std::string folder = copy.folder.string();
   for (auto _ : state) {
-    std::unique_ptr<Module> module = Module::Load(ORVANE_BENCH_PLUGIN_DIR);
+    std::unique_ptr<Module> module = Module::Load(folder);
     module->StartOrThrow();
     benchmark::DoNotOptimize(module->shaders().size());
     module->Shutdown();
@@ -141,13 +158,20 @@ void BM_LoadAndRegister(benchmark::State &state) {
 // the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+  // Colours only on a terminal.
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_None) {}
+
   void ReportRuns(const std::vector<Run> &runs) override {
     ConsoleReporter::ReportRuns(runs);
+    // With repetitions, the means stand for the case.
     for (const Run &run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Iteration && nanoseconds_.count(name) && run.repetitions > 1) continue;
+      nanoseconds_[name] = run.GetAdjustedRealTime();
       const auto items = run.counters.find("items_per_second");
-      if (items != run.counters.end()) throughput_[run.benchmark_name()] = items->second;
+      if (items != run.counters.end()) throughput_[name] = items->second;
     }
   }
 
@@ -160,16 +184,17 @@ public:
     Ratio("Output / Snell peer", output, Find("Peer/Snell"));
     Ratio("Output / Schlick peer", output, Find("Peer/Schlick"));
     Ratio("Output / inlined", output, Find("Output/inlined"));
-    double one = 0.0;
+    std::map<int, double> scaling; // samples per second by threads
     for (const auto &[name, per_second] : throughput_) {
       const size_t at = name.find("/threads:");
-      if (name.rfind("Output/shared_node", 0) != 0 || at == std::string::npos) continue;
-      const int threads = std::atoi(name.c_str() + at + 9);
-      if (threads == 1) one = per_second;
-      if (one > 0.0)
-        std::printf("  scaling on %2d threads: %.3g samples/s, efficiency %.2f\n", threads, per_second,
-                    per_second / (one * threads));
+      if (name.rfind("Output/shared_node", 0) == 0 && at != std::string::npos)
+        scaling[std::atoi(name.c_str() + at + 9)] = per_second;
     }
+    const auto one = scaling.find(1);
+    for (const auto &[threads, per_second] : scaling)
+      if (one != scaling.end())
+        std::printf("  scaling on %2d threads: %.3g samples/s, efficiency %.2f\n", threads, per_second,
+                    per_second / (one->second * threads));
   }
 
 private:
@@ -208,7 +233,9 @@ void Register() {
   for (int threads = 1; threads < cores; threads *= 2) shared->Threads(threads);
   shared->Threads(cores)->UseRealTime();
 #ifdef ORVANE_WITH_RENDER
-  benchmark::RegisterBenchmark("Preview/render_256x160x4", BM_PreviewRender)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Preview/render_256x160x4", BM_PreviewRender)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
 #endif
   benchmark::RegisterBenchmark("Module/load_and_register", BM_LoadAndRegister)->Unit(benchmark::kMicrosecond);
 }

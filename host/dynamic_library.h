@@ -18,6 +18,10 @@ public:
   // The address of an exported symbol, or null.
   virtual void *Symbol(const char *name) const = 0;
 
+  // What tells this load apart from others: the system's loader hands out
+  // the same handle again when a file that is loaded already is loaded anew.
+  virtual const void *Identity() const = 0;
+
   // The file extension of this platform's plug-in modules, with its dot.
   static const char *ModuleExtension();
 

@@ -15,6 +15,7 @@ public:
   explicit PosixLibrary(void *handle) : handle_(handle) {}
   ~PosixLibrary() override { dlclose(handle_); }
   void *Symbol(const char *name) const override { return dlsym(handle_, name); }
+  const void *Identity() const override { return handle_; }
 
 private:
   void *handle_;

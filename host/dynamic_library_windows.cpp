@@ -33,6 +33,7 @@ public:
   void *Symbol(const char *name) const override {
     return reinterpret_cast<void *>(GetProcAddress(handle_, name));
   }
+  const void *Identity() const override { return handle_; }
 
 private:
   HMODULE handle_;

@@ -77,6 +77,7 @@ public:
   ~MachOImage() override {
     if (base_ != nullptr) munmap(base_, span_);
   }
+  const void *Identity() const override { return base_; }
   void *Symbol(const char *name) const override {
     const std::string wanted = std::string("_") + name;
     for (const auto &[symbol, address] : exports_)

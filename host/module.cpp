@@ -45,6 +45,11 @@ std::string FindModule(const std::string &folder, const std::string &name) {
   return folder + "/" + found.front();
 }
 
+// The loads alive in this process. A module keeps its state in its own
+// globals, once per process, so two hosts must not drive one load at once.
+std::mutex loads_mutex;
+std::set<const void *> live_loads;
+
 } // namespace
 
 // The host's table entries. Every one counts the call, and none lets an
@@ -290,6 +295,11 @@ std::unique_ptr<Module> Module::Load(const std::string &folder, HostOptions opti
   if (!library) throw HostError(path + " cannot be loaded: " + error);
   void *main = library->Symbol(ORV_MAIN_SYMBOL);
   if (main == nullptr) throw HostError(path + " does not export " ORV_MAIN_SYMBOL);
+  {
+    std::lock_guard<std::mutex> lock(loads_mutex);
+    if (!live_loads.insert(library->Identity()).second)
+      throw HostError(path + " is loaded already in this process; a module is driven by one host at a time");
+  }
   OrvMainFn fn = reinterpret_cast<OrvMainFn>(main);
   return std::unique_ptr<Module>(
       new Module(folder, path, std::move(library), fn, std::move(options)));
@@ -451,6 +461,10 @@ std::vector<std::string> Module::Shutdown() {
   while (!nodes_.empty()) (*nodes_.begin())->Dispose();
   while (open_inits_ > 0) End();
   std::vector<std::string> left = LeftOver();
+  {
+    std::lock_guard<std::mutex> lock(loads_mutex);
+    live_loads.erase(library_->Identity());
+  }
   library_.reset();
   ReleaseLeftOver();
   return left;

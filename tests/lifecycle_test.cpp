@@ -40,27 +40,36 @@ TEST(MainEntry, AnswersEveryActionAsTheTableSays) {
 }
 
 TEST(MainEntry, RefusesAnOldHostANullPathAndNoTable) {
-  HostOptions old;
-  old.version = 11499;
-  std::unique_ptr<Module> module = Module::Load(BuiltPluginFolder(), old);
-  EXPECT_EQ(-3, module->SystemInit());
-  // A refused system init is not counted: the module stays closed.
-  EXPECT_EQ(-1, module->Message(0));
-  EXPECT_EQ(0, module->Start());
-
-  std::unique_ptr<Module> current = Module::Load(BuiltPluginFolder());
-  OrvHostTable *table = const_cast<OrvHostTable *>(current->table());
-  EXPECT_EQ(-3, current->Main(ORV_ACTION_SYSTEM_INIT, table, nullptr, nullptr));
-  EXPECT_EQ(-3, current->Main(ORV_ACTION_SYSTEM_INIT, nullptr, nullptr,
-                              const_cast<char *>(current->path().c_str())));
-  OrvHostTable small = *table;
-  small.size = static_cast<int32_t>(sizeof(OrvHostTable) - sizeof(void *));
-  EXPECT_EQ(-3, current->Main(ORV_ACTION_SYSTEM_INIT, &small, nullptr,
-                              const_cast<char *>(current->path().c_str())));
-  EXPECT_EQ(-1, current->Message(0));
+  {
+    HostOptions old;
+    old.version = 11499;
+    std::unique_ptr<Module> module = Module::Load(BuiltPluginFolder(), old);
+    EXPECT_EQ(-3, module->SystemInit());
+    // A refused system init is not counted: the module stays closed.
+    EXPECT_EQ(-1, module->Message(0));
+    EXPECT_EQ(0, module->Start());
+  }
+  {
+    std::unique_ptr<Module> module = Module::Load(BuiltPluginFolder());
+    OrvHostTable *table = const_cast<OrvHostTable *>(module->table());
+    char *path = const_cast<char *>(module->path().c_str());
+    EXPECT_EQ(-3, module->Main(ORV_ACTION_SYSTEM_INIT, table, nullptr, nullptr));
+    EXPECT_EQ(-3, module->Main(ORV_ACTION_SYSTEM_INIT, nullptr, nullptr, path));
+    OrvHostTable small = *table;
+    small.size = static_cast<int32_t>(sizeof(OrvHostTable) - sizeof(void *));
+    EXPECT_EQ(-3, module->Main(ORV_ACTION_SYSTEM_INIT, &small, nullptr, path));
+    EXPECT_EQ(-1, module->Message(0));
+  }
   HostOptions exact;
   exact.version = 11500;
   EXPECT_EQ(1, Module::Load(BuiltPluginFolder(), exact)->SystemInit());
+}
+
+TEST(MainEntry, AModuleIsDrivenByOneHostAtATime) {
+  std::unique_ptr<Module> first = Module::Load(BuiltPluginFolder());
+  EXPECT_THROW(Module::Load(BuiltPluginFolder()), HostError);
+  first->Shutdown();
+  EXPECT_NO_THROW(Module::Load(BuiltPluginFolder()));
 }
 
 TEST(MainEntry, EndIsCountedAgainstSystemInit) {
