@@ -3,22 +3,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "splitmix.h"
+
 namespace orvane::bench {
 
 namespace {
 
-struct Random {
-  uint64_t state;
-  double Signed() {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return static_cast<double>((z ^ (z >> 31)) >> 11) * 0x1p-52 - 1.0;
-  }
-};
-
 // Uniform over the unit sphere, by rejection.
-OrvLVector OnSphere(Random &r) {
+OrvLVector OnSphere(SplitMix64 &r) {
   while (true) {
     const OrvLVector v{r.Signed(), r.Signed(), r.Signed()};
     const double l = v.x * v.x + v.y * v.y + v.z * v.z;
@@ -32,7 +24,7 @@ OrvLVector OnSphere(Random &r) {
 } // namespace
 
 BenchSamples::BenchSamples() {
-  Random r{4096};
+  SplitMix64 r{4096};
   for (size_t i = 0; i < kSamples; ++i) {
     OrvLVector n = OnSphere(r), d = OnSphere(r);
     if (i % 32 == 0) {

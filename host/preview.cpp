@@ -9,6 +9,7 @@
 
 #include "render_records.h"
 #include "shader_node.h"
+#include "splitmix.h"
 
 namespace orvane {
 
@@ -71,12 +72,6 @@ double Trace(const Scene &scene, Vec d, bool flip) {
   return nearest->node->Output(sample.channel).x;
 }
 
-uint64_t Mix(uint64_t z) {
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-
 // Sample positions inside a pixel: N-rooks, one per row and column of an
 // N×N grid, jittered inside its cell, from a seed of the pixel alone so that
 // the image does not depend on the threads.
@@ -84,11 +79,8 @@ void PixelSamples(int px, int py, int n, std::vector<double> &xs, std::vector<do
   xs.assign(static_cast<size_t>(n), 0.5);
   ys.assign(static_cast<size_t>(n), 0.5);
   if (n == 1) return;
-  uint64_t state = Mix((static_cast<uint64_t>(px) << 32) ^ static_cast<uint64_t>(py) ^ 0x5EED);
-  auto next = [&state]() {
-    state = Mix(state + 0x9E3779B97F4A7C15ull);
-    return static_cast<double>(state >> 11) * 0x1p-53;
-  };
+  SplitMix64 random{Mix((static_cast<uint64_t>(px) << 32) ^ static_cast<uint64_t>(py) ^ 0x5EED)};
+  auto next = [&random]() { return random.Unit(); };
   std::vector<int> column(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) column[static_cast<size_t>(i)] = i;
   for (int i = n - 1; i > 0; --i) {

@@ -4,25 +4,13 @@
 #include <cstdio>
 #include <limits>
 
+#include "splitmix.h"
+
 namespace orvane {
 
 namespace {
 
-// splitmix64: the same numbers on every platform and library.
-struct Random {
-  uint64_t state;
-  uint64_t Next() {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  // Uniform in [-1, 1) and [0, 1), from 53 random bits.
-  double Signed() { return static_cast<double>(Next() >> 11) * 0x1p-52 - 1.0; }
-  double Unit() { return static_cast<double>(Next() >> 11) * 0x1p-53; }
-  uint64_t Below(uint64_t n) { return Next() % n; }
-  int Exponent(uint64_t n) { return static_cast<int>(Below(n)); }
-};
+using Random = SplitMix64;
 
 OrvLVector Scaled(const OrvLVector &v, double s) { return OrvLVector{v.x * s, v.y * s, v.z * s}; }
 
