@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "render_records.h"
+#include "sample_generator.h"
 #include "test_support.h"
 
 namespace orvane::test {
@@ -81,6 +83,30 @@ TEST(Fresnel, TakesTheLimitWhereARatioIsZeroOverZero) {
   EXPECT_SAME_DOUBLE(0.0, Fresnel(LVector{1.0, 0.0, 1e-170}, kUp, 1.0));
   // An index of 0 at normal incidence reflects everything.
   EXPECT_SAME_DOUBLE(1.0, Fresnel(ViewAt(1.0), kUp, 0.0));
+}
+
+TEST(Fresnel, OutputsRearrangedStepsGiveTheBitsOfTheStepsInOrder) {
+  // Output normalises the normal twice beside the direction instead of after
+  // turning it; the reflectance must be the same, bit for bit, as normalise,
+  // FaceForward, normalise again and Fresnel taken in that order.
+  std::vector<SampleLine> samples = EdgeCaseSamples();
+  const std::vector<SampleLine> random = RandomSamples(99, 200000);
+  samples.insert(samples.end(), random.begin(), random.end());
+  size_t compared = 0;
+  for (const SampleLine &sample : samples) {
+    if (!sample.has_volume || !IsFinite(sample.normal) || !IsFinite(sample.direction)) continue;
+    const float square = sample.ior * sample.ior;
+    const double ior_squared = static_cast<double>(square);
+    if (!IsFinite(ior_squared)) continue;
+    const LVector D = !sample.direction;
+    const LVector U = !FaceForward(!sample.normal, D);
+    const double in_order = Fresnel(-D, U, ior_squared);
+    const SampleRecords records(sample.normal, sample.direction);
+    const double rearranged = SampleReflectance(records.volume, ior_squared);
+    ASSERT_TRUE(SameBits(in_order, rearranged)) << SampleLineText(sample);
+    ++compared;
+  }
+  EXPECT_GT(compared, 150000u);
 }
 
 TEST(Sign, GivesMinusOneZeroOrOne) {
