@@ -12,6 +12,9 @@ find_program(ORVANE_CLANG clang++)
 find_program(ORVANE_LD64 NAMES ld64.lld ld64.lld-14 ld64.lld-15 ld64.lld-16)
 find_program(ORVANE_LLVM_OBJDUMP NAMES llvm-objdump llvm-objdump-14)
 find_program(ORVANE_WINE wine)
+find_program(ORVANE_STRIP_X64 x86_64-w64-mingw32-strip)
+find_program(ORVANE_STRIP_X86 i686-w64-mingw32-strip)
+find_program(ORVANE_LLVM_STRIP NAMES llvm-strip llvm-strip-14)
 
 # orvane_cross(NAME TOOLCHAIN MODULE TARGETS...): builds TARGETS of the
 # project with cmake/TOOLCHAIN into cross/NAME; MODULE is the module file.
@@ -45,6 +48,9 @@ if(ORVANE_MINGW32)
 else()
   list(APPEND ORVANE_MISSING_TOOLS "mingw-w64 (orvane.cdl)")
 endif()
+if(NOT ORVANE_STRIP_X64 OR NOT ORVANE_STRIP_X86 OR NOT ORVANE_LLVM_STRIP)
+  list(APPEND ORVANE_MISSING_TOOLS "the strip tools of mingw-w64 and llvm (the package)")
+endif()
 if(ORVANE_CLANG AND ORVANE_LD64)
   orvane_cross(macos toolchain-macos-x64.cmake orvane.dylib orvane_module)
   list(APPEND ORVANE_PACKAGE_MODULES ${ORVANE_CROSS_macos_MODULE})
@@ -53,7 +59,8 @@ else()
 endif()
 
 # The package: orvane/ with the three modules and res/, and its zip. The
-# Linux module is the project's own and stays out.
+# Linux module is the project's own and stays out. The modules lose their
+# debugging information, nothing else: symbols and exports stay.
 set(ORVANE_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
 set(ORVANE_PACKAGE_ZIP ${ORVANE_PACKAGE_DIR}/orvane.zip)
 if(ORVANE_MISSING_TOOLS)
@@ -67,6 +74,9 @@ else()
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORVANE_PACKAGE_DIR}/orvane ${ORVANE_PACKAGE_ZIP}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVANE_PACKAGE_DIR}/orvane
     COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_PACKAGE_MODULES} ${ORVANE_PACKAGE_DIR}/orvane/
+    COMMAND ${ORVANE_STRIP_X64} --strip-debug ${ORVANE_PACKAGE_DIR}/orvane/orvane.cdl64
+    COMMAND ${ORVANE_STRIP_X86} --strip-debug ${ORVANE_PACKAGE_DIR}/orvane/orvane.cdl
+    COMMAND ${ORVANE_LLVM_STRIP} --strip-debug ${ORVANE_PACKAGE_DIR}/orvane/orvane.dylib
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${ORVANE_RES_DIR} ${ORVANE_PACKAGE_DIR}/orvane/res
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/INSTALL.txt ${ORVANE_PACKAGE_DIR}/orvane/
     COMMAND ${CMAKE_COMMAND} -E chdir ${ORVANE_PACKAGE_DIR}
@@ -76,3 +86,16 @@ else()
     COMMENT "Packing orvane.zip")
   add_custom_target(package ALL DEPENDS ${ORVANE_PACKAGE_ZIP})
 endif()
+
+# Where the tests find each deliverable: in the package when there is one, so
+# that what ships is what is tested; else in its own build.
+foreach(kind windows-x64 windows-x86 macos)
+  if(TARGET package)
+    get_filename_component(module_name "${ORVANE_CROSS_${kind}_MODULE}" NAME)
+    set(ORVANE_DELIVERED_${kind}_FOLDER ${ORVANE_PACKAGE_DIR}/orvane)
+    set(ORVANE_DELIVERED_${kind}_MODULE ${ORVANE_PACKAGE_DIR}/orvane/${module_name})
+  elseif(DEFINED ORVANE_CROSS_${kind}_MODULE)
+    set(ORVANE_DELIVERED_${kind}_FOLDER ${ORVANE_CROSS_DIR}/${kind}/orvane)
+    set(ORVANE_DELIVERED_${kind}_MODULE ${ORVANE_CROSS_${kind}_MODULE})
+  endif()
+endforeach()

@@ -108,6 +108,21 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
   }
 }
 
+TEST(Command, ATruncatedMacModuleIsNamed) {
+  // A Mach-O header for an x86-64 dylib with five load commands, and nothing
+  // after it.
+  ScratchPlugin plugin;
+  const unsigned char header[32] = {0xCF, 0xFA, 0xED, 0xFE, 0x07, 0x00, 0x00, 0x01, 0x03, 0x00, 0x00,
+                                    0x00, 0x06, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00};
+  std::FILE *file = std::fopen((plugin.folder() + "/orvane.dylib").c_str(), "wb");
+  std::fwrite(header, 1, sizeof header, file);
+  std::fclose(file);
+  const CommandResult result = RunCommand(Host("info --module orvane.dylib --plugin " + plugin.folder()));
+  EXPECT_EQ(2, result.status);
+  EXPECT_EQ("orvane-host: " + plugin.folder() + "/orvane.dylib cannot be loaded: the Mach-O file is truncated\n",
+            result.err);
+}
+
 TEST(Command, AFileThatIsNoModuleIsNamed) {
   ScratchPlugin plugin;
   std::FILE *file = std::fopen((plugin.folder() + "/orvane.so").c_str(), "w");
