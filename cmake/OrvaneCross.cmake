@@ -16,9 +16,17 @@ find_program(ORVANE_STRIP_X64 x86_64-w64-mingw32-strip)
 find_program(ORVANE_STRIP_X86 i686-w64-mingw32-strip)
 find_program(ORVANE_LLVM_STRIP NAMES llvm-strip llvm-strip-14)
 
-# orvane_cross(NAME TOOLCHAIN MODULE TARGETS...): builds TARGETS of the
-# project with cmake/TOOLCHAIN into cross/NAME; MODULE is the module file.
-function(orvane_cross name toolchain module)
+# orvane_cross(FOUND NAME TOOLCHAIN MODULE TARGETS...): when FOUND (its
+# compiler) is there, builds TARGETS of the project with cmake/TOOLCHAIN into
+# cross/NAME and adds MODULE, the module file, to the package; else records
+# the toolchain as missing.
+set(ORVANE_PACKAGE_MODULES)
+set(ORVANE_MISSING_TOOLS)
+function(orvane_cross found name toolchain module)
+  if(NOT found)
+    set(ORVANE_MISSING_TOOLS ${ORVANE_MISSING_TOOLS} "the compiler of ${module}" PARENT_SCOPE)
+    return()
+  endif()
   ExternalProject_Add(orvane_cross_${name}
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${ORVANE_CROSS_DIR}/${name}
@@ -32,30 +40,19 @@ function(orvane_cross name toolchain module)
     BUILD_ALWAYS ON
     USES_TERMINAL_BUILD OFF)
   set(ORVANE_CROSS_${name}_MODULE ${ORVANE_CROSS_DIR}/${name}/orvane/${module} PARENT_SCOPE)
+  set(ORVANE_PACKAGE_MODULES ${ORVANE_PACKAGE_MODULES} ${ORVANE_CROSS_DIR}/${name}/orvane/${module}
+      PARENT_SCOPE)
 endfunction()
 
-set(ORVANE_PACKAGE_MODULES)
-set(ORVANE_MISSING_TOOLS)
-if(ORVANE_MINGW64)
-  orvane_cross(windows-x64 toolchain-windows-x64.cmake orvane.cdl64 orvane_module orvane-host)
-  list(APPEND ORVANE_PACKAGE_MODULES ${ORVANE_CROSS_windows-x64_MODULE})
-else()
-  list(APPEND ORVANE_MISSING_TOOLS "mingw-w64 (orvane.cdl64)")
+set(ORVANE_MACOS_TOOLS OFF)
+if(ORVANE_CLANG AND ORVANE_LD64)
+  set(ORVANE_MACOS_TOOLS ON)
 endif()
-if(ORVANE_MINGW32)
-  orvane_cross(windows-x86 toolchain-windows-x86.cmake orvane.cdl orvane_module orvane-host)
-  list(APPEND ORVANE_PACKAGE_MODULES ${ORVANE_CROSS_windows-x86_MODULE})
-else()
-  list(APPEND ORVANE_MISSING_TOOLS "mingw-w64 (orvane.cdl)")
-endif()
+orvane_cross("${ORVANE_MINGW64}" windows-x64 toolchain-windows-x64.cmake orvane.cdl64 orvane_module orvane-host)
+orvane_cross("${ORVANE_MINGW32}" windows-x86 toolchain-windows-x86.cmake orvane.cdl orvane_module orvane-host)
+orvane_cross(${ORVANE_MACOS_TOOLS} macos toolchain-macos-x64.cmake orvane.dylib orvane_module)
 if(NOT ORVANE_STRIP_X64 OR NOT ORVANE_STRIP_X86 OR NOT ORVANE_LLVM_STRIP)
   list(APPEND ORVANE_MISSING_TOOLS "the strip tools of mingw-w64 and llvm (the package)")
-endif()
-if(ORVANE_CLANG AND ORVANE_LD64)
-  orvane_cross(macos toolchain-macos-x64.cmake orvane.dylib orvane_module)
-  list(APPEND ORVANE_PACKAGE_MODULES ${ORVANE_CROSS_macos_MODULE})
-else()
-  list(APPEND ORVANE_MISSING_TOOLS "clang and lld (orvane.dylib)")
 endif()
 
 # The package: orvane/ with the three modules and res/, and its zip. The

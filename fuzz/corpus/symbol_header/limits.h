@@ -1,0 +1,1 @@
+enum { A = -0x7fffffff, B, C = 2147483647 };
