@@ -62,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   ExpectGrey(q);
   if (in.invert == 0) {
     if (std::memcmp(&p, &q, sizeof p) != 0) __builtin_trap();
-  } else if (!(p.x == 0.0f && q.x == 0.0f) && !(std::fabs(q.x - (1.0f - p.x)) <= 0x1p-24f)) {
+  } else if (!(p.x == 0.0f && q.x == 0.0f) && !(std::fabs(q.x - (1.0f - p.x)) <= 0x1p-23f)) {
+    // Three roundings to single precision lie between them (1 - R, R and
+    // 1 - p): together less than one unit in the last place at 1.
     __builtin_trap();
   }
   fixture.plain->FreeRender();

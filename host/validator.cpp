@@ -276,7 +276,9 @@ Verdict Validation::Inversion() {
     inverted->InitRender();
     const float p = Shade(*plain, sample).x, q = Shade(*inverted, sample).x;
     if (p == 0.0f && q == 0.0f) continue;
-    if (!(std::fabs(q - (1.0f - p)) <= 0x1p-24f))
+    // Three roundings to single precision lie between them (1 - R, R and
+    // 1 - p): together less than one unit in the last place at 1.
+    if (!(std::fabs(q - (1.0f - p)) <= 0x1p-23f))
       return Expected("1 - " + Show(p) + " with invert on for '" + SampleLineText(sample) + "'", Show(q));
   }
   return std::nullopt;
