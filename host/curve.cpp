@@ -9,6 +9,7 @@
 
 #include "preview.h"
 #include "render_records.h"
+#include "sample_lines.h"
 #include "shader_node.h"
 
 namespace orvane {
@@ -19,7 +20,7 @@ constexpr int32_t kIorId = 1000;
 constexpr double kWidth = 760, kHeight = 480;
 constexpr double kLeft = 72, kRight = 600, kTop = 44, kBottom = 410;
 
-std::string Number(double value, const char *format = "%.9g") {
+std::string Number(double value, const char *format) {
   char text[64];
   std::snprintf(text, sizeof text, format, value);
   return text;
@@ -134,11 +135,11 @@ CurveTable SampleCurves(Module &module, const std::vector<float> &iors) {
 
 std::string CurveCsv(const CurveTable &table) {
   std::string csv = "angle";
-  for (const float ior : table.iors) csv += ",n=" + Number(ior);
+  for (const float ior : table.iors) csv += ",n=" + FormatNumber(ior);
   csv += '\n';
   for (size_t k = 0; k < table.angles.size(); ++k) {
-    csv += Number(table.angles[k]);
-    for (const std::vector<float> &greys : table.greys) csv += "," + Number(greys[k]);
+    csv += FormatNumber(table.angles[k]);
+    for (const std::vector<float> &greys : table.greys) csv += "," + FormatNumber(greys[k]);
     csv += '\n';
   }
   return csv;

@@ -55,12 +55,6 @@ std::string DefaultPluginFolder() {
   return folder.empty() ? "orvane" : folder + "/orvane";
 }
 
-std::string Number(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.9g", value);
-  return text;
-}
-
 const RegisteredShader &FirstShader(const Module &module) {
   if (module.shaders().empty())
     throw HostError(module.path() + " registered no shader (is its display name empty?)");
@@ -86,12 +80,12 @@ void Info(Module &module) {
       else if (parameter.type == ParameterType::Bool)
         line += node.GetBool(parameter.id, 0) ? "on" : "off";
       else if (parameter.type == ParameterType::Real)
-        line += Number(node.GetReal(parameter.id, 0.0f));
+        line += FormatNumber(node.GetReal(parameter.id, 0.0f));
       else
         line += std::to_string(node.GetBool(parameter.id, 0));
-      if (parameter.min) line += " min " + Number(*parameter.min);
-      if (parameter.max) line += " max " + Number(*parameter.max);
-      if (parameter.step) line += " step " + Number(*parameter.step);
+      if (parameter.min) line += " min " + FormatNumber(*parameter.min);
+      if (parameter.max) line += " max " + FormatNumber(*parameter.max);
+      if (parameter.step) line += " step " + FormatNumber(*parameter.step);
       line += " \"" + parameter.label + "\"";
       std::printf("%s\n", line.c_str());
     }

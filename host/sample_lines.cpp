@@ -76,11 +76,14 @@ std::optional<SampleLine> ParseSampleLine(const std::string &line) {
   return sample;
 }
 
-std::string FormatColour(const OrvVector &colour) {
-  char text[96];
-  std::snprintf(text, sizeof text, "%.9g %.9g %.9g", static_cast<double>(colour.x),
-                static_cast<double>(colour.y), static_cast<double>(colour.z));
+std::string FormatNumber(double x) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.9g", x);
   return text;
+}
+
+std::string FormatColour(const OrvVector &colour) {
+  return FormatNumber(colour.x) + " " + FormatNumber(colour.y) + " " + FormatNumber(colour.z);
 }
 
 } // namespace orvane

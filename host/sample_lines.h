@@ -38,6 +38,9 @@ double ParseNumber(const std::string &text, const char *what);
 // beyond the range included.
 float ToSingle(double x);
 
+// A number as the host prints it: %.9g, enough to give back any float.
+std::string FormatNumber(double x);
+
 // A colour as the host prints it: three numbers in %.9g.
 std::string FormatColour(const OrvVector &colour);
 

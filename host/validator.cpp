@@ -29,11 +29,7 @@ using Verdict = std::optional<Fault>;
 
 Verdict Expected(const std::string &expected, const std::string &seen) { return Fault{expected, seen}; }
 
-std::string Show(float x) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(x));
-  return text;
-}
+std::string Show(float x) { return FormatNumber(x); }
 
 std::string Show(const OrvVector &colour) {
   return "(" + Show(colour.x) + ", " + Show(colour.y) + ", " + Show(colour.z) + ")";
