@@ -6,6 +6,10 @@
 #include "c4d_nodedata.h"
 #include "c4d_string.h"
 
+// The messages every plug-in's PluginMessage is sent.
+constexpr LONG C4DMSG_QUERY = ORV_MSG_QUERY;                 // is the module alive: answer TRUE
+constexpr LONG C4DMSG_LOAD_RESOURCE = ORV_MSG_LOAD_RESOURCE; // load the plug-in's resource now
+
 // Defined by the plug-in. The api layer calls PluginStart on the host's start
 // action, PluginMessage on every message and PluginEnd on the last end action.
 Bool PluginStart();

@@ -21,10 +21,10 @@
 
 #include "bench_cases.h"
 #include "bench_samples.h"
-#include "module.h"
-#include "shader_node.h"
+#include "runtime/module.h"
+#include "runtime/shader_node.h"
 #ifdef ORVANE_WITH_RENDER
-#include "preview.h"
+#include "render/preview.h"
 #endif
 
 namespace orvane::bench {
@@ -35,12 +35,13 @@ namespace {
 // every Output case shares.
 struct Loaded {
   std::unique_ptr<Module> module;
-  std::unique_ptr<ShaderNode> node;
+  std::shared_ptr<ShaderNode> node;
   Loaded() {
     module = Module::Load(ORVANE_BENCH_PLUGIN_DIR);
     module->StartOrThrow();
-    node = std::make_unique<ShaderNode>(*module, module->shaders().front().id);
-    node->SetReal(1000, kIor);
+    const RegisteredShader &shader = module->FirstShader();
+    node = module->NewNode(shader.id);
+    node->SetReal(shader.ParameterNamed("FRESNEL_IOR", ParameterType::Real).id, kIor);
     node->InitRender();
   }
 };

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "render_records.h"
+#include "runtime/render_records.h"
 
 namespace orvane::bench {
 

@@ -1,9 +1,8 @@
-// The shader's own Output, compiled into the benchmark from the shader's
-// source with the module's arithmetic flags, called directly: what a sample
+// The shader's own Output, linked into the benchmark from the shader's source
+// built with the module's arithmetic flags, called directly: what a sample
 // costs without the trip through c4d_main's entry points.
-#include "orvane.cpp"
-
 #include "bench_cases.h"
+#include "orvane.h"
 
 namespace orvane::bench {
 

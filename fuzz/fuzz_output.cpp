@@ -6,9 +6,9 @@
 #include <cstring>
 #include <memory>
 
-#include "module.h"
-#include "render_records.h"
-#include "shader_node.h"
+#include "runtime/module.h"
+#include "runtime/render_records.h"
+#include "runtime/shader_node.h"
 
 namespace {
 
@@ -16,12 +16,16 @@ using namespace orvane;
 
 struct Fixture {
   std::unique_ptr<Module> module;
-  std::unique_ptr<ShaderNode> plain, other;
+  std::shared_ptr<ShaderNode> plain, other;
+  int32_t ior = 0, invert = 0; // the parameters, as the description declares them
   Fixture() {
     module = Module::Load(ORVANE_FUZZ_PLUGIN_DIR);
     module->StartOrThrow();
-    plain = std::make_unique<ShaderNode>(*module, module->shaders().front().id);
-    other = std::make_unique<ShaderNode>(*module, module->shaders().front().id);
+    const RegisteredShader &shader = module->FirstShader();
+    ior = shader.ParameterNamed("FRESNEL_IOR", ParameterType::Real).id;
+    invert = shader.ParameterNamed("FRESNEL_INVERT", ParameterType::Bool).id;
+    plain = module->NewNode(shader.id);
+    other = module->NewNode(shader.id);
   }
 };
 
@@ -48,10 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::memcpy(&in.direction, data + 32, 24);
   in.shape = data[56] % 3;
 
-  fixture.plain->SetReal(1000, in.ior);
-  fixture.plain->SetBool(1001, 0);
-  fixture.other->SetReal(1000, in.ior);
-  fixture.other->SetBool(1001, in.invert);
+  fixture.plain->SetReal(fixture.ior, in.ior);
+  fixture.plain->SetBool(fixture.invert, 0);
+  fixture.other->SetReal(fixture.ior, in.ior);
+  fixture.other->SetBool(fixture.invert, in.invert);
   fixture.plain->InitRender();
   fixture.other->InitRender();
   SampleRecords sample(in.normal, in.direction);

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "resource_files.h"
+#include "Xfresnel.h"
+#include "c4d_symbols.h"
+#include "resources/resource_files.h"
 
 namespace orvane::fuzz {
 
@@ -26,7 +28,8 @@ template <typename F> void Read(F reader) {
 }
 
 inline const Symbols &DescriptionSymbols() {
-  static const Symbols symbols = {{"FRESNEL_IOR", 1000}, {"FRESNEL_INVERT", 1001}, {"IDS_FRESNEL", 10000}};
+  static const Symbols symbols = {
+      {"FRESNEL_IOR", FRESNEL_IOR}, {"FRESNEL_INVERT", FRESNEL_INVERT}, {"IDS_FRESNEL", IDS_FRESNEL}};
   return symbols;
 }
 

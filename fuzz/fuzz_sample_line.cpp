@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "sample_generator.h"
-#include "sample_lines.h"
+#include "samples/sample_generator.h"
+#include "samples/sample_lines.h"
 
 namespace {
 

@@ -1,16 +1,14 @@
 // The module's start, message and end callbacks.
 #include "c4d.h"
-
-// The Fresnel shader's registration (orvane.cpp).
-LONG RegisterFresnel();
+#include "orvane.h"
 
 Bool PluginStart() { return RegisterFresnel() != 0 ? TRUE : FALSE; }
 
 Bool PluginMessage(LONG id, void *) {
   switch (id) {
-  case 0: // the host asks whether the module is alive
+  case C4DMSG_QUERY: // the host asks whether the module is alive
     return TRUE;
-  case 1: // load the resource the display name and description come from
+  case C4DMSG_LOAD_RESOURCE: // load the resource the display name and description come from
     return resource.Init() ? TRUE : FALSE;
   default:
     return FALSE;

@@ -236,7 +236,7 @@ TEST(Registration, PassesTheHostsAnswerOnAsOneOrZero) {
 TEST(Unload, DisposesOfNodesTheHostStillHeld) {
   std::unique_ptr<Module> module = StartedModule();
   // A node the host never disposed of is disposed of at shutdown.
-  auto node = std::make_unique<ShaderNode>(*module, kFresnelId);
+  auto node = module->NewNode(kFresnelId);
   EXPECT_TRUE(module->Shutdown().empty());
   node.reset();
   EXPECT_TRUE(module->Shutdown().empty()) << "a second shutdown is harmless";
@@ -261,13 +261,13 @@ TEST(Unload, LoadUnloadAndLoadAgain) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     std::unique_ptr<Module> module = StartedModule();
-    ShaderNode node(*module, kFresnelId);
-    node.SetReal(kIorId, 1.33f);
-    node.InitRender();
-    const uint32_t grey = Bits(Shade(node, {0, 0.5, 1}, {0, 0, -1}).x);
+    const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
+    node->SetReal(kIorId, 1.33f);
+    node->InitRender();
+    const uint32_t grey = Bits(Shade(*node, {0, 0.5, 1}, {0, 0, -1}).x);
     if (round == 0) first = grey;
     EXPECT_EQ(first, grey);
-    node.Dispose();
+    node->Dispose();
     ExpectNothingLeft(*module);
   }
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "sample_generator.h"
+#include "samples/sample_generator.h"
 
 int main(int argc, char **argv) {
   const long count = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 4000;

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "curve.h"
-#include "preview.h"
+#include "render/curve.h"
+#include "render/preview.h"
 #include "test_support.h"
 
 namespace orvane::test {
@@ -100,9 +100,9 @@ TEST_F(PreviewRender, CurvesAreSampledThroughTheModule) {
   EXPECT_EQ(0.0, table.angles.front());
   EXPECT_EQ(90.0, table.angles.back());
   EXPECT_EQ(0.0f, table.greys[0][0]) << "matched media reflect nothing head-on";
-  ShaderNode node(*module, kFresnelId);
-  node.InitRender();
-  EXPECT_EQ(Bits(Shade(node, {0, 0, 1}, {0, 0, -1}).x), Bits(table.greys[1][0]));
+  const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
+  node->InitRender();
+  EXPECT_EQ(Bits(Shade(*node, {0, 0, 1}, {0, 0, -1}).x), Bits(table.greys[1][0]));
   EXPECT_EQ(1.0f, table.greys[1].back()) << "grazing incidence reflects everything";
   const std::string csv = CurveCsv(table);
   EXPECT_EQ(0u, csv.find("angle,n=1,n=1.60000002\n0,0,0.0532544442\n0.5,"));

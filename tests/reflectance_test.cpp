@@ -1,26 +1,17 @@
 // The reflectance functions and vector operations of the shader, bit for
-// bit. They are private to the shader's source file, so this test compiles
-// that file into itself to reach them, with the module's arithmetic flags.
-#include "orvane.cpp"
-
+// bit, from the plug-in's own header, built with the module's arithmetic
+// flags.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
-#include "render_records.h"
-#include "sample_generator.h"
+#include "fresnel.h"
+#include "samples/sample_generator.h"
 #include "test_support.h"
 
 namespace orvane::test {
-
-double ReferenceFresnel(const OrvLVector &v, const OrvLVector &n, double ior_squared) {
-  return Fresnel(v, n, ior_squared);
-}
-
-OrvLVector FaceForwardOf(const OrvLVector &n, const OrvLVector &d) { return FaceForward(n, d); }
-
 namespace {
 
 std::string Show(double x) {
@@ -101,8 +92,7 @@ TEST(Fresnel, OutputsRearrangedStepsGiveTheBitsOfTheStepsInOrder) {
     const LVector D = !sample.direction;
     const LVector U = !FaceForward(!sample.normal, D);
     const double in_order = Fresnel(-D, U, ior_squared);
-    const SampleRecords records(sample.normal, sample.direction);
-    const double rearranged = SampleReflectance(records.volume, ior_squared);
+    const double rearranged = SampleReflectance(sample.normal, sample.direction, ior_squared);
     ASSERT_TRUE(SameBits(in_order, rearranged)) << SampleLineText(sample);
     ++compared;
   }

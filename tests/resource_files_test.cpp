@@ -2,13 +2,13 @@
 // fault it names for what it does not.
 #include <gtest/gtest.h>
 
-#include "resource_files.h"
+#include "resources/resource_files.h"
 #include "test_support.h"
 
 namespace orvane::test {
 namespace {
 
-const Symbols kDescriptionSymbols = {{"FRESNEL_IOR", 1000}, {"FRESNEL_INVERT", 1001}};
+const Symbols kDescriptionSymbols = {{"FRESNEL_IOR", kIorId}, {"FRESNEL_INVERT", kInvertId}};
 
 TEST(SymbolHeader, ReadsTheEnumWithItsGuard) {
   const Symbols symbols = ParseSymbolHeader("a.h", "\xEF\xBB\xBF#ifndef A_H\r\n#define A_H\r\n"

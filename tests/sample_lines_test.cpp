@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "sample_lines.h"
+#include "samples/sample_lines.h"
 #include "test_support.h"
 
 namespace orvane::test {

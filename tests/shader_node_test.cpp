@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "ge_math.h"
+#include "fresnel.h"
 #include "test_support.h"
 
 namespace orvane::test {
@@ -32,7 +32,7 @@ void ExpectGrey(float expected, const OrvVector &colour) {
 float NormalIncidence(float ior) {
   const float square = ior * ior;
   return static_cast<float>(
-      ReferenceFresnel(OrvLVector{0, 0, 1}, OrvLVector{0, 0, 1}, static_cast<double>(square)));
+      Fresnel(OrvLVector{0, 0, 1}, OrvLVector{0, 0, 1}, static_cast<double>(square)));
 }
 
 class ShaderNodeTest : public ::testing::Test {
@@ -41,26 +41,26 @@ protected:
 };
 
 TEST_F(ShaderNodeTest, InitWritesTheDefaults) {
-  ShaderNode node(*module, kFresnelId);
-  EXPECT_TRUE(node.initialised());
-  EXPECT_EQ(0x3FCCCCCDu, Bits(node.GetReal(kIorId, 0.0f)));
-  EXPECT_TRUE(node.Holds(kInvertId));
-  EXPECT_EQ(0, node.GetBool(kInvertId, 7));
+  const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
+  EXPECT_TRUE(node->initialised());
+  EXPECT_EQ(0x3FCCCCCDu, Bits(node->GetReal(kIorId, 0.0f)));
+  EXPECT_TRUE(node->Holds(kInvertId));
+  EXPECT_EQ(0, node->GetBool(kInvertId, 7));
 }
 
 TEST_F(ShaderNodeTest, InitOverwritesWhatTheContainerHeld) {
-  ShaderNode node(*module, kFresnelId);
-  node.SetReal(kIorId, 3.0f);
-  node.SetBool(kInvertId, 1);
-  EXPECT_EQ(1, node.Init());
-  EXPECT_EQ(0x3FCCCCCDu, Bits(node.GetReal(kIorId, 0.0f)));
-  EXPECT_EQ(0, node.GetBool(kInvertId, 7));
+  const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
+  node->SetReal(kIorId, 3.0f);
+  node->SetBool(kInvertId, 1);
+  EXPECT_EQ(1, node->Init());
+  EXPECT_EQ(0x3FCCCCCDu, Bits(node->GetReal(kIorId, 0.0f)));
+  EXPECT_EQ(0, node->GetBool(kInvertId, 7));
 }
 
 TEST_F(ShaderNodeTest, OutputGivesTheGreyOfEachSample) {
   const float plain = NormalIncidence(1.6f);
   const float inverted = static_cast<float>(
-      1.0 - ReferenceFresnel(OrvLVector{0, 0, 1}, OrvLVector{0, 0, 1},
+      1.0 - Fresnel(OrvLVector{0, 0, 1}, OrvLVector{0, 0, 1},
                              static_cast<double>(1.6f * 1.6f)));
   const struct {
     const char *what;
@@ -97,25 +97,25 @@ TEST_F(ShaderNodeTest, OutputGivesTheGreyOfEachSample) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    ShaderNode node(*module, kFresnelId);
-    node.SetReal(kIorId, c.ior);
-    node.SetBool(kInvertId, c.invert);
-    EXPECT_EQ(0, node.InitRender());
-    ExpectGrey(c.expected, Shade(node, c.normal, c.direction));
-    node.FreeRender();
+    const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
+    node->SetReal(kIorId, c.ior);
+    node->SetBool(kInvertId, c.invert);
+    EXPECT_EQ(0, node->InitRender());
+    ExpectGrey(c.expected, Shade(*node, c.normal, c.direction));
+    node->FreeRender();
   }
 }
 
 TEST_F(ShaderNodeTest, SamplesWithoutASurfaceOrRayAreBlack) {
   for (const int32_t invert : {0, 1}) {
-    ShaderNode node(*module, kFresnelId);
-    node.SetBool(kInvertId, invert);
-    node.InitRender();
+    const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
+    node->SetBool(kInvertId, invert);
+    node->InitRender();
     SampleRecords no_volume;
-    ExpectGrey(0.0f, node.Output(no_volume.channel));
+    ExpectGrey(0.0f, node->Output(no_volume.channel));
     SampleRecords no_ray(OrvLVector{0, 0, 1}, OrvLVector{0, 0, -1});
     no_ray.volume.ray = nullptr;
-    ExpectGrey(0.0f, node.Output(no_ray.channel));
+    ExpectGrey(0.0f, node->Output(no_ray.channel));
   }
 }
 
@@ -126,50 +126,50 @@ TEST_F(ShaderNodeTest, TheGreyIsClampedIntoZeroToOne) {
   const OrvLVector normal{0x1.a5a52e8137c64p-2, -0x1.a1554a6cc83bcp-2, -0x1.82f8caca14cf4p-2};
   const OrvLVector direction{-0x1.c871bdce31021p-2, -0x1.633c1da61e79cp-2, -0x1.c8f221b41918dp-4};
   const OrvLVector d = !direction;
-  const double unclamped = ReferenceFresnel(-d, !FaceForwardOf(!normal, d), static_cast<double>(1.6f * 1.6f));
+  const double unclamped = Fresnel(-d, !FaceForward(!normal, d), static_cast<double>(1.6f * 1.6f));
   ASSERT_GT(unclamped, 1.0);
   for (const int32_t invert : {0, 1}) {
-    ShaderNode node(*module, kFresnelId);
-    node.SetBool(kInvertId, invert);
-    node.InitRender();
-    ExpectGrey(invert ? 0.0f : 1.0f, Shade(node, normal, direction));
+    const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
+    node->SetBool(kInvertId, invert);
+    node->InitRender();
+    ExpectGrey(invert ? 0.0f : 1.0f, Shade(*node, normal, direction));
   }
 }
 
 TEST_F(ShaderNodeTest, OutputSeesParameterChangesOnlyAfterInitRender) {
-  ShaderNode node(*module, kFresnelId);
-  node.SetReal(kIorId, 1.5f);
-  node.InitRender();
-  node.SetReal(kIorId, 2.0f);
-  node.SetBool(kInvertId, 1);
-  ExpectGrey(0.04f, Shade(node, {0, 0, 1}, {0, 0, -1}));
-  node.FreeRender();
-  ExpectGrey(0.04f, Shade(node, {0, 0, 1}, {0, 0, -1}));
-  node.InitRender();
-  ExpectGrey(static_cast<float>(1.0 - 1.0 / 9.0), Shade(node, {0, 0, 1}, {0, 0, -1}));
+  const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
+  node->SetReal(kIorId, 1.5f);
+  node->InitRender();
+  node->SetReal(kIorId, 2.0f);
+  node->SetBool(kInvertId, 1);
+  ExpectGrey(0.04f, Shade(*node, {0, 0, 1}, {0, 0, -1}));
+  node->FreeRender();
+  ExpectGrey(0.04f, Shade(*node, {0, 0, 1}, {0, 0, -1}));
+  node->InitRender();
+  ExpectGrey(static_cast<float>(1.0 - 1.0 / 9.0), Shade(*node, {0, 0, 1}, {0, 0, -1}));
 }
 
 TEST_F(ShaderNodeTest, BeforeTheFirstInitRenderOutputUsesTheDefaults) {
-  ShaderNode node(*module, kFresnelId);
-  node.SetReal(kIorId, 2.0f);
-  ExpectGrey(NormalIncidence(1.6f), Shade(node, {0, 0, 1}, {0, 0, -1}));
+  const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
+  node->SetReal(kIorId, 2.0f);
+  ExpectGrey(NormalIncidence(1.6f), Shade(*node, {0, 0, 1}, {0, 0, -1}));
 }
 
 TEST_F(ShaderNodeTest, ANodeWithoutAContainerIsLeftAlone) {
-  ShaderNode node(*module, kFresnelId, /*with_container=*/false);
-  EXPECT_FALSE(node.initialised());
-  EXPECT_EQ(0, node.InitRender());
-  ExpectGrey(NormalIncidence(1.6f), Shade(node, {0, 0, 1}, {0, 0, -1}));
+  const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId, /*with_container=*/false);
+  EXPECT_FALSE(node->initialised());
+  EXPECT_EQ(0, node->InitRender());
+  ExpectGrey(NormalIncidence(1.6f), Shade(*node, {0, 0, 1}, {0, 0, -1}));
 }
 
 TEST_F(ShaderNodeTest, InitRenderWithoutAContainerKeepsTheLastSnapshot) {
-  ShaderNode node(*module, kFresnelId);
-  node.SetReal(kIorId, 1.5f);
-  node.SetBool(kInvertId, 1);
-  node.InitRender();
-  node.DetachContainer();
-  EXPECT_EQ(0, node.InitRender());
-  ExpectGrey(0.96f, Shade(node, {0, 0, 1}, {0, 0, -1}));
+  const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
+  node->SetReal(kIorId, 1.5f);
+  node->SetBool(kInvertId, 1);
+  node->InitRender();
+  node->DetachContainer();
+  EXPECT_EQ(0, node->InitRender());
+  ExpectGrey(0.96f, Shade(*node, {0, 0, 1}, {0, 0, -1}));
 }
 
 TEST_F(ShaderNodeTest, TheIndexIsSquaredInSinglePrecision) {
@@ -178,18 +178,18 @@ TEST_F(ShaderNodeTest, TheIndexIsSquaredInSinglePrecision) {
   const double single = static_cast<double>(1.6f * 1.6f);
   const double exact = static_cast<double>(1.6f) * static_cast<double>(1.6f);
   ASSERT_NE(Bits(single), Bits(exact));
-  ShaderNode node(*module, kFresnelId);
-  node.InitRender();
+  const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
+  node->InitRender();
   const OrvLVector n{0.3, 0.4, 1.0}, d{0.1, -0.2, -1.0};
   const OrvLVector unit_n = !n, unit_d = !d;
-  const float expected = static_cast<float>(ReferenceFresnel(-unit_d, !unit_n, single));
-  ExpectGrey(expected, Shade(node, n, d));
+  const float expected = static_cast<float>(Fresnel(-unit_d, !unit_n, single));
+  ExpectGrey(expected, Shade(*node, n, d));
 }
 
 TEST_F(ShaderNodeTest, NodesAreReleasedThroughTheHost) {
   const size_t before = module->live_allocations();
   {
-    ShaderNode node(*module, kFresnelId);
+    const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
     EXPECT_EQ(before + 1, module->live_allocations());
   }
   EXPECT_EQ(before, module->live_allocations());
@@ -197,7 +197,7 @@ TEST_F(ShaderNodeTest, NodesAreReleasedThroughTheHost) {
 
 TEST_F(ShaderNodeTest, AllocReturnsNullWhenTheHostHasNoMemory) {
   module->set_allocation_failure(true);
-  EXPECT_THROW(ShaderNode(*module, kFresnelId), HostError);
+  EXPECT_THROW(module->NewNode(kFresnelId), HostError);
   module->set_allocation_failure(false);
   EXPECT_TRUE(module->Shutdown().empty());
 }

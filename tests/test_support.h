@@ -8,16 +8,20 @@
 #include <memory>
 #include <string>
 
-#include "module.h"
+#include "Xfresnel.h"
 #include "orvane_abi.h"
-#include "render_records.h"
-#include "shader_node.h"
+#include "runtime/module.h"
+#include "runtime/render_records.h"
+#include "runtime/shader_node.h"
+#include "support/bits.h"
 
 namespace orvane::test {
 
+// The shader's facts as the tests name them: its plug-in id, and its
+// parameters as the plug-in's own description header defines them.
 constexpr int32_t kFresnelId = 1022669;
-constexpr int32_t kIorId = 1000;
-constexpr int32_t kInvertId = 1001;
+constexpr int32_t kIorId = FRESNEL_IOR;
+constexpr int32_t kInvertId = FRESNEL_INVERT;
 
 // The plug-in folder the build laid out.
 std::string BuiltPluginFolder();
@@ -46,24 +50,6 @@ std::unique_ptr<Module> StartedModule(const std::string &folder = BuiltPluginFol
 
 // One sample through a node's Output.
 OrvVector Shade(const ShaderNode &node, const OrvLVector &normal, const OrvLVector &direction);
-
-inline uint32_t Bits(float x) {
-  uint32_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  return bits;
-}
-
-inline uint64_t Bits(double x) {
-  uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  return bits;
-}
-
-// The reflectance function of the shader's own source, compiled into the
-// tests (reflectance_test.cpp).
-double ReferenceFresnel(const OrvLVector &v, const OrvLVector &n, double ior_squared);
-// And its normal turned toward the viewer.
-OrvLVector FaceForwardOf(const OrvLVector &n, const OrvLVector &d);
 
 // What running a command gave.
 struct CommandResult {

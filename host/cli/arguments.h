@@ -1,0 +1,31 @@
+// The values of orvane-host's options, checked and converted, each fault named
+// in one line.
+#ifndef ORVANE_HOST_CLI_ARGUMENTS_H
+#define ORVANE_HOST_CLI_ARGUMENTS_H
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "orvane_abi.h"
+
+namespace orvane {
+
+// A command line that cannot be run; exit status 2.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+double NumberArgument(const std::string &text, const std::string &option);
+int32_t IntegerArgument(const std::string &text, const std::string &option);
+// An integer from min to max.
+int32_t IntegerArgument(const std::string &text, const std::string &option, int32_t min, int32_t max);
+// X,Y,Z.
+OrvLVector VectorArgument(const std::string &text, const std::string &option);
+// A comma-separated list of indices, each as a container stores it.
+std::vector<float> IndexListArgument(const std::string &text, const std::string &option);
+
+} // namespace orvane
+
+#endif

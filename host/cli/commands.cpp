@@ -1,0 +1,158 @@
+#include "cli/commands.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "cli/arguments.h"
+#include "runtime/render_records.h"
+#include "samples/sample_lines.h"
+#include "support/numbers.h"
+#include "validate/validator.h"
+
+namespace orvane {
+
+namespace {
+
+// The shader's parameters, as its description declares them.
+struct FresnelParameters {
+  int32_t ior;
+  int32_t invert;
+  explicit FresnelParameters(const RegisteredShader &shader)
+      : ior(shader.ParameterNamed("FRESNEL_IOR", ParameterType::Real).id),
+        invert(shader.ParameterNamed("FRESNEL_INVERT", ParameterType::Bool).id) {}
+};
+
+std::string DefaultText(const ShaderNode &node, const Parameter &parameter) {
+  if (!node.Holds(parameter.id)) return "none";
+  switch (parameter.type) {
+  case ParameterType::Bool: return node.GetBool(parameter.id, 0) ? "on" : "off";
+  case ParameterType::Real: return FormatNumber(node.GetReal(parameter.id, 0.0f));
+  case ParameterType::Long: return std::to_string(node.GetBool(parameter.id, 0));
+  }
+  return "?";
+}
+
+} // namespace
+
+void InfoCommand(Module &module) {
+  if (module.shaders().empty()) std::printf("no plug-ins registered\n");
+  for (const RegisteredShader &shader : module.shaders()) {
+    std::printf("plug-in %d \"%s\": shader, info %d\n", shader.id, shader.name.c_str(), shader.info);
+    if (shader.description_name.empty()) continue;
+    if (!shader.description) {
+      std::printf("  description %s: not registered\n", shader.description_name.c_str());
+      continue;
+    }
+    const Description &description = *shader.description;
+    std::printf("  description %s \"%s\"\n", description.name.c_str(), description.label.c_str());
+    const std::shared_ptr<ShaderNode> node = module.NewNode(shader.id);
+    for (const Parameter &parameter : description.parameters) {
+      std::string line = "    " + std::to_string(parameter.id) + " " + parameter.symbol + " " +
+                         ParameterTypeName(parameter.type) + " default " + DefaultText(*node, parameter);
+      if (parameter.min) line += " min " + FormatNumber(*parameter.min);
+      if (parameter.max) line += " max " + FormatNumber(*parameter.max);
+      if (parameter.step) line += " step " + FormatNumber(*parameter.step);
+      line += " \"" + parameter.label + "\"";
+      std::printf("%s\n", line.c_str());
+    }
+  }
+}
+
+void CheckSampleArguments(const CommandLine &line) {
+  if (const auto ior = line.Value("--ior")) NumberArgument(*ior, "--ior");
+  line.Flag("--invert");
+  const bool no_volume = line.Flag("--no-volume");
+  const std::optional<std::string> normal = line.Value("--normal");
+  const std::optional<std::string> direction = line.Value("--direction");
+  if (no_volume && (normal || direction)) throw UsageError("--no-volume takes neither --normal nor --direction");
+  if (!no_volume && !(normal && direction))
+    throw UsageError("sample needs --no-volume, or both --normal and --direction");
+  if (normal) VectorArgument(*normal, "--normal");
+  if (direction) VectorArgument(*direction, "--direction");
+}
+
+void SampleCommand(Module &module, const CommandLine &line) {
+  CheckSampleArguments(line);
+  const RegisteredShader &shader = module.FirstShader();
+  const FresnelParameters parameters(shader);
+  const std::shared_ptr<ShaderNode> node = module.NewNode(shader.id);
+  if (const auto ior = line.Value("--ior")) node->SetReal(parameters.ior, ToSingle(NumberArgument(*ior, "--ior")));
+  if (line.Flag("--invert")) node->SetBool(parameters.invert, 1);
+  node->InitRender();
+  const OrvVector colour =
+      line.Flag("--no-volume")
+          ? node->Output(SampleRecords().channel)
+          : node->Output(SampleRecords(VectorArgument(*line.Value("--normal"), "--normal"),
+                                       VectorArgument(*line.Value("--direction"), "--direction"))
+                             .channel);
+  node->FreeRender();
+  std::printf("%s\n", FormatColour(colour).c_str());
+}
+
+int SamplesCommand(Module &module) {
+  const RegisteredShader &shader = module.FirstShader();
+  const FresnelParameters parameters(shader);
+  const std::shared_ptr<ShaderNode> node = module.NewNode(shader.id);
+  std::string line, out;
+  long number = 0;
+  bool rendering = false;
+  float ior = 0.0f;
+  int32_t invert = 0;
+  int status = 0;
+  while (std::getline(std::cin, line)) {
+    ++number;
+    std::optional<SampleLine> sample;
+    try {
+      sample = ParseSampleLine(line);
+    } catch (const SampleLineError &error) {
+      // What came before the bad line is answered, then the error follows.
+      std::fwrite(out.data(), 1, out.size(), stdout);
+      out.clear();
+      std::fflush(stdout);
+      std::fprintf(stderr, "line %ld: %s\n", number, error.what());
+      status = 2;
+      break;
+    }
+    if (!sample) continue;
+    const bool changed =
+        !rendering || std::memcmp(&sample->ior, &ior, sizeof ior) != 0 || sample->invert != invert;
+    if (changed) {
+      if (rendering) node->FreeRender();
+      ior = sample->ior;
+      invert = sample->invert;
+      node->SetReal(parameters.ior, ior);
+      node->SetBool(parameters.invert, invert);
+      node->InitRender();
+      rendering = true;
+    }
+    const OrvVector colour = sample->has_volume
+                                 ? node->Output(SampleRecords(sample->normal, sample->direction).channel)
+                                 : node->Output(SampleRecords().channel);
+    out += FormatColour(colour);
+    out += '\n';
+    if (out.size() > 1 << 16) {
+      std::fwrite(out.data(), 1, out.size(), stdout);
+      out.clear();
+    }
+  }
+  if (rendering) node->FreeRender();
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+  return status;
+}
+
+int ValidateCommand(const std::string &folder, const HostOptions &host, const CommandLine &line) {
+  ValidateOptions options;
+  options.folder = folder;
+  options.host = host;
+  if (const auto strictness = line.Value("--strictness"))
+    options.strictness = IntegerArgument(*strictness, "--strictness", 1, 10);
+  if (const auto seed = line.Value("--seed"))
+    options.seed = static_cast<uint64_t>(IntegerArgument(*seed, "--seed", 0, INT32_MAX));
+  if (const auto threads = line.Value("--threads")) options.threads = IntegerArgument(*threads, "--threads", 1, 1024);
+  return Validate(options, stdout).failed == 0 ? 0 : 1;
+}
+
+} // namespace orvane

@@ -1,0 +1,28 @@
+// The commands of orvane-host that read and sample a module, and the one that
+// validates it. Each takes its options from the parsed command line.
+#ifndef ORVANE_HOST_CLI_COMMANDS_H
+#define ORVANE_HOST_CLI_COMMANDS_H
+
+#include <string>
+
+#include "cli/command_line.h"
+#include "runtime/module.h"
+
+namespace orvane {
+
+// orvane-host info: the registered plug-ins and their described parameters.
+void InfoCommand(Module &module);
+// orvane-host sample: one sample's colour. The options are checked by
+// CheckSampleArguments before any module is loaded.
+void SampleCommand(Module &module, const CommandLine &line);
+void CheckSampleArguments(const CommandLine &line);
+// orvane-host samples: a colour for each line of standard input. Answers the
+// exit status: 2 at the first malformed line.
+int SamplesCommand(Module &module);
+// orvane-host validate. Answers the exit status: 0 only when every check
+// passed.
+int ValidateCommand(const std::string &folder, const HostOptions &host, const CommandLine &line);
+
+} // namespace orvane
+
+#endif

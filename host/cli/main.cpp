@@ -1,0 +1,89 @@
+// orvane-host: loads a shader plug-in module the way the host application
+// does, and shows what it registered and what it returns for samples.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#ifdef ORVANE_WITH_RENDER
+#include "cli/render_commands.h"
+#endif
+#include "runtime/module.h"
+
+namespace {
+
+using namespace orvane;
+
+std::string DefaultPluginFolder() {
+  const std::string folder = DynamicLibrary::ExecutableFolder();
+  return folder.empty() ? "orvane" : folder + "/orvane";
+}
+
+// Checks what can be checked before a module is loaded, so that a bad
+// command line fails at once.
+void CheckArguments(const CommandLine &line) {
+  const std::string &command = line.command();
+  if (command == "sample") CheckSampleArguments(line);
+#ifdef ORVANE_WITH_RENDER
+  if (command == "preview" || command == "curve") CheckRenderArguments(line);
+#endif
+}
+
+// Runs the command on the started module; answers its exit status.
+int RunOn(Module &module, const CommandLine &line) {
+  const std::string &command = line.command();
+  if (command == "info") InfoCommand(module);
+  else if (command == "sample") SampleCommand(module, line);
+  else if (command == "samples") return SamplesCommand(module);
+#ifdef ORVANE_WITH_RENDER
+  else if (command == "preview") PreviewCommand(module, line);
+  else if (command == "curve") CurveCommand(module, line);
+#endif
+  return 0;
+}
+
+int Run(int argc, char **argv) {
+  CommandLine line;
+  if (const std::optional<int> done = line.Parse(argc, argv)) return *done;
+  HostOptions options;
+  const std::string folder = line.Value("--plugin").value_or(DefaultPluginFolder());
+  options.module = line.Value("--module").value_or("");
+  if (const auto version = line.Value("--host-version"))
+    options.version = IntegerArgument(*version, "--host-version");
+  CheckArguments(line);
+  if (line.command() == "validate") return ValidateCommand(folder, options, line);
+
+  std::unique_ptr<Module> module = Module::Load(folder, options);
+  module->StartOrThrow();
+  const int status = RunOn(*module, line);
+  std::fflush(stdout);
+  const std::vector<std::string> diagnostics = module->diagnostics();
+  const std::vector<std::string> left = module->Shutdown();
+  for (const std::string &diagnostic : diagnostics) std::fprintf(stderr, "orvane-host: %s\n", diagnostic.c_str());
+  for (const std::string &leftover : left) std::fprintf(stderr, "orvane-host: at unload: %s\n", leftover.c_str());
+  return diagnostics.empty() && left.empty() ? status : 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+#ifdef _WIN32
+  // Answers are bytes, the same on every platform: no CR before each LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception &error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "orvane-host: %s\n", error.what());
+    return 2;
+  }
+}

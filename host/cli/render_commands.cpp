@@ -1,0 +1,95 @@
+#include "cli/render_commands.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "cli/arguments.h"
+#include "render/curve.h"
+#include "render/preview.h"
+
+namespace orvane {
+
+namespace {
+
+struct PreviewCommandLine {
+  PreviewOptions options;
+  std::string output;
+  bool quiet = false;
+};
+
+PreviewCommandLine ParsePreview(const CommandLine &args) {
+  PreviewCommandLine line;
+  PreviewOptions &o = line.options;
+  if (const auto list = args.Value("--ior")) o.iors = IndexListArgument(*list, "--ior");
+  o.invert = args.Flag("--invert");
+  o.flip_normals = args.Flag("--flip-normals");
+  line.quiet = args.Flag("--quiet");
+  if (const auto name = args.Value("--scene")) {
+    const std::optional<PreviewScene> scene = SceneNamed(*name);
+    if (!scene) throw UsageError("unknown scene '" + *name + "' (row or inside)");
+    o.scene = *scene;
+  }
+  if (const auto size = args.Value("--size")) {
+    const size_t x = size->find('x');
+    if (x == std::string::npos) throw UsageError("--size expects WxH, found '" + *size + "'");
+    o.width = IntegerArgument(size->substr(0, x), "--size width", 1, 16384);
+    o.height = IntegerArgument(size->substr(x + 1), "--size height", 1, 16384);
+  }
+  if (const auto samples = args.Value("--samples")) o.samples = IntegerArgument(*samples, "--samples", 1, 4096);
+  if (const auto threads = args.Value("--threads")) o.threads = IntegerArgument(*threads, "--threads", 1, 1024);
+  const std::optional<std::string> output = args.Value("-o");
+  if (!output) throw UsageError("preview needs -o FILE.png");
+  line.output = *output;
+  return line;
+}
+
+struct CurveCommandLine {
+  std::vector<float> iors = DefaultCurveIors();
+  bool csv = false;
+  std::string output;
+};
+
+CurveCommandLine ParseCurve(const CommandLine &args) {
+  CurveCommandLine line;
+  if (const auto list = args.Value("--ior")) line.iors = IndexListArgument(*list, "--ior");
+  line.csv = args.Flag("--csv");
+  const std::optional<std::string> output = args.Value("-o");
+  if (line.csv && output) throw UsageError("--csv prints the table; it takes no -o");
+  if (!line.csv && !output) throw UsageError("curve needs -o FILE.png or FILE.svg, or --csv");
+  if (output) line.output = *output;
+  return line;
+}
+
+} // namespace
+
+void CheckRenderArguments(const CommandLine &line) {
+  if (line.command() == "preview") ParsePreview(line);
+  else ParseCurve(line);
+}
+
+void PreviewCommand(Module &module, const CommandLine &args) {
+  PreviewCommandLine line = ParsePreview(args);
+  CheckWritable(line.output);
+  const auto start = std::chrono::steady_clock::now();
+  bool shown = false;
+  if (!line.quiet) {
+    line.options.progress = [&](double done) {
+      if (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) return;
+      std::fprintf(stderr, "\rorvane-host: rendering %s: %3.0f%%", line.output.c_str(), done * 100.0);
+      std::fflush(stderr);
+      shown = true;
+    };
+  }
+  const GreyImage image = RenderPreview(module, line.options);
+  if (shown) std::fprintf(stderr, "\rorvane-host: rendering %s: done\n", line.output.c_str());
+  WritePng(line.output, image);
+}
+
+void CurveCommand(Module &module, const CommandLine &args) {
+  const CurveCommandLine line = ParseCurve(args);
+  const CurveTable table = SampleCurves(module, line.iors);
+  if (line.csv) std::fputs(CurveCsv(table).c_str(), stdout);
+  else WriteCurvePlot(table, line.output);
+}
+
+} // namespace orvane

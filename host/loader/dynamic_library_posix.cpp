@@ -1,0 +1,48 @@
+// Loading modules with dlopen.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "loader/dynamic_library.h"
+
+namespace orvane {
+
+namespace {
+
+class PosixLibrary final : public DynamicLibrary {
+public:
+  explicit PosixLibrary(void *handle) : handle_(handle) {}
+  ~PosixLibrary() override { dlclose(handle_); }
+  void *Symbol(const char *name) const override { return dlsym(handle_, name); }
+  const void *Identity() const override { return handle_; }
+
+private:
+  void *handle_;
+};
+
+} // namespace
+
+std::unique_ptr<DynamicLibrary> DynamicLibrary::Open(const std::string &path, std::string &error) {
+  if (LooksLikeMachO(path)) return OpenMachOImage(path, error);
+  dlerror();
+  void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char *reason = dlerror();
+    error = reason != nullptr ? reason : "the loader refused it";
+    return nullptr;
+  }
+  return std::make_unique<PosixLibrary>(handle);
+}
+
+const char *DynamicLibrary::ModuleExtension() { return ".so"; }
+
+std::string DynamicLibrary::ExecutableFolder() {
+  std::vector<char> buffer(4096);
+  const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (length <= 0) return "";
+  const std::string exe(buffer.data(), static_cast<size_t>(length));
+  return exe.substr(0, exe.find_last_of('/'));
+}
+
+} // namespace orvane

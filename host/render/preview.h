@@ -1,0 +1,62 @@
+// Preview renders of a shader: spheres shaded by the module, seen through a
+// pinhole camera, every shading sample going through the module's Output.
+#ifndef ORVANE_HOST_RENDER_PREVIEW_H
+#define ORVANE_HOST_RENDER_PREVIEW_H
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/module.h"
+
+namespace orvane {
+
+enum class PreviewScene {
+  Row,    // one sphere per index, in a row, over a neutral background
+  Inside, // the camera inside a large sphere: every sample sees a back face
+};
+
+struct PreviewOptions {
+  std::vector<float> iors;   // one sphere each; empty: one with the node's defaults
+  bool invert = false;
+  PreviewScene scene = PreviewScene::Row;
+  int width = 512;
+  int height = 320;
+  int samples = 16;          // per pixel, stratified; 1 samples the pixel's centre
+  int threads = 0;           // 0: all cores
+  bool flip_normals = false; // hand the shader the renderer's normals reversed
+  // Called now and then from the rendering thread with the share done, 0 to 1.
+  std::function<void(double)> progress;
+};
+
+// An 8-bit grey image, sRGB-encoded, row by row from the top.
+struct GreyImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+};
+
+// The scene names a user may give, and the scene each names.
+std::optional<PreviewScene> SceneNamed(const std::string &name);
+
+// Renders with the first shader the module registered.
+GreyImage RenderPreview(Module &module, const PreviewOptions &options);
+
+// The 8-bit sRGB encoding of a linear grey in [0, 1].
+uint8_t EncodeSrgb(double linear);
+
+// Writes image as an 8-bit greyscale PNG marked sRGB; HostError naming the
+// file when it cannot.
+void WritePng(const std::string &path, const GreyImage &image);
+// Reads back what WritePng wrote (for tests and tools).
+GreyImage ReadPng(const std::string &path);
+
+// Whether path can be written: created (or truncated) now, so that a render
+// fails before it starts rather than after.
+void CheckWritable(const std::string &path);
+
+} // namespace orvane
+
+#endif

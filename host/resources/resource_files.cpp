@@ -1,0 +1,330 @@
+#include "resources/resource_files.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace orvane {
+
+namespace {
+
+constexpr size_t kMaxResourceFileBytes = 1 << 20;
+
+bool OnLineOf(const Token &token, const Token &other) {
+  return token.kind != Token::Kind::End && token.line == other.line;
+}
+
+// The rest of a directive's line must be empty.
+void ExpectLineEnd(TokenReader &in, const Token &directive) {
+  if (OnLineOf(in.Peek(), directive))
+    in.Fail(in.Peek(), "unexpected " + Describe(in.Peek()) + " after '#" + directive.text + "'");
+}
+
+void ParseEnum(TokenReader &in, Symbols &symbols) {
+  in.ExpectWord("enum");
+  if (in.Peek().kind == Token::Kind::Identifier)
+    in.Fail(in.Peek(), "the enum must be unnamed, found " + Describe(in.Peek()));
+  in.ExpectPunct('{', "after enum");
+  long long next = 0;
+  while (!in.PeekPunct('}')) {
+    const Token &name_token = in.Peek();
+    const std::string name = in.ExpectIdentifier("a symbol name or '}'");
+    if (symbols.count(name)) in.Fail(name_token, name + " is defined twice");
+    long long value = next;
+    if (in.PeekPunct('=')) {
+      in.Next();
+      value = in.ExpectInteger(("the value of " + name).c_str());
+    } else if (value > INT32_MAX) {
+      in.Fail(name_token, name + " would be " + std::to_string(value) + ", which does not fit in 32 bits");
+    }
+    symbols[name] = static_cast<int32_t>(value);
+    next = value + 1;
+    if (!in.PeekPunct(',')) break;
+    in.Next();
+  }
+  in.ExpectPunct('}', "to close the enum");
+  in.ExpectPunct(';', "after the enum");
+}
+
+struct Properties {
+  std::optional<double> min, max, step;
+};
+
+Properties ParseProperties(TokenReader &in, ParameterType type, const std::string &symbol) {
+  Properties properties;
+  in.ExpectPunct('{', ("after " + symbol).c_str());
+  while (!in.PeekPunct('}')) {
+    const Token &at = in.Peek();
+    const std::string key = in.ExpectIdentifier("a property or '}'");
+    if (type == ParameterType::Bool) in.Fail(at, "BOOL " + symbol + " takes no properties, found " + key);
+    std::optional<double> *slot = key == "MIN" ? &properties.min
+                                  : key == "MAX" ? &properties.max
+                                  : key == "STEP" ? &properties.step
+                                                  : nullptr;
+    if (slot == nullptr) in.Fail(at, "unknown property " + key + " of " + symbol);
+    if (slot->has_value()) in.Fail(at, key + " of " + symbol + " is given twice");
+    *slot = type == ParameterType::Long ? static_cast<double>(in.ExpectInteger(key.c_str()))
+                                        : in.ExpectNumber(key.c_str());
+    in.ExpectPunct(';', ("after " + key).c_str());
+  }
+  const Token &close = in.Peek();
+  in.ExpectPunct('}', ("to close " + symbol).c_str());
+  if (properties.min && properties.max && *properties.min > *properties.max)
+    in.Fail(close, "MIN of " + symbol + " is above its MAX");
+  return properties;
+}
+
+class DescriptionParser {
+public:
+  DescriptionParser(TokenReader &in, const Symbols &symbols, const std::string &header,
+                    Description &out)
+      : in_(in), symbols_(symbols), header_(header), out_(out) {}
+
+  // The entries of a CONTAINER or GROUP block, up to its '}'.
+  void Block(bool top) {
+    while (!in_.PeekPunct('}')) {
+      const Token &at = in_.Peek();
+      const std::string word = in_.ExpectIdentifier("an entry or '}'");
+      if (word == "NAME") {
+        if (!top) in_.Fail(at, "NAME belongs to the CONTAINER, not a GROUP");
+        if (saw_name_) in_.Fail(at, "NAME is given twice");
+        saw_name_ = true;
+        const Token &name_at = in_.Peek();
+        const std::string name = in_.ExpectIdentifier("the description's name");
+        if (name != out_.name) in_.Fail(name_at, "NAME " + name + " does not repeat " + out_.name);
+        in_.ExpectPunct(';', "after NAME");
+      } else if (word == "INCLUDE") {
+        const Token &name_at = in_.Peek();
+        const std::string name = in_.ExpectIdentifier("the name of an included description");
+        if (name != "Mpreview" && name != "Xbase")
+          in_.Fail(name_at, "unknown description " + name + " in INCLUDE");
+        in_.ExpectPunct(';', "after INCLUDE");
+      } else if (word == "GROUP") {
+        const Token &id_at = in_.Peek();
+        const std::string id = in_.ExpectIdentifier("the group's id");
+        if (id != "ID_SHADERPROPERTIES") Declare(id_at, id);
+        in_.ExpectPunct('{', ("after GROUP " + id).c_str());
+        Block(false);
+        in_.ExpectPunct('}', ("to close GROUP " + id).c_str());
+      } else if (word == "REAL" || word == "BOOL" || word == "LONG") {
+        Parameter parameter;
+        parameter.type = word == "REAL" ? ParameterType::Real
+                         : word == "BOOL" ? ParameterType::Bool
+                                          : ParameterType::Long;
+        const Token &symbol_at = in_.Peek();
+        parameter.symbol = in_.ExpectIdentifier("the parameter's symbol");
+        parameter.id = Declare(symbol_at, parameter.symbol);
+        const Properties properties = ParseProperties(in_, parameter.type, parameter.symbol);
+        parameter.min = properties.min;
+        parameter.max = properties.max;
+        parameter.step = properties.step;
+        out_.parameters.push_back(parameter);
+      } else {
+        in_.Fail(at, "unknown entry " + word);
+      }
+    }
+  }
+
+  bool saw_name() const { return saw_name_; }
+
+private:
+  int32_t Declare(const Token &at, const std::string &symbol) {
+    const auto found = symbols_.find(symbol);
+    if (found == symbols_.end()) in_.Fail(at, symbol + " is not defined in " + header_);
+    if (!declared_.insert(symbol).second) in_.Fail(at, symbol + " is declared twice");
+    return found->second;
+  }
+
+  TokenReader &in_;
+  const Symbols &symbols_;
+  const std::string &header_;
+  Description &out_;
+  std::set<std::string> declared_;
+  bool saw_name_ = false;
+};
+
+void ExpectEnd(TokenReader &in, const char *after) {
+  if (!in.AtEnd())
+    in.Fail(in.Peek(), std::string("unexpected ") + Describe(in.Peek()) + " after " + after);
+}
+
+bool FileExists(const std::string &path) {
+  std::ifstream file(path, std::ios::binary);
+  return file.good();
+}
+
+} // namespace
+
+const char *ParameterTypeName(ParameterType type) {
+  switch (type) {
+  case ParameterType::Real: return "REAL";
+  case ParameterType::Bool: return "BOOL";
+  case ParameterType::Long: return "LONG";
+  }
+  return "?";
+}
+
+Symbols ParseSymbolHeader(const std::string &file, const std::string &text) {
+  TokenReader in(file, Tokenize(file, text));
+  Symbols symbols;
+  std::string guard;
+  bool saw_enum = false, saw_define = false, saw_endif = false;
+  while (!in.AtEnd()) {
+    const Token directive = in.Peek();
+    if (directive.kind != Token::Kind::Directive) {
+      if (saw_enum || saw_endif)
+        in.Fail(directive, "unexpected " + Describe(directive) + " after the enum");
+      if (!guard.empty() && !saw_define) in.Fail(directive, "expected '#define " + guard + "'");
+      ParseEnum(in, symbols);
+      saw_enum = true;
+      continue;
+    }
+    in.Next();
+    if (directive.text == "ifndef") {
+      if (!guard.empty() || saw_enum) in.Fail(directive, "'#ifndef' must come first, and once");
+      if (!OnLineOf(in.Peek(), directive)) in.Fail(directive, "expected a name after '#ifndef'");
+      guard = in.ExpectIdentifier("a name after '#ifndef'");
+    } else if (directive.text == "define") {
+      if (guard.empty() || saw_define || saw_enum)
+        in.Fail(directive, "'#define' belongs right after '#ifndef'");
+      const Token &name = in.Peek();
+      if (!OnLineOf(name, directive) || name.kind != Token::Kind::Identifier || name.text != guard)
+        in.Fail(directive, "expected '#define " + guard + "'");
+      in.Next();
+      saw_define = true;
+    } else if (directive.text == "endif") {
+      if (guard.empty() || saw_endif || !saw_enum)
+        in.Fail(directive, "'#endif' without its '#ifndef' and enum");
+      saw_endif = true;
+    } else {
+      in.Fail(directive, "'#" + directive.text + "' is not allowed in a symbol header");
+    }
+    ExpectLineEnd(in, directive);
+  }
+  if (!saw_enum) in.Fail(in.Peek(), "expected an enum, found end of file");
+  if (!guard.empty() && !saw_endif) in.Fail(in.Peek(), "'#ifndef " + guard + "' has no '#endif'");
+  return symbols;
+}
+
+StringTable ParseStringTable(const std::string &file, const std::string &text,
+                             const Symbols &symbols, const std::string &header,
+                             const std::string &expected_name) {
+  TokenReader in(file, Tokenize(file, text));
+  StringTable table;
+  in.ExpectWord("STRINGTABLE");
+  if (!expected_name.empty()) {
+    const Token &at = in.Peek();
+    table.name = in.ExpectIdentifier(("the name " + expected_name).c_str());
+    if (table.name != expected_name)
+      in.Fail(at, "the table is named " + table.name + ", not " + expected_name);
+  } else if (in.Peek().kind == Token::Kind::Identifier) {
+    in.Fail(in.Peek(), "the plug-in's string table takes no name, found " + Describe(in.Peek()));
+  }
+  in.ExpectPunct('{', "after STRINGTABLE");
+  std::set<std::string> seen;
+  while (!in.PeekPunct('}')) {
+    const Token &at = in.Peek();
+    const std::string symbol = in.ExpectIdentifier("a symbol or '}'");
+    if (!seen.insert(symbol).second) in.Fail(at, symbol + " has a second entry");
+    int32_t id = 0;
+    const bool names_table = !expected_name.empty() && symbol == expected_name;
+    if (!names_table) {
+      const auto found = symbols.find(symbol);
+      if (found == symbols.end()) in.Fail(at, symbol + " is not defined in " + header);
+      id = found->second;
+      if (table.strings.count(id))
+        in.Fail(at, symbol + " is string " + std::to_string(id) + ", which has an entry already");
+    }
+    const std::string value = in.ExpectString(("the text of " + symbol).c_str());
+    in.ExpectPunct(';', ("after the text of " + symbol).c_str());
+    if (names_table) table.name_label = value;
+    else table.strings[id] = value;
+  }
+  in.ExpectPunct('}', "to close STRINGTABLE");
+  ExpectEnd(in, "STRINGTABLE");
+  return table;
+}
+
+Description ParseDescription(const std::string &file, const std::string &text,
+                             const Symbols &symbols, const std::string &header,
+                             const std::string &expected_name) {
+  TokenReader in(file, Tokenize(file, text));
+  Description description;
+  in.ExpectWord("CONTAINER");
+  const Token &name_at = in.Peek();
+  description.name = in.ExpectIdentifier(("the name " + expected_name).c_str());
+  if (description.name != expected_name)
+    in.Fail(name_at, "the CONTAINER is named " + description.name + ", not " + expected_name);
+  in.ExpectPunct('{', ("after CONTAINER " + description.name).c_str());
+  DescriptionParser parser(in, symbols, header, description);
+  parser.Block(true);
+  if (!parser.saw_name()) in.Fail(in.Peek(), "CONTAINER " + description.name + " has no NAME entry");
+  in.ExpectPunct('}', "to close the CONTAINER");
+  ExpectEnd(in, "the CONTAINER");
+  return description;
+}
+
+bool IsResourceName(const std::string &name) {
+  if (name.empty()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    if (!letter && !(i > 0 && c >= '0' && c <= '9')) return false;
+  }
+  return true;
+}
+
+std::string ReadResourceFile(const std::string &path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw ResourceError(path, 0, "cannot be read (missing or not a file)");
+  std::string text;
+  char buffer[65536];
+  while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+    text.append(buffer, static_cast<size_t>(file.gcount()));
+    if (text.size() > kMaxResourceFileBytes)
+      throw ResourceError(path, 0, "is larger than a resource file may be (1 MiB)");
+  }
+  if (file.bad()) throw ResourceError(path, 0, "cannot be read");
+  return text;
+}
+
+ResourceFolder::ResourceFolder(std::string folder, std::string language)
+    : folder_(std::move(folder)), language_(IsResourceName(language) ? language : "us") {}
+
+std::string ResourceFolder::Path(const std::string &relative) const {
+  return folder_ + "/res/" + relative;
+}
+
+std::string ResourceFolder::StringsPath(const std::string &relative) const {
+  const std::string own = Path("strings_" + language_ + "/" + relative);
+  if (language_ != "us" && FileExists(own)) return own;
+  return Path("strings_us/" + relative);
+}
+
+std::map<int32_t, std::string> ResourceFolder::LoadStrings() const {
+  const std::string header = Path("c4d_symbols.h");
+  const Symbols symbols = ParseSymbolHeader(header, ReadResourceFile(header));
+  const std::string table = StringsPath("c4d_strings.str");
+  return ParseStringTable(table, ReadResourceFile(table), symbols, "c4d_symbols.h", "").strings;
+}
+
+Description ResourceFolder::LoadDescription(const std::string &name) const {
+  if (!IsResourceName(name))
+    throw ResourceError(folder_, 0, "description name '" + name + "' is not a plain identifier");
+  const std::string header = Path("description/" + name + ".h");
+  const Symbols symbols = ParseSymbolHeader(header, ReadResourceFile(header));
+  const std::string header_name = "description/" + name + ".h";
+  const std::string res = Path("description/" + name + ".res");
+  Description description = ParseDescription(res, ReadResourceFile(res), symbols, header_name, name);
+  const std::string labels_path = StringsPath("description/" + name + ".str");
+  const StringTable labels =
+      ParseStringTable(labels_path, ReadResourceFile(labels_path), symbols, header_name, name);
+  description.label = labels.name_label;
+  for (Parameter &parameter : description.parameters) {
+    const auto label = labels.strings.find(parameter.id);
+    if (label != labels.strings.end()) parameter.label = label->second;
+  }
+  return description;
+}
+
+} // namespace orvane

@@ -1,0 +1,50 @@
+// The host's function table, as one module is given it, and what its entries
+// serve the module from.
+#ifndef ORVANE_HOST_RUNTIME_HOST_TABLE_H
+#define ORVANE_HOST_RUNTIME_HOST_TABLE_H
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "orvane_abi.h"
+#include "runtime/accounting.h"
+#include "runtime/live_nodes.h"
+#include "runtime/registry.h"
+
+namespace orvane {
+
+struct HostOptions {
+  int32_t version = 11500;     // the version number the table carries
+  int32_t register_answer = 1; // what register_plugin answers when it accepts
+  std::string language = "us"; // the strings_XX folder to read
+  std::string module;          // the module's file name in the folder; when
+                               // empty, the one file with this platform's
+                               // extension
+};
+
+// Everything the table's entries read and change for one module.
+struct HostServices {
+  HostOptions options;
+  std::string folder; // the plug-in folder, where descriptions are read
+  Accounting accounting;
+  Registry registry;
+  LiveNodes nodes;
+  std::atomic<uint64_t> calls{0}; // calls into the table so far
+};
+
+// The table with its services right behind it, so that the table's address,
+// which every entry is given, leads back to them.
+struct HostContext {
+  OrvHostTable table; // first
+  HostServices *services;
+};
+
+// Fills in context's table for services: the version, the size and every
+// entry. Each entry counts its call, turns every fault into a diagnostic and
+// never lets an exception cross into the module.
+void InitHostTable(HostContext &context, HostServices &services);
+
+} // namespace orvane
+
+#endif

@@ -1,0 +1,154 @@
+#include "runtime/module.h"
+
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+namespace orvane {
+
+namespace {
+
+// The module called name in folder, or the one module of this platform there.
+std::string FindModule(const std::string &folder, const std::string &name) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!fs::is_directory(folder, error))
+    throw HostError("plug-in folder " + folder + " does not exist or is not a folder");
+  if (!name.empty()) {
+    if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
+      throw HostError("module name '" + name + "' is not a file name");
+    const std::string path = folder + "/" + name;
+    if (!fs::is_regular_file(path, error)) throw HostError("no module " + name + " in plug-in folder " + folder);
+    return path;
+  }
+  const std::string extension = DynamicLibrary::ModuleExtension();
+  std::vector<std::string> found;
+  for (const fs::directory_entry &entry : fs::directory_iterator(folder, error))
+    if (entry.path().extension() == extension && entry.is_regular_file(error))
+      found.push_back(entry.path().filename().string());
+  if (error) throw HostError("plug-in folder " + folder + " cannot be read: " + error.message());
+  if (found.empty()) throw HostError("no module (*" + extension + ") in plug-in folder " + folder);
+  if (found.size() > 1) {
+    std::string names;
+    for (const std::string &found_name : found) names += (names.empty() ? "" : ", ") + found_name;
+    throw HostError("plug-in folder " + folder + " holds several modules: " + names);
+  }
+  return folder + "/" + found.front();
+}
+
+// The loads alive in this process. A module keeps its state in its own
+// globals, once per process, so two hosts must not drive one load at once.
+std::mutex loads_mutex;
+std::set<const void *> live_loads;
+
+} // namespace
+
+Module::Module(std::string folder, std::string path, std::unique_ptr<DynamicLibrary> library, OrvMainFn main,
+               HostOptions options)
+    : path_(std::move(path)), library_(std::move(library)), main_(main) {
+  services_.options = std::move(options);
+  services_.folder = std::move(folder);
+  InitHostTable(context_, services_);
+}
+
+std::unique_ptr<Module> Module::Load(const std::string &folder, HostOptions options) {
+  const std::string path = FindModule(folder, options.module);
+  std::string error;
+  std::unique_ptr<DynamicLibrary> library = DynamicLibrary::Open(path, error);
+  if (!library) throw HostError(path + " cannot be loaded: " + error);
+  void *main = library->Symbol(ORV_MAIN_SYMBOL);
+  if (main == nullptr) throw HostError(path + " does not export " ORV_MAIN_SYMBOL);
+  {
+    std::lock_guard<std::mutex> lock(loads_mutex);
+    if (!live_loads.insert(library->Identity()).second)
+      throw HostError(path + " is loaded already in this process; a module is driven by one host at a time");
+  }
+  OrvMainFn fn = reinterpret_cast<OrvMainFn>(main);
+  return std::unique_ptr<Module>(new Module(folder, path, std::move(library), fn, std::move(options)));
+}
+
+Module::~Module() { Shutdown(); }
+
+int32_t Module::Main(int32_t action, void *arg1, void *arg2, void *arg3) {
+  if (library_ == nullptr) throw HostError(path_ + " is unloaded");
+  return main_(action, arg1, arg2, arg3);
+}
+
+int32_t Module::SystemInit() {
+  const int32_t answer =
+      Main(ORV_ACTION_SYSTEM_INIT, &context_.table, nullptr, const_cast<char *>(path_.c_str()));
+  if (answer == 1) ++open_inits_;
+  return answer;
+}
+
+int32_t Module::Message(int32_t id, void *data) {
+  return Main(ORV_ACTION_MESSAGE, reinterpret_cast<void *>(static_cast<uintptr_t>(static_cast<uint32_t>(id))),
+              data);
+}
+
+int32_t Module::Start() { return Main(ORV_ACTION_START); }
+
+int32_t Module::End() {
+  const int32_t answer = Main(ORV_ACTION_END);
+  // The module has ended: what it registered ends with it.
+  if (open_inits_ > 0 && --open_inits_ == 0) services_.registry.Clear();
+  return answer;
+}
+
+int32_t Module::Send(int32_t action, int32_t message_id) {
+  switch (action) {
+  case ORV_ACTION_SYSTEM_INIT: return SystemInit();
+  case ORV_ACTION_MESSAGE: return Message(message_id);
+  case ORV_ACTION_END: return End();
+  default: return Main(action);
+  }
+}
+
+StartupAnswers Module::Startup() {
+  StartupAnswers answers;
+  answers.system_init = SystemInit();
+  answers.load_resource = Message(ORV_MSG_LOAD_RESOURCE);
+  answers.start = Start();
+  return answers;
+}
+
+void Module::StartOrThrow() {
+  const StartupAnswers answers = Startup();
+  const std::vector<std::string> found = diagnostics();
+  const std::string why = found.empty() ? std::string() : ": " + found.front();
+  if (answers.system_init != 1)
+    throw HostError(path_ + " refused system init (answer " + std::to_string(answers.system_init) +
+                    ", host version " + std::to_string(services_.options.version) + ")");
+  if (answers.load_resource != 1) throw HostError(path_ + " could not load its resource" + why);
+  if (answers.start != 1) throw HostError(path_ + " failed to start" + why);
+}
+
+std::shared_ptr<ShaderNode> Module::NewNode(int32_t id, bool with_container) {
+  const RegisteredShader *shader = FindShader(id);
+  if (shader == nullptr) throw HostError(path_ + " registered no shader with id " + std::to_string(id));
+  auto node = std::make_shared<ShaderNode>(*shader, with_container);
+  services_.nodes.Add(node);
+  node->Initialise();
+  return node;
+}
+
+const RegisteredShader &Module::FirstShader() const {
+  if (shaders().empty()) throw HostError(path_ + " registered no shader (is its display name empty?)");
+  return shaders().front();
+}
+
+std::vector<std::string> Module::Shutdown() {
+  if (library_ == nullptr) return {};
+  services_.nodes.DisposeAll();
+  while (open_inits_ > 0) End();
+  std::vector<std::string> left = services_.accounting.LeftOver();
+  {
+    std::lock_guard<std::mutex> lock(loads_mutex);
+    live_loads.erase(library_->Identity());
+  }
+  library_.reset();
+  services_.accounting.ReleaseLeftOver();
+  return left;
+}
+
+} // namespace orvane

@@ -1,0 +1,100 @@
+// A plug-in module loaded into the stand-in host: its c4d_main, the host's
+// table it is given, what it registered, the nodes made of its shaders, and
+// the host's accounting of everything it holds.
+#ifndef ORVANE_HOST_RUNTIME_MODULE_H
+#define ORVANE_HOST_RUNTIME_MODULE_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "loader/dynamic_library.h"
+#include "orvane_abi.h"
+#include "runtime/host_error.h"
+#include "runtime/host_table.h"
+#include "runtime/registry.h"
+#include "runtime/shader_node.h"
+
+namespace orvane {
+
+struct StartupAnswers {
+  int32_t system_init = 0;
+  int32_t load_resource = 0;
+  int32_t start = 0;
+};
+
+class Module {
+public:
+  // Loads the module of folder that options name, or the one module of this
+  // platform there. Throws HostError.
+  static std::unique_ptr<Module> Load(const std::string &folder, HostOptions options = {});
+  ~Module();
+
+  // c4d_main itself.
+  int32_t Main(int32_t action, void *arg1 = nullptr, void *arg2 = nullptr, void *arg3 = nullptr);
+  // System init with this host's table and the module's path.
+  int32_t SystemInit();
+  int32_t Message(int32_t id, void *data = nullptr);
+  int32_t Start();
+  int32_t End();
+  // Any action as this host sends it: system init with its own table and
+  // path, messages with message_id, the others bare.
+  int32_t Send(int32_t action, int32_t message_id = 0);
+
+  // System init, message 1, start, as a host starts a module.
+  StartupAnswers Startup();
+  // The same, or HostError saying which step failed and why.
+  void StartOrThrow();
+  // Disposes of every node still alive, sends end actions until every
+  // system init is balanced, unloads the module, and returns what the module
+  // left unreleased, one line each. Safe to call twice.
+  std::vector<std::string> Shutdown();
+
+  // A new node of shader id, initialised as the host makes nodes: allocated,
+  // then init. The module disposes of it at shutdown if its owners have not.
+  // HostError when no such shader is registered or its allocator fails.
+  std::shared_ptr<ShaderNode> NewNode(int32_t id, bool with_container = true);
+
+  const std::vector<RegisteredShader> &shaders() const { return services_.registry.shaders(); }
+  const RegisteredShader *FindShader(int32_t id) const { return services_.registry.Find(id); }
+  // The first shader registered, or HostError saying there is none.
+  const RegisteredShader &FirstShader() const;
+  // Errors the host met while serving the module (resource files, bad calls).
+  std::vector<std::string> diagnostics() const { return services_.accounting.diagnostics(); }
+
+  const std::string &folder() const { return services_.folder; }
+  const std::string &path() const { return path_; }
+  const OrvHostTable *table() const { return &context_.table; }
+
+  // Accounting, at any time.
+  size_t live_allocations() const { return services_.accounting.live_allocations(); }
+  size_t live_strings() const { return services_.accounting.live_strings(); }
+  size_t live_resources() const { return services_.accounting.live_resources(); }
+  size_t string_creations() const { return services_.accounting.string_creations(); }
+  // Resources the module had the host load, and released, so far.
+  size_t resource_loads() const { return services_.accounting.resource_loads(); }
+  size_t resource_frees() const { return services_.accounting.resource_frees(); }
+  // Calls the module made into the host's table so far.
+  uint64_t host_calls() const { return services_.calls.load(); }
+  // While set, mem_alloc answers null.
+  void set_allocation_failure(bool fail) { services_.accounting.set_allocation_failure(fail); }
+
+  Module(const Module &) = delete;
+  Module &operator=(const Module &) = delete;
+
+private:
+  Module(std::string folder, std::string path, std::unique_ptr<DynamicLibrary> library, OrvMainFn main,
+         HostOptions options);
+
+  std::string path_;
+  std::unique_ptr<DynamicLibrary> library_;
+  OrvMainFn main_;
+  HostServices services_;
+  HostContext context_;
+  int open_inits_ = 0;
+};
+
+} // namespace orvane
+
+#endif

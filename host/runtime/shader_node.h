@@ -1,0 +1,72 @@
+// A shader node as the host keeps it: the module's node object, the node
+// handle the module sees, and its parameter container. A Module makes them
+// (Module::NewNode) and disposes of those still alive when it shuts down.
+#ifndef ORVANE_HOST_RUNTIME_SHADER_NODE_H
+#define ORVANE_HOST_RUNTIME_SHADER_NODE_H
+
+#include <cstdint>
+
+#include "orvane_abi.h"
+#include "runtime/host_objects.h"
+#include "runtime/registry.h"
+
+namespace orvane {
+
+class ShaderNode {
+public:
+  // Allocates the node object of shader; HostError when its allocator
+  // returns null. The node is not initialised yet (see Initialise).
+  ShaderNode(const RegisteredShader &shader, bool with_container);
+  ~ShaderNode();
+
+  // Runs init, as a new node gets it, and keeps the answer.
+  void Initialise() { initialised_ = Init() != 0; }
+  // The answer of init when the node was made.
+  bool initialised() const { return initialised_; }
+
+  int32_t Init();
+  int32_t InitRender(const void *irs = nullptr);
+  void FreeRender();
+  // One sample; may run on any number of threads at once.
+  OrvVector Output(const OrvChannelData &cd) const;
+
+  // The node's container, as the host's attribute interface edits it.
+  void SetReal(int32_t id, float value);
+  void SetBool(int32_t id, int32_t value);
+  float GetReal(int32_t id, float preset) const;
+  int32_t GetBool(int32_t id, int32_t preset) const;
+  bool Holds(int32_t id) const;
+  // Whether the container holds a real, or a 32-bit integer (a boolean or a
+  // LONG), under id.
+  bool HoldsReal(int32_t id) const;
+  bool HoldsInteger(int32_t id) const;
+  bool has_container() const { return node_.container != nullptr; }
+  // From now on the node has no container.
+  void DetachContainer() { node_.container = nullptr; }
+
+  const RegisteredShader &shader() const { return shader_; }
+  // The handles the module is given for this node and its container.
+  const OrvNode *handle() const { return &node_; }
+  const OrvContainer *container_handle() const { return node_.container; }
+
+  // Runs the module's destructor on the node object now; the node is unusable
+  // after it. The destructor of ShaderNode does this when it has not happened.
+  void Dispose();
+  bool disposed() const { return object_ == nullptr; }
+
+  ShaderNode(const ShaderNode &) = delete;
+  ShaderNode &operator=(const ShaderNode &) = delete;
+
+private:
+  OrvContainer &Container() const;
+
+  RegisteredShader shader_;
+  OrvContainer container_;
+  mutable OrvNode node_;
+  OrvNodeObject *object_ = nullptr;
+  bool initialised_ = false;
+};
+
+} // namespace orvane
+
+#endif

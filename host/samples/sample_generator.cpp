@@ -1,0 +1,137 @@
+#include "samples/sample_generator.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "support/splitmix.h"
+#include "support/vec3.h"
+
+namespace orvane {
+
+namespace {
+
+using Random = SplitMix64;
+
+OrvLVector RandomDirection(Random &r) {
+  while (true) {
+    const OrvLVector v{r.Signed(), r.Signed(), r.Signed()};
+    const double l = Dot(v, v);
+    if (l > 1e-6 && l <= 1.0) return v;
+  }
+}
+
+// A vector nearly perpendicular to n: grazing incidence.
+OrvLVector NearlyPerpendicular(Random &r, const OrvLVector &n) {
+  const OrvLVector a = RandomDirection(r);
+  const double tilt = std::ldexp(r.Signed(), -r.Exponent(60));
+  return Add(Cross(a, n), Scale(n, tilt));
+}
+
+float RandomIndex(Random &r) {
+  switch (r.Below(16)) {
+  case 0:
+  case 1: return static_cast<float>(1.0 + std::ldexp(r.Signed(), -r.Exponent(30))); // around 1
+  case 2:
+  case 3: return static_cast<float>(-(1.0 + 2.0 * r.Unit()));                        // negative
+  case 4: return static_cast<float>(std::ldexp(r.Unit(), -r.Exponent(140)));         // tiny
+  case 5: return static_cast<float>(std::ldexp(1.0 + r.Unit(), r.Exponent(127)));    // huge
+  case 6: return r.Below(2) ? 0.0f : -0.0f;
+  case 7: return static_cast<float>(r.Unit()); // the viewer in the denser medium
+  default: return static_cast<float>(1.0 + 2.0 * r.Unit()); // glass, water, diamond
+  }
+}
+
+OrvLVector RandomVector(Random &r) {
+  const double inf = std::numeric_limits<double>::infinity();
+  switch (r.Below(40)) {
+  case 0:
+  case 1: return OrvLVector{0, 0, 0};
+  case 2:
+  case 3: return Scale(RandomDirection(r), std::ldexp(1.0, r.Exponent(2000) - 1000));
+  case 4:
+  case 5: return Scale(RandomDirection(r), 0x1p-1070);
+  case 6: return OrvLVector{std::numeric_limits<double>::quiet_NaN(), r.Signed(), r.Signed()};
+  case 7: return OrvLVector{r.Signed(), r.Below(2) ? inf : -inf, r.Signed()};
+  default: return RandomDirection(r);
+  }
+}
+
+SampleLine Sample(float ior, int32_t invert, const OrvLVector &n, const OrvLVector &d) {
+  SampleLine s;
+  s.ior = ior;
+  s.invert = invert;
+  s.has_volume = true;
+  s.normal = n;
+  s.direction = d;
+  return s;
+}
+
+} // namespace
+
+std::vector<SampleLine> EdgeCaseSamples() {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const double dinf = std::numeric_limits<double>::infinity();
+  const double dnan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    float ior;
+    OrvLVector n, d;
+  } cases[] = {
+      {1.6f, {0, 0, 1}, {0, 0, -1}},  {1.6f, {0, 0, -1}, {0, 0, -1}}, {1.6f, {0, 0, 5}, {0, 0, -3}},
+      {1.6f, {1, 0, 0}, {0, 0, -1}},  {1.6f, {0, 0, 0}, {0, 0, -1}},  {1.6f, {0, 0, 1}, {0, 0, 0}},
+      {-1.6f, {0, 0, 1}, {0, 0, -1}}, {1.5f, {0, 0, 1}, {0, 0, -1}},  {2.0f, {0, 0, 1}, {0, 0, -1}},
+      {1.0f, {0, 0, 1}, {0, 0, -1}},  {1.0f, {1, 0, 0}, {0, 0, -1}},  {0.0f, {0, 0, 1}, {0, 0, -1}},
+      {0.75f, {0, 1, 0.1}, {0, 0, -1}}, {1.0f / 1.33f, {0, 0.7, 0.7}, {0, 0, -1}},
+      {1e20f, {0, 0, 1}, {0, 0, -1}}, {inf, {0, 0, 1}, {0, 0, -1}},   {nan, {0, 0, 1}, {0, 0, -1}},
+      {1.6f, {dnan, 0, 1}, {0, 0, -1}}, {1.6f, {0, 0, 1}, {dinf, 0, -1}}, {1.6f, {3, 4, 0}, {-4, 3, 0}},
+      {1.6f, {0x1p-1074, 0, 0}, {0, 0, -1}}, {1.6f, {1e300, 1e300, 1e300}, {0, 0, -1}},
+      // Near grazing: the re-normalised normal leaves a cosine of -2^-54.
+      {1.6f, {0x1.a5a52e8137c64p-2, -0x1.a1554a6cc83bcp-2, -0x1.82f8caca14cf4p-2},
+       {-0x1.c871bdce31021p-2, -0x1.633c1da61e79cp-2, -0x1.c8f221b41918dp-4}},
+  };
+  std::vector<SampleLine> samples;
+  for (const auto &c : cases)
+    for (int32_t invert = 0; invert < 2; ++invert) samples.push_back(Sample(c.ior, invert, c.n, c.d));
+  for (int32_t invert = 0; invert < 2; ++invert) {
+    SampleLine none;
+    none.ior = 1.6f;
+    none.invert = invert;
+    samples.push_back(none);
+  }
+  return samples;
+}
+
+std::vector<SampleLine> RandomSamples(uint64_t seed, size_t count) {
+  Random r{seed};
+  std::vector<SampleLine> samples;
+  samples.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const float ior = RandomIndex(r);
+    const int32_t invert = static_cast<int32_t>(r.Below(2));
+    if (r.Below(50) == 0) {
+      SampleLine none;
+      none.ior = ior;
+      none.invert = invert;
+      samples.push_back(none);
+      continue;
+    }
+    const OrvLVector d = r.Below(4) == 0 ? NearlyPerpendicular(r, RandomDirection(r)) : RandomVector(r);
+    const OrvLVector n = r.Below(4) == 0 ? NearlyPerpendicular(r, d) : RandomVector(r);
+    samples.push_back(Sample(ior, invert, n, d));
+  }
+  return samples;
+}
+
+std::string SampleLineText(const SampleLine &s) {
+  char text[256];
+  if (!s.has_volume) {
+    std::snprintf(text, sizeof text, "%a %d none", static_cast<double>(s.ior), s.invert);
+  } else {
+    std::snprintf(text, sizeof text, "%a %d %a %a %a %a %a %a", static_cast<double>(s.ior), s.invert,
+                  s.normal.x, s.normal.y, s.normal.z, s.direction.x, s.direction.y, s.direction.z);
+  }
+  return text;
+}
+
+} // namespace orvane

@@ -1,0 +1,66 @@
+#include "samples/sample_lines.h"
+
+#include <vector>
+
+#include "support/numbers.h"
+
+namespace orvane {
+
+namespace {
+
+std::vector<std::string> Fields(const std::string &line) {
+  std::vector<std::string> fields;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    const size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    if (i > start) fields.push_back(line.substr(start, i - start));
+  }
+  return fields;
+}
+
+int32_t ParseInvert(const std::string &text) {
+  const IntegerText parsed = ParseInteger(text);
+  if (parsed.kind == IntegerText::Kind::NotInteger)
+    throw SampleLineError("INVERT '" + text + "' is not an integer");
+  if (parsed.kind == IntegerText::Kind::TooLarge || parsed.value < INT32_MIN || parsed.value > INT32_MAX)
+    throw SampleLineError("INVERT '" + text + "' does not fit in 32 bits");
+  return static_cast<int32_t>(parsed.value);
+}
+
+} // namespace
+
+double ParseNumber(const std::string &text, const char *what) {
+  const std::optional<double> value = ParseDouble(text);
+  if (!value) throw SampleLineError(std::string(what) + " '" + text + "' is not a number");
+  return *value;
+}
+
+std::optional<SampleLine> ParseSampleLine(const std::string &line) {
+  if (line.find('\0') != std::string::npos) throw SampleLineError("the line holds a NUL byte");
+  const std::vector<std::string> fields = Fields(line);
+  if (fields.empty() || fields[0][0] == '#') return std::nullopt;
+  const bool none = fields.size() == 3 && fields[2] == "none";
+  if (!none && fields.size() != 8)
+    throw SampleLineError("expected IOR INVERT NX NY NZ DX DY DZ or IOR INVERT none, found " +
+                          std::to_string(fields.size()) + " fields");
+  SampleLine sample;
+  sample.ior = ToSingle(ParseNumber(fields[0], "IOR"));
+  sample.invert = ParseInvert(fields[1]);
+  sample.has_volume = !none;
+  if (!none) {
+    static const char *const names[6] = {"NX", "NY", "NZ", "DX", "DY", "DZ"};
+    double v[6];
+    for (int i = 0; i < 6; ++i) v[i] = ParseNumber(fields[2 + i], names[i]);
+    sample.normal = OrvLVector{v[0], v[1], v[2]};
+    sample.direction = OrvLVector{v[3], v[4], v[5]};
+  }
+  return sample;
+}
+
+std::string FormatColour(const OrvVector &colour) {
+  return FormatNumber(colour.x) + " " + FormatNumber(colour.y) + " " + FormatNumber(colour.z);
+}
+
+} // namespace orvane

@@ -1,0 +1,43 @@
+// The lines `orvane-host samples` reads: `IOR INVERT NX NY NZ DX DY DZ`, or
+// `IOR INVERT none` for a sample without volume data, and the colours it
+// writes back.
+#ifndef ORVANE_HOST_SAMPLES_SAMPLE_LINES_H
+#define ORVANE_HOST_SAMPLES_SAMPLE_LINES_H
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "orvane_abi.h"
+
+namespace orvane {
+
+struct SampleLine {
+  float ior = 0.0f;   // as the container stores it: single precision
+  int32_t invert = 0; // stored as given
+  bool has_volume = false;
+  OrvLVector normal{};
+  OrvLVector direction{};
+};
+
+// A line that is not a sample; what() says what is wrong, without the line.
+class SampleLineError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// The sample on line, or nothing for a blank line or one starting with '#'.
+// Numbers are read in C's notation: decimal, hexadecimal floats, inf, nan.
+std::optional<SampleLine> ParseSampleLine(const std::string &line);
+
+// A number in C's notation, the whole of text; SampleLineError naming what
+// otherwise.
+double ParseNumber(const std::string &text, const char *what);
+
+// A colour as the host prints it: three numbers in %.9g.
+std::string FormatColour(const OrvVector &colour);
+
+} // namespace orvane
+
+#endif

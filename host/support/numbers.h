@@ -1,0 +1,35 @@
+// Numbers as the host reads and prints them, the same on every platform and
+// in every locale.
+#ifndef ORVANE_HOST_SUPPORT_NUMBERS_H
+#define ORVANE_HOST_SUPPORT_NUMBERS_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace orvane {
+
+// A double, the whole of text, in C's notation: an optional sign, then a
+// decimal number with an optional exponent, a hexadecimal float (0x1.8p3),
+// inf, infinity or nan; nothing when text is anything else. Values beyond the
+// range of a double become infinity, and those below it zero or subnormal, as
+// IEEE rounding gives them.
+std::optional<double> ParseDouble(const std::string &text);
+
+// A decimal integer, the whole of text, with an optional sign.
+struct IntegerText {
+  enum class Kind { Integer, NotInteger, TooLarge } kind = Kind::NotInteger;
+  int64_t value = 0;
+};
+IntegerText ParseInteger(const std::string &text);
+
+// x rounded to single precision as IEEE conversion rounds it, infinities
+// beyond the range included.
+float ToSingle(double x);
+
+// A number as the host prints it: %.9g, enough to give back any float.
+std::string FormatNumber(double x);
+
+} // namespace orvane
+
+#endif
