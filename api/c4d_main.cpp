@@ -5,12 +5,6 @@
 #include "c4d_plugin.h"
 #include "c4d_resource.h"
 
-#if defined(_WIN32)
-#define ORV_EXPORT __declspec(dllexport)
-#else
-#define ORV_EXPORT __attribute__((visibility("default")))
-#endif
-
 namespace {
 
 struct ApiState {
@@ -58,7 +52,7 @@ char *KeepPath(const char *path) {
 int32_t SystemInit(const OrvHostTable *host, const char *path) {
   if (state.open_inits > 0) {
     ++state.open_inits;
-    return 1;
+    return ORV_ANSWER_OK;
   }
   if (host == nullptr || host->size < static_cast<int32_t>(sizeof(OrvHostTable)) ||
       host->version < ORV_MIN_HOST_VERSION || path == nullptr)
@@ -72,7 +66,7 @@ int32_t SystemInit(const OrvHostTable *host, const char *path) {
   state.path = kept;
   state.folder = kept + TextLength(kept) + 1;
   state.open_inits = 1;
-  return 1;
+  return ORV_ANSWER_OK;
 }
 
 void End() {
@@ -97,17 +91,17 @@ extern "C" ORV_EXPORT int32_t ORV_CALL c4d_main(int32_t action, void *arg1, void
   case ORV_ACTION_SYSTEM_INIT:
     return SystemInit(static_cast<const OrvHostTable *>(arg1), static_cast<const char *>(arg3));
   case ORV_ACTION_START:
-    if (!initialised) return 0;
-    return PluginStart() ? 1 : 0;
+    if (!initialised) return ORV_ANSWER_FAILED;
+    return PluginStart() ? ORV_ANSWER_OK : ORV_ANSWER_FAILED;
   case ORV_ACTION_END:
     End();
-    return 1;
+    return ORV_ANSWER_OK;
   case ORV_ACTION_QUERY:
-    return 3;
+    return ORV_ANSWER_QUERY;
   case ORV_ACTION_MESSAGE: {
     if (!initialised) return ORV_UNKNOWN_ACTION;
     const LONG id = static_cast<LONG>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(arg1)));
-    return PluginMessage(id, arg2) ? 1 : ORV_UNKNOWN_ACTION;
+    return PluginMessage(id, arg2) ? ORV_ANSWER_OK : ORV_UNKNOWN_ACTION;
   }
   default:
     return ORV_UNKNOWN_ACTION;

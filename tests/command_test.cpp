@@ -119,7 +119,9 @@ TEST(Command, ATruncatedMacModuleIsNamed) {
   std::fclose(file);
   const CommandResult result = RunCommand(Host("info --module orvane.dylib --plugin " + plugin.folder()));
   EXPECT_EQ(2, result.status);
-  EXPECT_EQ("orvane-host: " + plugin.folder() + "/orvane.dylib cannot be loaded: the Mach-O file is truncated\n",
+  EXPECT_EQ("orvane-host: " + plugin.folder() +
+                "/orvane.dylib cannot be loaded: the Mach-O file is truncated: load command 0 at offset 32 needs 8 "
+                "bytes, and the file has 32\n",
             result.err);
 }
 

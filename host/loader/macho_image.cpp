@@ -1,237 +1,324 @@
 // A loader for macOS x86-64 plug-in modules on x86-64 Linux. A freestanding
 // module imports nothing and macOS uses the same calling convention as
 // Linux here, so mapping its segments, applying its rebases and finding
-// _c4d_main is all it takes to call it. Every offset in the file is checked
-// before it is used.
+// _c4d_main is all it takes to call it. Every record is read through one
+// checked accessor, every loop is bounded by what the file or the segment
+// holds, and every error says where in the file it lies.
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "loader/dynamic_library.h"
+#include "loader/macho_format.h"
 
 namespace orvane {
 
 namespace {
 
-constexpr uint32_t kMagic64 = 0xFEEDFACF;
-constexpr uint32_t kCpuX86_64 = 0x01000007;
-constexpr uint32_t kFileDylib = 6;
-constexpr uint32_t kSegment64 = 0x19;
-constexpr uint32_t kSymtab = 0x2;
-constexpr uint32_t kDyldInfo = 0x22;
-constexpr uint32_t kDyldInfoOnly = 0x80000022;
-constexpr uint32_t kChainedFixups = 0x80000034;
-constexpr size_t kMaxFileBytes = 64u << 20;
+using namespace macho;
 
-struct Segment {
-  uint64_t vmaddr, vmsize, fileoff, filesize;
-  uint32_t initprot;
-};
+constexpr uint64_t kMaxFileBytes = 64u << 20;
+constexpr uint64_t kMaxImageBytes = 1u << 30;
 
 class MachOError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
 };
 
-// Bounds-checked reads of the file's bytes.
-class Bytes {
+std::string Hex(uint64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+// The file's bytes, read through one accessor that refuses to read past the
+// end and names what it was reading.
+class FileBytes {
 public:
-  explicit Bytes(std::vector<uint8_t> data) : data_(std::move(data)) {}
-  template <typename T> T Read(uint64_t offset) const {
-    if (offset > data_.size() || sizeof(T) > data_.size() - offset)
-      throw MachOError("is truncated");
+  explicit FileBytes(std::vector<uint8_t> data) : data_(std::move(data)) {}
+
+  template <typename T> T Read(uint64_t offset, const std::string &what) const {
     T value;
-    std::memcpy(&value, data_.data() + offset, sizeof value);
+    std::memcpy(&value, Range(offset, sizeof(T), what), sizeof value);
     return value;
   }
-  const uint8_t *At(uint64_t offset, uint64_t size) const {
-    if (offset > data_.size() || size > data_.size() - offset) throw MachOError("is truncated");
+
+  const uint8_t *Range(uint64_t offset, uint64_t size, const std::string &what) const {
+    if (offset > data_.size() || size > data_.size() - offset)
+      throw MachOError("is truncated: " + what + " at offset " + std::to_string(offset) + " needs " +
+                       std::to_string(size) + " bytes, and the file has " + std::to_string(data_.size()));
     return data_.data() + offset;
   }
-  size_t size() const { return data_.size(); }
 
 private:
   std::vector<uint8_t> data_;
 };
 
-uint64_t Uleb(const uint8_t *&p, const uint8_t *end) {
+// The whole file, once its size is known to be a module's.
+std::vector<uint8_t> ReadFile(const std::string &path) {
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) throw MachOError("cannot be read: " + error.message());
+  if (size > kMaxFileBytes)
+    throw MachOError("is too large for a module: " + std::to_string(size) + " bytes, and a module has at most " +
+                     std::to_string(kMaxFileBytes));
+  std::vector<uint8_t> data(static_cast<size_t>(size));
+  std::ifstream file(path, std::ios::binary);
+  if (!file.read(reinterpret_cast<char *>(data.data()), static_cast<std::streamsize>(data.size())))
+    throw MachOError("cannot be read");
+  return data;
+}
+
+struct Segment {
+  std::string name;
+  uint32_t command; // its load command's index
+  uint64_t vmaddr, vmsize, fileoff, filesize;
+  uint32_t initprot;
+
+  std::string Where() const { return "segment " + name + " (load command " + std::to_string(command) + ")"; }
+  bool Holds(uint64_t address, uint64_t size) const {
+    return address >= vmaddr && size <= vmsize && address - vmaddr <= vmsize - size;
+  }
+};
+
+struct Export {
+  uint32_t name_offset; // into the string table
+  uint32_t name_length;
+  uint64_t address;
+};
+
+// An unsigned LEB128 number at p, which stays before end.
+uint64_t Uleb(const uint8_t *&p, const uint8_t *end, uint64_t opcode_offset) {
   uint64_t value = 0;
   for (int shift = 0; p < end && shift < 64; shift += 7) {
     const uint8_t byte = *p++;
     value |= static_cast<uint64_t>(byte & 0x7F) << shift;
     if ((byte & 0x80) == 0) return value;
   }
-  throw MachOError("has a malformed rebase table");
+  throw MachOError("has a malformed number in the rebase opcode at offset " + std::to_string(opcode_offset));
 }
 
 class MachOImage final : public DynamicLibrary {
 public:
-  MachOImage(const std::string &path) { Load(path); }
+  explicit MachOImage(const std::string &path) { Load(FileBytes(ReadFile(path))); }
   ~MachOImage() override {
     if (base_ != nullptr) munmap(base_, span_);
   }
   const void *Identity() const override { return base_; }
   void *Symbol(const char *name) const override {
     const std::string wanted = std::string("_") + name;
-    for (const auto &[symbol, address] : exports_)
-      if (symbol == wanted) return base_ + (address - low_);
+    for (const Export &e : exports_)
+      if (strings_.compare(e.name_offset, e.name_length, wanted) == 0) return base_ + (e.address - low_);
     return nullptr;
   }
 
 private:
-  void Load(const std::string &path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(file)), {});
-    if (data.size() > kMaxFileBytes) throw MachOError("is too large for a module");
-    const Bytes bytes(std::move(data));
-    if (bytes.Read<uint32_t>(0) != kMagic64) throw MachOError("is not a 64-bit Mach-O file");
-    if (bytes.Read<uint32_t>(4) != kCpuX86_64) throw MachOError("is not for x86-64");
-    if (bytes.Read<uint32_t>(12) != kFileDylib) throw MachOError("is not a dynamic library");
-    const uint32_t commands = bytes.Read<uint32_t>(16);
-    uint64_t offset = 32;
-    std::vector<Segment> segments;
-    uint32_t rebase_off = 0, rebase_size = 0, symoff = 0, nsyms = 0, stroff = 0, strsize = 0;
-    for (uint32_t i = 0; i < commands; ++i) {
-      const uint32_t cmd = bytes.Read<uint32_t>(offset);
-      const uint32_t cmdsize = bytes.Read<uint32_t>(offset + 4);
-      if (cmdsize < 8) throw MachOError("has a malformed load command");
-      if (cmd == kSegment64) {
-        Segment s{bytes.Read<uint64_t>(offset + 24), bytes.Read<uint64_t>(offset + 32),
-                  bytes.Read<uint64_t>(offset + 40), bytes.Read<uint64_t>(offset + 48),
-                  bytes.Read<uint32_t>(offset + 60)};
-        if (s.filesize > s.vmsize) throw MachOError("has a segment larger in the file than in memory");
-        bytes.At(s.fileoff, s.filesize);
-        if (s.vmsize > 0) segments.push_back(s);
-      } else if (cmd == kDyldInfo || cmd == kDyldInfoOnly) {
-        rebase_off = bytes.Read<uint32_t>(offset + 8);
-        rebase_size = bytes.Read<uint32_t>(offset + 12);
-        if (bytes.Read<uint32_t>(offset + 20) != 0 || bytes.Read<uint32_t>(offset + 28) != 0 ||
-            bytes.Read<uint32_t>(offset + 36) != 0)
-          throw MachOError("imports symbols from other libraries");
-      } else if (cmd == kChainedFixups) {
-        throw MachOError("uses chained fixups, which this loader does not apply");
-      } else if (cmd == kSymtab) {
-        symoff = bytes.Read<uint32_t>(offset + 8);
-        nsyms = bytes.Read<uint32_t>(offset + 12);
-        stroff = bytes.Read<uint32_t>(offset + 16);
-        strsize = bytes.Read<uint32_t>(offset + 20);
+  void Load(const FileBytes &file) {
+    const mach_header_64 header = file.Read<mach_header_64>(0, "the header");
+    if (header.magic != MH_MAGIC_64) throw MachOError("is not a 64-bit Mach-O file");
+    if (header.cputype != CPU_TYPE_X86_64) throw MachOError("is not for x86-64");
+    if (header.filetype != MH_DYLIB) throw MachOError("is not a dynamic library");
+    std::vector<Segment> segments; // every segment, by its index in the file
+    dyld_info_command dyld_info{};
+    symtab_command symtab{};
+    uint64_t offset = sizeof header;
+    for (uint32_t i = 0; i < header.ncmds; ++i) {
+      const std::string where = "load command " + std::to_string(i);
+      const load_command command = file.Read<load_command>(offset, where);
+      if (command.cmdsize < sizeof command)
+        throw MachOError("has a malformed " + where + " at offset " + std::to_string(offset) + ": its size is " +
+                         std::to_string(command.cmdsize));
+      file.Range(offset, command.cmdsize, where);
+      switch (command.cmd) {
+      case LC_SEGMENT_64: segments.push_back(ReadSegment(file, offset, i)); break;
+      case LC_DYLD_INFO:
+      case LC_DYLD_INFO_ONLY:
+        dyld_info = ReadCommand<dyld_info_command>(file, offset, command, where);
+        if (dyld_info.bind_size != 0 || dyld_info.weak_bind_size != 0 || dyld_info.lazy_bind_size != 0)
+          throw MachOError("imports symbols from other libraries (" + where + ")");
+        break;
+      case LC_DYLD_CHAINED_FIXUPS:
+        throw MachOError("uses chained fixups (" + where + "), which this loader does not apply");
+      case LC_SYMTAB: symtab = ReadCommand<symtab_command>(file, offset, command, where); break;
+      default: break;
       }
-      offset += cmdsize;
+      offset += command.cmdsize;
     }
-    if (segments.empty()) throw MachOError("has no segments");
-    Map(bytes, segments);
-    Rebase(bytes, segments, rebase_off, rebase_size);
-    Protect(segments);
-    ReadExports(bytes, symoff, nsyms, stroff, strsize);
+    std::vector<const Segment *> mapped;
+    for (const Segment &s : segments)
+      if (s.vmsize > 0) mapped.push_back(&s);
+    if (mapped.empty()) throw MachOError("has no segments");
+    RefuseOverlaps(mapped);
+    Map(file, mapped);
+    if (dyld_info.rebase_size == 0)
+      throw MachOError("carries no rebase information, so it cannot be moved from the address it was linked at");
+    Rebase(file, segments, dyld_info.rebase_off, dyld_info.rebase_size);
+    Protect(mapped);
+    ReadExports(file, symtab, mapped);
   }
 
-  void Map(const Bytes &bytes, const std::vector<Segment> &segments) {
+  template <typename T>
+  static T ReadCommand(const FileBytes &file, uint64_t offset, const load_command &command, const std::string &where) {
+    if (command.cmdsize < sizeof(T))
+      throw MachOError("has a malformed " + where + " at offset " + std::to_string(offset) + ": " +
+                       std::to_string(command.cmdsize) + " bytes, too few for its kind");
+    return file.Read<T>(offset, where);
+  }
+
+  static Segment ReadSegment(const FileBytes &file, uint64_t offset, uint32_t index) {
+    const std::string where = "load command " + std::to_string(index);
+    const segment_command_64 command =
+        ReadCommand<segment_command_64>(file, offset, file.Read<load_command>(offset, where), where);
+    Segment s{std::string(command.segname, strnlen(command.segname, sizeof command.segname)),
+              index,
+              command.vmaddr,
+              command.vmsize,
+              command.fileoff,
+              command.filesize,
+              command.initprot};
+    if (s.filesize > s.vmsize) throw MachOError("has " + s.Where() + " larger in the file than in memory");
+    if (s.vmaddr > UINT64_MAX - s.vmsize) throw MachOError("has " + s.Where() + " past the end of the address space");
+    file.Range(s.fileoff, s.filesize, "the contents of " + s.Where());
+    return s;
+  }
+
+  static void RefuseOverlaps(std::vector<const Segment *> segments) {
+    std::sort(segments.begin(), segments.end(), [](const Segment *a, const Segment *b) { return a->vmaddr < b->vmaddr; });
+    for (size_t i = 1; i < segments.size(); ++i)
+      if (segments[i - 1]->vmaddr + segments[i - 1]->vmsize > segments[i]->vmaddr)
+        throw MachOError("has overlapping segments: " + segments[i - 1]->Where() + " and " + segments[i]->Where());
+  }
+
+  void Map(const FileBytes &file, const std::vector<const Segment *> &segments) {
     low_ = UINT64_MAX;
     uint64_t high = 0;
-    for (const Segment &s : segments) {
-      if (s.vmaddr > UINT64_MAX - s.vmsize) throw MachOError("has a segment past the address space");
-      low_ = std::min(low_, s.vmaddr);
-      high = std::max(high, s.vmaddr + s.vmsize);
+    for (const Segment *s : segments) {
+      low_ = std::min(low_, s->vmaddr);
+      high = std::max(high, s->vmaddr + s->vmsize);
     }
+    if (high - low_ > kMaxImageBytes) throw MachOError("asks for more than 1 GiB of memory");
     const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-    if (high - low_ > (1u << 30)) throw MachOError("asks for more than 1 GiB of memory");
     span_ = static_cast<size_t>((high - low_ + page - 1) / page * page);
     void *memory = mmap(nullptr, span_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) throw MachOError("cannot be mapped");
     base_ = static_cast<uint8_t *>(memory);
-    for (const Segment &s : segments)
-      std::memcpy(base_ + (s.vmaddr - low_), bytes.At(s.fileoff, s.filesize), s.filesize);
+    for (const Segment *s : segments)
+      std::memcpy(base_ + (s->vmaddr - low_), file.Range(s->fileoff, s->filesize, s->Where()), s->filesize);
   }
 
-  // The rebase opcodes: every pointer they name moves by the slide.
-  void Rebase(const Bytes &bytes, const std::vector<Segment> &segments, uint32_t off,
-              uint32_t size) {
-    const uint8_t *p = bytes.At(off, size), *end = p + size;
+  // The rebase opcodes: every pointer they name moves by the slide. Each
+  // rebase must lie in the segment the opcodes named, so no opcode can ask
+  // for more pointers than that segment holds.
+  void Rebase(const FileBytes &file, const std::vector<Segment> &segments, uint32_t off, uint32_t size) {
+    const uint8_t *const start = file.Range(off, size, "the rebase opcodes");
+    const uint8_t *p = start, *end = start + size;
     const uint64_t slide = reinterpret_cast<uint64_t>(base_) - low_;
+    const Segment *segment = nullptr;
     uint64_t address = 0;
-    bool have_segment = false;
-    auto rebase = [&](uint64_t times, uint64_t step) {
-      if (!have_segment) throw MachOError("rebases before naming a segment");
+    uint64_t at = 0; // the offset of the opcode being applied, in the file
+    auto rebase = [&](uint64_t times, uint64_t skip) {
+      const std::string where = "the rebase opcode at offset " + std::to_string(at);
+      if (segment == nullptr) throw MachOError("rebases before naming a segment (" + where + ")");
+      if (times > segment->vmsize / 8 || skip > segment->vmsize)
+        throw MachOError("rebases more pointers than " + segment->Where() + " holds (" + where + ")");
       for (uint64_t i = 0; i < times; ++i) {
-        if (address < low_ || address - low_ > span_ - 8) throw MachOError("rebases outside its image");
+        if (!segment->Holds(address, 8))
+          throw MachOError("rebases " + Hex(address) + ", outside " + segment->Where() + " (" + where + ")");
         uint64_t value;
         std::memcpy(&value, base_ + (address - low_), 8);
         value += slide;
         std::memcpy(base_ + (address - low_), &value, 8);
-        address += 8 + step;
+        address += 8 + skip;
       }
     };
     while (p < end) {
-      const uint8_t opcode = *p & 0xF0, immediate = *p & 0x0F;
+      at = off + static_cast<uint64_t>(p - start);
+      const uint8_t opcode = *p & REBASE_OPCODE_MASK, immediate = *p & REBASE_IMMEDIATE_MASK;
       ++p;
       switch (opcode) {
-      case 0x00: return; // done
-      case 0x10:         // set type: only plain pointers exist on x86-64
-        if (immediate != 1) throw MachOError("has a rebase of an unknown kind");
+      case REBASE_OPCODE_DONE: return;
+      case REBASE_OPCODE_SET_TYPE_IMM:
+        if (immediate != REBASE_TYPE_POINTER)
+          throw MachOError("has a rebase of kind " + std::to_string(immediate) + " at offset " + std::to_string(at) +
+                           "; x86-64 has only pointers");
         break;
-      case 0x20: { // set segment and offset
-        if (immediate >= segments.size()) throw MachOError("rebases in a missing segment");
-        address = segments[immediate].vmaddr + Uleb(p, end);
-        have_segment = true;
+      case REBASE_OPCODE_SET_SEGMENT_AND_OFFSET_ULEB:
+        if (immediate >= segments.size() || segments[immediate].vmsize == 0)
+          throw MachOError("rebases in segment " + std::to_string(immediate) + ", which it does not have (offset " +
+                           std::to_string(at) + ")");
+        segment = &segments[immediate];
+        address = segment->vmaddr + Uleb(p, end, at);
+        break;
+      case REBASE_OPCODE_ADD_ADDR_ULEB: address += Uleb(p, end, at); break;
+      case REBASE_OPCODE_ADD_ADDR_IMM_SCALED: address += static_cast<uint64_t>(immediate) * 8; break;
+      case REBASE_OPCODE_DO_REBASE_IMM_TIMES: rebase(immediate, 0); break;
+      case REBASE_OPCODE_DO_REBASE_ULEB_TIMES: rebase(Uleb(p, end, at), 0); break;
+      case REBASE_OPCODE_DO_REBASE_ADD_ADDR_ULEB: rebase(1, Uleb(p, end, at)); break;
+      case REBASE_OPCODE_DO_REBASE_ULEB_TIMES_SKIPPING_ULEB: {
+        const uint64_t times = Uleb(p, end, at);
+        rebase(times, Uleb(p, end, at));
         break;
       }
-      case 0x30: address += Uleb(p, end); break;
-      case 0x40: address += static_cast<uint64_t>(immediate) * 8; break;
-      case 0x50: rebase(immediate, 0); break;
-      case 0x60: rebase(Uleb(p, end), 0); break;
-      case 0x70: rebase(1, Uleb(p, end)); break;
-      case 0x80: {
-        const uint64_t times = Uleb(p, end);
-        rebase(times, Uleb(p, end));
-        break;
-      }
-      default: throw MachOError("has an unknown rebase opcode");
+      default: throw MachOError("has an unknown rebase opcode " + Hex(opcode) + " at offset " + std::to_string(at));
       }
     }
   }
 
-  void Protect(const std::vector<Segment> &segments) {
+  void Protect(const std::vector<const Segment *> &segments) {
     const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-    for (const Segment &s : segments) {
-      const uint64_t start = (s.vmaddr - low_) / page * page;
-      const uint64_t stop = s.vmaddr - low_ + s.vmsize;
+    for (const Segment *s : segments) {
+      const uint64_t start = (s->vmaddr - low_) / page * page;
+      const uint64_t stop = s->vmaddr - low_ + s->vmsize;
       int protection = PROT_NONE;
-      if (s.initprot & 1) protection |= PROT_READ;
-      if (s.initprot & 2) protection |= PROT_WRITE;
-      if (s.initprot & 4) protection |= PROT_EXEC;
+      if (s->initprot & VM_PROT_READ) protection |= PROT_READ;
+      if (s->initprot & VM_PROT_WRITE) protection |= PROT_WRITE;
+      if (s->initprot & VM_PROT_EXECUTE) protection |= PROT_EXEC;
       if (mprotect(base_ + start, static_cast<size_t>(stop - start), protection) != 0)
-        throw MachOError("cannot be protected as its segments ask");
+        throw MachOError("cannot be protected as " + s->Where() + " asks");
     }
   }
 
-  // External symbols defined in a section, from the symbol table.
-  void ReadExports(const Bytes &bytes, uint32_t symoff, uint32_t nsyms, uint32_t stroff,
-                   uint32_t strsize) {
-    const char *strings = reinterpret_cast<const char *>(bytes.At(stroff, strsize));
-    for (uint32_t i = 0; i < nsyms; ++i) {
-      const uint64_t entry = static_cast<uint64_t>(symoff) + 16ull * i;
-      const uint32_t strx = bytes.Read<uint32_t>(entry);
-      const uint8_t type = bytes.Read<uint8_t>(entry + 4);
-      const uint64_t value = bytes.Read<uint64_t>(entry + 8);
-      const bool external = (type & 0x01) != 0, in_section = (type & 0x0E) == 0x0E;
-      if (!external || !in_section || strx >= strsize) continue;
-      const size_t length = strnlen(strings + strx, strsize - strx);
-      if (value < low_ || value - low_ >= span_) throw MachOError("exports a symbol outside its image");
-      exports_.emplace_back(std::string(strings + strx, length), value);
+  // External symbols defined in a section, from the symbol table. A module's
+  // exports are its entry points, so each must lie in an executable segment.
+  // Names stay in the one copy of the string table, and each must end inside
+  // it.
+  void ReadExports(const FileBytes &file, const symtab_command &symtab, const std::vector<const Segment *> &segments) {
+    const uint8_t *entries = file.Range(symtab.symoff, uint64_t{symtab.nsyms} * sizeof(nlist_64), "the symbol table");
+    const char *table = reinterpret_cast<const char *>(file.Range(symtab.stroff, symtab.strsize, "the string table"));
+    strings_.assign(table, symtab.strsize);
+    for (uint32_t i = 0; i < symtab.nsyms; ++i) {
+      nlist_64 symbol;
+      std::memcpy(&symbol, entries + uint64_t{i} * sizeof symbol, sizeof symbol);
+      const bool external = (symbol.n_type & N_EXT) != 0, in_section = (symbol.n_type & N_TYPE) == N_SECT;
+      if (!external || !in_section || symbol.n_strx >= symtab.strsize) continue;
+      const void *nul = std::memchr(table + symbol.n_strx, '\0', symtab.strsize - symbol.n_strx);
+      if (nul == nullptr)
+        throw MachOError("has a name for symbol " + std::to_string(i) + " that runs past the end of the string table");
+      const Export e{symbol.n_strx, static_cast<uint32_t>(static_cast<const char *>(nul) - (table + symbol.n_strx)),
+                     symbol.n_value};
+      const std::string name = strings_.substr(e.name_offset, e.name_length);
+      const auto segment = std::find_if(segments.begin(), segments.end(),
+                                        [&](const Segment *s) { return s->Holds(e.address, 1); });
+      if (segment == segments.end()) throw MachOError("exports " + name + " from outside its segments");
+      if (((*segment)->initprot & VM_PROT_EXECUTE) == 0)
+        throw MachOError("exports " + name + " from " + (*segment)->Where() + ", which is not executable");
+      exports_.push_back(e);
     }
   }
 
   uint8_t *base_ = nullptr;
   size_t span_ = 0;
   uint64_t low_ = 0;
-  std::vector<std::pair<std::string, uint64_t>> exports_;
+  std::string strings_;
+  std::vector<Export> exports_;
 };
 
 } // namespace
@@ -240,7 +327,7 @@ bool LooksLikeMachO(const std::string &path) {
   std::ifstream file(path, std::ios::binary);
   uint32_t magic = 0;
   file.read(reinterpret_cast<char *>(&magic), sizeof magic);
-  return file && magic == kMagic64;
+  return file && magic == MH_MAGIC_64;
 }
 
 std::unique_ptr<DynamicLibrary> OpenMachOImage(const std::string &path, std::string &error) {

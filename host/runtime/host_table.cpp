@@ -95,29 +95,39 @@ int32_t ORV_CALL RegisterPlugin(const OrvHostTable *table, int32_t type, const v
 
 // -------------------------------------------------- nodes and containers ---
 
+// Node and container handles are looked up among the live nodes before use:
+// a module's stale or garbage handle is a fault, never a dereference.
 OrvContainer *ORV_CALL NodeContainer(const OrvHostTable *table, OrvNode *node) {
-  return Serve(table, "node_container", static_cast<OrvContainer *>(nullptr),
-               [&](HostServices &) { return node != nullptr ? node->container : nullptr; });
+  return Serve(table, "node_container", static_cast<OrvContainer *>(nullptr), [&](HostServices &s) {
+    if (node == nullptr) throw HostError("null node");
+    if (!s.nodes.HoldsNode(node)) throw HostError("not a node of this host");
+    return node->container;
+  });
 }
 
-template <typename T> T Get(const OrvContainer *container, int32_t id, T preset) {
+const OrvContainer &LiveContainer(const HostServices &s, const OrvContainer *container) {
   if (container == nullptr) throw HostError("null container");
-  return ContainerGet<T>(*container, id, preset);
+  if (!s.nodes.HoldsContainer(container)) throw HostError("not a container of this host");
+  return *container;
 }
 
-template <typename T> void Set(OrvContainer *container, int32_t id, T value) {
-  if (container == nullptr) throw HostError("null container");
+template <typename T> T Get(const HostServices &s, const OrvContainer *container, int32_t id, T preset) {
+  return ContainerGet<T>(LiveContainer(s, container), id, preset);
+}
+
+template <typename T> void Set(const HostServices &s, OrvContainer *container, int32_t id, T value) {
+  LiveContainer(s, container);
   container->values[id] = value;
 }
 
 float ORV_CALL GetReal(const OrvHostTable *table, const OrvContainer *container, int32_t id, float preset) {
   return Serve(table, "container_get_real", preset,
-               [&](HostServices &) { return Get<float>(container, id, preset); });
+               [&](HostServices &s) { return Get<float>(s, container, id, preset); });
 }
 
 void ORV_CALL SetReal(const OrvHostTable *table, OrvContainer *container, int32_t id, float value) {
-  Serve(table, "container_set_real", 0, [&](HostServices &) {
-    Set<float>(container, id, value);
+  Serve(table, "container_set_real", 0, [&](HostServices &s) {
+    Set<float>(s, container, id, value);
     return 0;
   });
 }
@@ -125,12 +135,12 @@ void ORV_CALL SetReal(const OrvHostTable *table, OrvContainer *container, int32_
 int32_t ORV_CALL GetBool(const OrvHostTable *table, const OrvContainer *container, int32_t id,
                          int32_t preset) {
   return Serve(table, "container_get_bool", preset,
-               [&](HostServices &) { return Get<int32_t>(container, id, preset); });
+               [&](HostServices &s) { return Get<int32_t>(s, container, id, preset); });
 }
 
 void ORV_CALL SetBool(const OrvHostTable *table, OrvContainer *container, int32_t id, int32_t value) {
-  Serve(table, "container_set_bool", 0, [&](HostServices &) {
-    Set<int32_t>(container, id, value);
+  Serve(table, "container_set_bool", 0, [&](HostServices &s) {
+    Set<int32_t>(s, container, id, value);
     return 0;
   });
 }
