@@ -313,13 +313,15 @@ ORV_STATIC_ASSERT(offsetof(OrvHostTable, size) == 4 && offsetof(OrvHostTable, re
                   "OrvHostTable: two 32-bit fields, then seventeen entries");
 #if UINTPTR_MAX == 0xFFFFFFFFu
 ORV_STATIC_ASSERT(offsetof(OrvShaderPlugin, name) == 8 && offsetof(OrvShaderPlugin, info) == 12 &&
-                      offsetof(OrvShaderPlugin, description) == 16 && offsetof(OrvShaderPlugin, allocator) == 20 &&
-                      offsetof(OrvShaderPlugin, output) == 44 && sizeof(OrvShaderPlugin) == 48,
+                      offsetof(OrvShaderPlugin, description) == 16 &&
+                      offsetof(OrvShaderPlugin, allocator) == 20 && offsetof(OrvShaderPlugin, output) == 44 &&
+                      sizeof(OrvShaderPlugin) == 48,
                   "OrvShaderPlugin as 32-bit builds lay it out");
 #else
 ORV_STATIC_ASSERT(offsetof(OrvShaderPlugin, name) == 8 && offsetof(OrvShaderPlugin, info) == 16 &&
-                      offsetof(OrvShaderPlugin, description) == 24 && offsetof(OrvShaderPlugin, allocator) == 32 &&
-                      offsetof(OrvShaderPlugin, output) == 80 && sizeof(OrvShaderPlugin) == 88,
+                      offsetof(OrvShaderPlugin, description) == 24 &&
+                      offsetof(OrvShaderPlugin, allocator) == 32 && offsetof(OrvShaderPlugin, output) == 80 &&
+                      sizeof(OrvShaderPlugin) == 88,
                   "OrvShaderPlugin as 64-bit builds lay it out");
 #endif
 

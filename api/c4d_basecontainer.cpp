@@ -10,9 +10,7 @@ const OrvContainer *Handle(const BaseContainer *container) {
   return reinterpret_cast<const OrvContainer *>(container);
 }
 
-OrvContainer *Handle(BaseContainer *container) {
-  return reinterpret_cast<OrvContainer *>(container);
-}
+OrvContainer *Handle(BaseContainer *container) { return reinterpret_cast<OrvContainer *>(container); }
 
 } // namespace
 
@@ -39,6 +37,5 @@ void BaseContainer::SetBool(LONG id, Bool value) {
 BaseContainer *GeListNode::GetDataInstance() {
   const OrvHostTable *host = ApiHost();
   if (host == nullptr) return nullptr;
-  return reinterpret_cast<BaseContainer *>(
-      host->node_container(host, reinterpret_cast<OrvNode *>(this)));
+  return reinterpret_cast<BaseContainer *>(host->node_container(host, reinterpret_cast<OrvNode *>(this)));
 }

@@ -39,8 +39,8 @@ char *KeepPath(const char *path) {
   }
   const char *folder_source = has_separator ? path : ".";
   if (folder_length == 0) folder_length = 1;
-  char *kept = static_cast<char *>(
-      GeAlloc(static_cast<VLONG>(length + 1 + folder_length + 1), __FILE__, __LINE__));
+  char *kept =
+      static_cast<char *>(GeAlloc(static_cast<VLONG>(length + 1 + folder_length + 1), __FILE__, __LINE__));
   if (kept == nullptr) return nullptr;
   for (uintptr_t i = 0; i <= length; ++i) kept[i] = path[i];
   char *folder = kept + length + 1;
@@ -84,8 +84,7 @@ const OrvHostTable *ApiHost() { return state.host; }
 
 const char *GeGetPluginPath() { return state.folder; }
 
-extern "C" ORV_EXPORT int32_t ORV_CALL c4d_main(int32_t action, void *arg1, void *arg2,
-                                                void *arg3) {
+extern "C" ORV_EXPORT int32_t ORV_CALL c4d_main(int32_t action, void *arg1, void *arg2, void *arg3) {
   const bool initialised = state.open_inits > 0;
   switch (action) {
   case ORV_ACTION_SYSTEM_INIT:
@@ -93,17 +92,13 @@ extern "C" ORV_EXPORT int32_t ORV_CALL c4d_main(int32_t action, void *arg1, void
   case ORV_ACTION_START:
     if (!initialised) return ORV_ANSWER_FAILED;
     return PluginStart() ? ORV_ANSWER_OK : ORV_ANSWER_FAILED;
-  case ORV_ACTION_END:
-    End();
-    return ORV_ANSWER_OK;
-  case ORV_ACTION_QUERY:
-    return ORV_ANSWER_QUERY;
+  case ORV_ACTION_END: End(); return ORV_ANSWER_OK;
+  case ORV_ACTION_QUERY: return ORV_ANSWER_QUERY;
   case ORV_ACTION_MESSAGE: {
     if (!initialised) return ORV_UNKNOWN_ACTION;
     const LONG id = static_cast<LONG>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(arg1)));
     return PluginMessage(id, arg2) ? ORV_ANSWER_OK : ORV_UNKNOWN_ACTION;
   }
-  default:
-    return ORV_UNKNOWN_ACTION;
+  default: return ORV_UNKNOWN_ACTION;
   }
 }

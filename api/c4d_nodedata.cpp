@@ -16,25 +16,20 @@ LONG NodeData::GetBranchInfo(GeListNode *, BranchInfo *, LONG) { return 0; }
 Bool NodeData::IsInstanceOf(const GeListNode *, LONG) const { return FALSE; }
 Bool NodeData::GetDDescription(GeListNode *, Description *, LONG &) { return FALSE; }
 Bool NodeData::GetDParameter(GeListNode *, const DescID &, GeData &, LONG &) { return TRUE; }
-Bool NodeData::GetDEnabling(GeListNode *, const DescID &, const GeData &, LONG,
-                            const BaseContainer *) {
+Bool NodeData::GetDEnabling(GeListNode *, const DescID &, const GeData &, LONG, const BaseContainer *) {
   return TRUE;
 }
 Bool NodeData::SetDParameter(GeListNode *, const DescID &, const GeData &, LONG &) { return TRUE; }
-Bool NodeData::TranslateDescID(GeListNode *, const DescID &, DescID &, C4DAtom *&) {
-  return FALSE;
-}
+Bool NodeData::TranslateDescID(GeListNode *, const DescID &, DescID &, C4DAtom *&) { return FALSE; }
 Bool NodeData::IsDocumentRelated(const GeListNode *, Bool &) const { return FALSE; }
 
-Bool ShaderData::Draw(PluginShader *, BaseObject *, BaseTag *, BaseDraw *, BaseDrawHelp *) {
-  return TRUE;
-}
+Bool ShaderData::Draw(PluginShader *, BaseObject *, BaseTag *, BaseDraw *, BaseDrawHelp *) { return TRUE; }
 LONG ShaderData::GetRenderInfo(PluginShader *) { return 0; }
 LONG ShaderData::InitRender(PluginShader *, InitRenderStruct *) { return 0; }
 void ShaderData::FreeRender(PluginShader *) {}
 Vector ShaderData::Output(PluginShader *, ChannelData *) { return Grey(0.0f); }
 LONG ShaderData::GlMessage(PluginShader *, LONG, void *) { return 0; }
-Bool ShaderData::InitGLImage(PluginShader *, BaseMaterial *, BaseDocument *, BaseThread *,
-                             BaseBitmap *, LONG, Bool) {
+Bool ShaderData::InitGLImage(PluginShader *, BaseMaterial *, BaseDocument *, BaseThread *, BaseBitmap *, LONG,
+                             Bool) {
   return FALSE;
 }

@@ -51,29 +51,29 @@ public:
 
 class NodeData : public BaseData {
 public:
-  virtual Bool Init(GeListNode *node);                           // TRUE
-  virtual void Free(GeListNode *node);                           // nothing
+  virtual Bool Init(GeListNode *node);                            // TRUE
+  virtual void Free(GeListNode *node);                            // nothing
   virtual Bool Read(GeListNode *node, HyperFile *hf, LONG level); // TRUE, reads nothing
-  virtual Bool Write(GeListNode *node, HyperFile *hf);           // TRUE, writes nothing
-  virtual Bool Message(GeListNode *node, LONG type, void *data); // TRUE
+  virtual Bool Write(GeListNode *node, HyperFile *hf);            // TRUE, writes nothing
+  virtual Bool Message(GeListNode *node, LONG type, void *data);  // TRUE
   virtual Bool CopyTo(NodeData *dest, GeListNode *snode, GeListNode *dnode, LONG flags,
-                      AliasTrans *trn);                         // TRUE, copies nothing
-  virtual void GetBubbleHelp(GeListNode *node, String &str);     // nothing
-  virtual BaseDocument *GetDocument(GeListNode *node);           // null
+                      AliasTrans *trn);                      // TRUE, copies nothing
+  virtual void GetBubbleHelp(GeListNode *node, String &str); // nothing
+  virtual BaseDocument *GetDocument(GeListNode *node);       // null
   virtual LONG GetBranchInfoEx(GeListNode *node, BranchInfo *info, LONG max,
-                               LONG flags);                      // 0
+                               LONG flags);                                 // 0
   virtual LONG GetBranchInfo(GeListNode *node, BranchInfo *info, LONG max); // 0
   virtual Bool IsInstanceOf(const GeListNode *node, LONG type) const;       // FALSE
   virtual Bool GetDDescription(GeListNode *node, Description *description,
-                               LONG &flags);                                // FALSE
+                               LONG &flags); // FALSE
   virtual Bool GetDParameter(GeListNode *node, const DescID &id, GeData &t_data,
                              LONG &flags); // TRUE
-  virtual Bool GetDEnabling(GeListNode *node, const DescID &id, const GeData &t_data,
-                            LONG flags, const BaseContainer *itemdesc); // TRUE
+  virtual Bool GetDEnabling(GeListNode *node, const DescID &id, const GeData &t_data, LONG flags,
+                            const BaseContainer *itemdesc); // TRUE
   virtual Bool SetDParameter(GeListNode *node, const DescID &id, const GeData &t_data,
                              LONG &flags); // TRUE
   virtual Bool TranslateDescID(GeListNode *node, const DescID &id, DescID &res_id,
-                               C4DAtom *&res_at);                          // FALSE
+                               C4DAtom *&res_at);                                 // FALSE
   virtual Bool IsDocumentRelated(const GeListNode *node, Bool &docrelated) const; // FALSE
 };
 
@@ -86,8 +86,8 @@ public:
   virtual void FreeRender(PluginShader *sh);                        // nothing
   virtual Vector Output(PluginShader *sh, ChannelData *cd);         // black
   virtual LONG GlMessage(PluginShader *sh, LONG type, void *data);  // 0
-  virtual Bool InitGLImage(PluginShader *sh, BaseMaterial *mat, BaseDocument *doc,
-                           BaseThread *th, BaseBitmap *bmp, LONG doccolorspace,
+  virtual Bool InitGLImage(PluginShader *sh, BaseMaterial *mat, BaseDocument *doc, BaseThread *th,
+                           BaseBitmap *bmp, LONG doccolorspace,
                            Bool linearworkflow); // FALSE
 };
 

@@ -10,9 +10,7 @@ namespace {
 NodeData *AsNodeData(OrvNodeObject *object) { return reinterpret_cast<NodeData *>(object); }
 
 // Registration only takes ShaderData allocators for shader records.
-ShaderData *AsShaderData(OrvNodeObject *object) {
-  return static_cast<ShaderData *>(AsNodeData(object));
-}
+ShaderData *AsShaderData(OrvNodeObject *object) { return static_cast<ShaderData *>(AsNodeData(object)); }
 
 PluginShader *AsShader(OrvNode *node) { return reinterpret_cast<PluginShader *>(node); }
 
@@ -30,8 +28,7 @@ int32_t ORV_CALL Init(OrvNodeObject *object, OrvNode *node) {
 }
 
 int32_t ORV_CALL InitRender(OrvNodeObject *object, OrvNode *node, const void *irs) {
-  InitRenderStruct *setup =
-      const_cast<InitRenderStruct *>(static_cast<const InitRenderStruct *>(irs));
+  InitRenderStruct *setup = const_cast<InitRenderStruct *>(static_cast<const InitRenderStruct *>(irs));
   return AsShaderData(object)->InitRender(AsShader(node), setup);
 }
 
@@ -39,8 +36,7 @@ void ORV_CALL FreeRender(OrvNodeObject *object, OrvNode *node) {
   AsShaderData(object)->FreeRender(AsShader(node));
 }
 
-void ORV_CALL Output(OrvNodeObject *object, OrvNode *node, const OrvChannelData *cd,
-                     OrvVector *out) {
+void ORV_CALL Output(OrvNodeObject *object, OrvNode *node, const OrvChannelData *cd, OrvVector *out) {
   *out = AsShaderData(object)->Output(AsShader(node), const_cast<ChannelData *>(cd));
 }
 
@@ -58,8 +54,8 @@ LONG GeRegisterPlugin(LONG type, const void *record) {
   return host->register_plugin(host, type, record);
 }
 
-LONG RegisterShaderPlugin(LONG id, const String &str, LONG info, DataAllocator *g,
-                          const String &description, LONG, void *) {
+LONG RegisterShaderPlugin(LONG id, const String &str, LONG info, DataAllocator *g, const String &description,
+                          LONG, void *) {
   if (description.GetLength() != 0 && !RegisterDescription(id, description)) return 0;
   if (str.Handle() == nullptr || description.Handle() == nullptr) return 0;
   OrvShaderPlugin record = {};

@@ -27,7 +27,7 @@ LONG GeRegisterPlugin(LONG type, const void *record);
 // Registers a shader: first its description, when description is not empty
 // (answering 0 if that fails), then the shader itself with the host. Returns
 // the host's answer unchanged.
-LONG RegisterShaderPlugin(LONG id, const String &str, LONG info, DataAllocator *g,
-                          const String &description, LONG disklevel, void *emulation);
+LONG RegisterShaderPlugin(LONG id, const String &str, LONG info, DataAllocator *g, const String &description,
+                          LONG disklevel, void *emulation);
 
 #endif

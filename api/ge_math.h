@@ -35,9 +35,7 @@ inline bool IsFinite(LReal x) { return __builtin_isfinite(x); }
 inline bool IsFinite(const LVector &a) { return IsFinite(a.x) && IsFinite(a.y) && IsFinite(a.z); }
 
 // Dot product: the x and y products are added first, then the z product.
-inline LReal operator*(const LVector &a, const LVector &b) {
-  return (a.x * b.x + a.y * b.y) + a.z * b.z;
-}
+inline LReal operator*(const LVector &a, const LVector &b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
 
 // Negation: an exact sign change of every component, zeros included.
 inline LVector operator-(const LVector &a) { return LVector{-a.x, -a.y, -a.z}; }

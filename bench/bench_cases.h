@@ -20,7 +20,7 @@ float PeerSchlick(const OrvChannelData &cd, double eta);
 // normalisations and Fresnel: four roots, five divisions) on independent
 // data, and nothing else.
 struct FloorInputs {
-  double squares[4];  // what the roots are taken of
+  double squares[4]; // what the roots are taken of
   double dividends[5];
   double divisors[5];
 };

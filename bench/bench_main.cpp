@@ -13,8 +13,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
@@ -137,7 +137,9 @@ void BM_PreviewRender(benchmark::State &state) {
 struct PluginCopy {
   std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("orvane-bench-" + std::to_string(getpid()));
-  PluginCopy() { std::filesystem::copy(ORVANE_BENCH_PLUGIN_DIR, folder, std::filesystem::copy_options::recursive); }
+  PluginCopy() {
+    std::filesystem::copy(ORVANE_BENCH_PLUGIN_DIR, folder, std::filesystem::copy_options::recursive);
+  }
   ~PluginCopy() {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

@@ -4,8 +4,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   using namespace orvane;
   fuzz::Read([&] {
-    const Description description =
-        ParseDescription("fuzz", fuzz::Text(data, size), fuzz::DescriptionSymbols(), "Xfresnel.h", "Xfresnel");
+    const Description description = ParseDescription("fuzz", fuzz::Text(data, size),
+                                                     fuzz::DescriptionSymbols(), "Xfresnel.h", "Xfresnel");
     // What is accepted keeps the rules: limits in order, no BOOL with limits.
     for (const Parameter &parameter : description.parameters) {
       if (parameter.min && parameter.max && *parameter.min > *parameter.max) __builtin_trap();

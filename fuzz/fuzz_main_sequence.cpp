@@ -3,8 +3,8 @@
 // over at the end with the resource released as often as it was loaded.
 #include <dlfcn.h>
 
-#include "validate/main_entry_model.h"
 #include "runtime/module.h"
+#include "validate/main_entry_model.h"
 
 // libFuzzer keeps the coverage counters of the instrumented module for the
 // whole run, so the module must stay mapped when each load is unloaded

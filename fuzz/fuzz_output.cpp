@@ -31,8 +31,7 @@ struct Fixture {
 
 void ExpectGrey(const OrvVector &c) {
   if (!std::isfinite(c.x) || c.x < 0.0f || c.x > 1.0f) __builtin_trap();
-  if (std::memcmp(&c.x, &c.y, sizeof c.x) != 0 || std::memcmp(&c.x, &c.z, sizeof c.x) != 0)
-    __builtin_trap();
+  if (std::memcmp(&c.x, &c.y, sizeof c.x) != 0 || std::memcmp(&c.x, &c.z, sizeof c.x) != 0) __builtin_trap();
 }
 
 } // namespace

@@ -2,8 +2,7 @@
 #ifndef C4D_SYMBOLS_H__
 #define C4D_SYMBOLS_H__
 
-enum
-{
+enum {
   IDS_FRESNEL = 10000, // the shader's display name
 
   _DUMMY_ELEMENT_

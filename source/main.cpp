@@ -10,8 +10,7 @@ Bool PluginMessage(LONG id, void *) {
     return TRUE;
   case C4DMSG_LOAD_RESOURCE: // load the resource the display name and description come from
     return resource.Init() ? TRUE : FALSE;
-  default:
-    return FALSE;
+  default: return FALSE;
   }
 }
 

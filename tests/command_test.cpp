@@ -72,7 +72,9 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
   ScratchPlugin empty;
   std::remove((empty.folder() + "/orvane.so").c_str());
   ScratchPlugin garbage;
-  garbage.Write("c4d_symbols.h", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10));
+  garbage.Write("c4d_symbols.h", std::string("\x7f"
+                                             "ELF\x02\x01\x01\0\0\0",
+                                             10));
   const struct {
     std::string arguments;
     std::string error;
@@ -83,20 +85,25 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
       {"info --plugin", "orvane-host: --plugin needs a value"},
       {"info --plugin /nonexistent/orvane",
        "orvane-host: plug-in folder /nonexistent/orvane does not exist or is not a folder"},
-      {"info --plugin " + empty.folder(), "orvane-host: no module (*.so) in plug-in folder " + empty.folder()},
+      {"info --plugin " + empty.folder(),
+       "orvane-host: no module (*.so) in plug-in folder " + empty.folder()},
       {"info --plugin " + broken.folder(),
-       "orvane-host: " + broken.folder() + "/orvane.so could not load its resource: resource_load: " +
-           broken.folder() + "/res/strings_us/c4d_strings.str:3: expected ';' after the text of IDS_FRESNEL, found '}'"},
+       "orvane-host: " + broken.folder() +
+           "/orvane.so could not load its resource: resource_load: " + broken.folder() +
+           "/res/strings_us/c4d_strings.str:3: expected ';' after the text of IDS_FRESNEL, found '}'"},
       {"info --plugin " + garbage.folder(),
        "orvane-host: " + garbage.folder() + "/orvane.so could not load its resource: resource_load: " +
            garbage.folder() + "/res/c4d_symbols.h:1: unexpected byte 0x7F"},
-      {"info --module ../orvane/orvane.so", "orvane-host: module name '../orvane/orvane.so' is not a file name"},
-      {"info --module orvane.dylib", "orvane-host: no module orvane.dylib in plug-in folder " + BuiltPluginFolder()},
-      {"info --host-version 11000",
-       "orvane-host: " + BuiltPluginFolder() + "/orvane.so refused system init (answer -3, host version 11000)"},
+      {"info --module ../orvane/orvane.so",
+       "orvane-host: module name '../orvane/orvane.so' is not a file name"},
+      {"info --module orvane.dylib",
+       "orvane-host: no module orvane.dylib in plug-in folder " + BuiltPluginFolder()},
+      {"info --host-version 11000", "orvane-host: " + BuiltPluginFolder() +
+                                        "/orvane.so refused system init (answer -3, host version 11000)"},
       {"info --host-version eleven", "orvane-host: --host-version 'eleven' is not a 32-bit integer"},
       {"sample --normal 0,0,1", "orvane-host: sample needs --no-volume, or both --normal and --direction"},
-      {"sample --no-volume --normal 0,0,1", "orvane-host: --no-volume takes neither --normal nor --direction"},
+      {"sample --no-volume --normal 0,0,1",
+       "orvane-host: --no-volume takes neither --normal nor --direction"},
       {"sample --normal 0,0 --direction 0,0,-1", "orvane-host: --normal expects X,Y,Z, found '0,0'"},
       {"sample --ior x --no-volume", "orvane-host: --ior 'x' is not a number"},
   };
@@ -108,21 +115,54 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
   }
 }
 
+TEST(Command, EveryCommandHasHelpAndTheHostItsVersion) {
+  const CommandResult version = RunCommand(Host("--version"));
+  EXPECT_EQ(0, version.status);
+  EXPECT_EQ("orvane-host " ORVANE_TEST_VERSION "\n", version.out);
+  for (const char *command : {"info", "sample", "samples", "validate", "preview", "curve"}) {
+    SCOPED_TRACE(command);
+    const CommandResult help = RunCommand(Host(std::string(command) + " --help"));
+    EXPECT_EQ(0, help.status) << help.err;
+    EXPECT_NE(std::string::npos, help.out.find(std::string("Usage: orvane-host ") + command)) << help.out;
+    // Every command takes the options that pick the module.
+    EXPECT_NE(std::string::npos, help.out.find("--plugin DIR")) << help.out;
+    EXPECT_NE(std::string::npos, help.out.find("--module FILE")) << help.out;
+  }
+}
+
+TEST(Command, AnOptionGivenTwiceIsRefused) {
+  const struct {
+    const char *arguments;
+    const char *error;
+  } cases[] = {
+      {"sample --ior 1 --ior 2 --no-volume", "orvane-host: --ior is given twice"},
+      {"sample --invert --invert --no-volume", "orvane-host: --invert is given twice"},
+      {"info --plugin a --plugin b", "orvane-host: --plugin is given twice"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const CommandResult result = RunCommand(Host(c.arguments));
+    EXPECT_EQ(2, result.status);
+    EXPECT_EQ(std::string(c.error) + "\n", result.err);
+  }
+}
+
 TEST(Command, ATruncatedMacModuleIsNamed) {
   // A Mach-O header for an x86-64 dylib with five load commands, and nothing
   // after it.
   ScratchPlugin plugin;
-  const unsigned char header[32] = {0xCF, 0xFA, 0xED, 0xFE, 0x07, 0x00, 0x00, 0x01, 0x03, 0x00, 0x00,
-                                    0x00, 0x06, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00};
+  const unsigned char header[32] = {0xCF, 0xFA, 0xED, 0xFE, 0x07, 0x00, 0x00, 0x01, 0x03, 0x00,
+                                    0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00};
   std::FILE *file = std::fopen((plugin.folder() + "/orvane.dylib").c_str(), "wb");
   std::fwrite(header, 1, sizeof header, file);
   std::fclose(file);
   const CommandResult result = RunCommand(Host("info --module orvane.dylib --plugin " + plugin.folder()));
   EXPECT_EQ(2, result.status);
-  EXPECT_EQ("orvane-host: " + plugin.folder() +
-                "/orvane.dylib cannot be loaded: the Mach-O file is truncated: load command 0 at offset 32 needs 8 "
-                "bytes, and the file has 32\n",
-            result.err);
+  EXPECT_EQ(
+      "orvane-host: " + plugin.folder() +
+          "/orvane.dylib cannot be loaded: the Mach-O file is truncated: load command 0 at offset 32 needs 8 "
+          "bytes, and the file has 32\n",
+      result.err);
 }
 
 TEST(Command, AFileThatIsNoModuleIsNamed) {

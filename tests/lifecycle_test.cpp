@@ -98,8 +98,8 @@ TEST(MainEntry, KeepsAPathOfAnyLength) {
   std::unique_ptr<Module> module = Module::Load(BuiltPluginFolder());
   const std::string folder = "/nonexistent/" + std::string(10000, 'x');
   std::string path = folder + "/orvane.so";
-  EXPECT_EQ(1, module->Main(ORV_ACTION_SYSTEM_INIT, const_cast<OrvHostTable *>(module->table()),
-                            nullptr, path.data()));
+  EXPECT_EQ(1, module->Main(ORV_ACTION_SYSTEM_INIT, const_cast<OrvHostTable *>(module->table()), nullptr,
+                            path.data()));
   path.assign(path.size(), '?'); // the module must have its own copy
   EXPECT_EQ(-1, module->Message(1));
   // The host was asked for the resource of the kept path's folder.
@@ -197,14 +197,15 @@ TEST(Registration, ADescriptionThatCannotBeRegisteredFailsTheStart) {
       {"names an undefined symbol", "description/Xfresnel.res",
        "CONTAINER Xfresnel { NAME Xfresnel;\n REAL FRESNEL_IORR { } }",
        "Xfresnel.res:2: FRESNEL_IORR is not defined in description/Xfresnel.h"},
-      {"has no labels", "strings_us/description/Xfresnel.str", nullptr,
-       "Xfresnel.str: cannot be read"},
+      {"has no labels", "strings_us/description/Xfresnel.str", nullptr, "Xfresnel.str: cannot be read"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     ScratchPlugin plugin;
-    if (c.text != nullptr) plugin.Write(c.file, c.text);
-    else plugin.Remove(c.file);
+    if (c.text != nullptr)
+      plugin.Write(c.file, c.text);
+    else
+      plugin.Remove(c.file);
     std::unique_ptr<Module> module = Module::Load(plugin.folder());
     const StartupAnswers answers = module->Startup();
     EXPECT_EQ(1, answers.load_resource);
@@ -250,9 +251,8 @@ TEST(Unload, ReportsWhatWasNotReleased) {
   table->string_set_cstring(table, name, "kept", -1, 0);
   table->mem_alloc(table, 24, "leaky.cpp", 12);
   const std::vector<std::string> left = module->Shutdown();
-  const std::vector<std::string> expected = {
-      "24 bytes allocated at leaky.cpp:12 were not released",
-      "string \"kept\" was not destroyed"};
+  const std::vector<std::string> expected = {"24 bytes allocated at leaky.cpp:12 were not released",
+                                             "string \"kept\" was not destroyed"};
   EXPECT_EQ(expected, left);
 }
 

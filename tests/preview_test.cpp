@@ -13,7 +13,8 @@ namespace orvane::test {
 namespace {
 
 std::string TempFile(const std::string &name) {
-  return (std::filesystem::temp_directory_path() / ("orvane-" + std::to_string(getpid()) + "-" + name)).string();
+  return (std::filesystem::temp_directory_path() / ("orvane-" + std::to_string(getpid()) + "-" + name))
+      .string();
 }
 
 uint8_t Pixel(const GreyImage &image, int x, int y) {
@@ -33,8 +34,7 @@ TEST(Srgb, EncodesLinearGreys) {
 
 TEST(PreviewCommand, TheCentrePixelIsTheGreyAtNormalIncidence) {
   const std::string file = TempFile("centre.png");
-  const CommandResult result =
-      RunCommand(HostCommand() + " preview --size 101x61 --samples 1 -o " + file);
+  const CommandResult result = RunCommand(HostCommand() + " preview --size 101x61 --samples 1 -o " + file);
   ASSERT_EQ(0, result.status) << result.err;
   const GreyImage image = ReadPng(file);
   ASSERT_EQ(101, image.width);
@@ -117,8 +117,10 @@ TEST(CurveCommand, WritesPngAndSvg) {
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     EXPECT_GT(bytes.size(), 1000u);
-    if (std::string(name).find(".png") != std::string::npos) EXPECT_EQ(0u, bytes.find("\x89PNG"));
-    else EXPECT_NE(std::string::npos, bytes.find("<svg"));
+    if (std::string(name).find(".png") != std::string::npos)
+      EXPECT_EQ(0u, bytes.find("\x89PNG"));
+    else
+      EXPECT_NE(std::string::npos, bytes.find("<svg"));
     std::filesystem::remove(file);
   }
 }
@@ -137,7 +139,8 @@ TEST(RenderCommands, BadArgumentsGiveOneLineAndStatusTwo) {
       {"preview -o /nonexistent/dir/x.png", "cannot write /nonexistent/dir/x.png: No such file or directory"},
       {"curve", "curve needs -o FILE.png or FILE.svg, or --csv"},
       {"curve --csv -o x.svg", "--csv prints the table; it takes no -o"},
-      {"curve -o " + TempFile("x.pdf"), "cannot write " + TempFile("x.pdf") + ": the plot is written as .png or .svg"},
+      {"curve -o " + TempFile("x.pdf"),
+       "cannot write " + TempFile("x.pdf") + ": the plot is written as .png or .svg"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.arguments);

@@ -104,7 +104,7 @@ TEST(Sign, GivesMinusOneZeroOrOne) {
   const struct {
     double x;
     double expected;
-  } cases[] = {{-2.0, -1.0}, {0.0, 0.0},   {-0.0, 0.0},    {std::nan(""), 0.0},
+  } cases[] = {{-2.0, -1.0}, {0.0, 0.0},   {-0.0, 0.0},     {std::nan(""), 0.0},
                {inf, 1.0},   {-inf, -1.0}, {0x1p-1074, 1.0}};
   for (const auto &c : cases) {
     SCOPED_TRACE(Show(c.x));

@@ -21,14 +21,14 @@ TEST(SymbolHeader, ReadsTheEnumWithItsGuard) {
 }
 
 TEST(StringTable, MapsSymbolsToTheirNumbers) {
-  const StringTable table = ParseStringTable(
-      "t.str", "STRINGTABLE\n{\n  IDS_A \"Caf\\u00e9 \\\"A\\\"\";\n  IDS_B \"\\\\n\";\n}\n",
-      Symbols{{"IDS_A", 10000}, {"IDS_B", 7}}, "c4d_symbols.h", "");
+  const StringTable table =
+      ParseStringTable("t.str", "STRINGTABLE\n{\n  IDS_A \"Caf\\u00e9 \\\"A\\\"\";\n  IDS_B \"\\\\n\";\n}\n",
+                       Symbols{{"IDS_A", 10000}, {"IDS_B", 7}}, "c4d_symbols.h", "");
   EXPECT_EQ("Caf\xC3\xA9 \"A\"", table.strings.at(10000));
   EXPECT_EQ("\\n", table.strings.at(7));
-  const StringTable labels = ParseStringTable(
-      "x.str", "STRINGTABLE Xfresnel { Xfresnel \"Fresnel\"; FRESNEL_IOR \"Index\"; }",
-      kDescriptionSymbols, "Xfresnel.h", "Xfresnel");
+  const StringTable labels =
+      ParseStringTable("x.str", "STRINGTABLE Xfresnel { Xfresnel \"Fresnel\"; FRESNEL_IOR \"Index\"; }",
+                       kDescriptionSymbols, "Xfresnel.h", "Xfresnel");
   EXPECT_EQ("Fresnel", labels.name_label);
   EXPECT_EQ("Index", labels.strings.at(1000));
 }
@@ -92,46 +92,81 @@ void Parse(Kind kind, const std::string &text) {
 TEST(MalformedResources, NameTheFileLineAndFault) {
   const Malformed cases[] = {
       {"empty header", Kind::Header, "", "f:1: expected an enum, found end of file"},
-      {"other directive", Kind::Header, "#include \"x.h\"\nenum { A };", "f:1: '#include' is not allowed in a symbol header"},
-      {"guard without endif", Kind::Header, "#ifndef G\n#define G\nenum { A };\n", "f:4: '#ifndef G' has no '#endif'"},
-      {"define of another name", Kind::Header, "#ifndef G\n#define H\nenum { A };\n#endif", "f:2: expected '#define G'"},
+      {"other directive", Kind::Header, "#include \"x.h\"\nenum { A };",
+       "f:1: '#include' is not allowed in a symbol header"},
+      {"guard without endif", Kind::Header, "#ifndef G\n#define G\nenum { A };\n",
+       "f:4: '#ifndef G' has no '#endif'"},
+      {"define of another name", Kind::Header, "#ifndef G\n#define H\nenum { A };\n#endif",
+       "f:2: expected '#define G'"},
       {"directive mid-line", Kind::Header, "enum { A # };", "f:1: '#' must start a line"},
       {"defined twice", Kind::Header, "enum {\n A,\n A\n};", "f:3: A is defined twice"},
-      {"value too large", Kind::Header, "enum { A = 2147483648 };", "f:1: 2147483648 does not fit in 32 bits"},
-      {"successor too large", Kind::Header, "enum { A = 2147483647, B };", "f:1: B would be 2147483648, which does not fit in 32 bits"},
+      {"value too large", Kind::Header, "enum { A = 2147483648 };",
+       "f:1: 2147483648 does not fit in 32 bits"},
+      {"successor too large", Kind::Header, "enum { A = 2147483647, B };",
+       "f:1: B would be 2147483648, which does not fit in 32 bits"},
       {"named enum", Kind::Header, "enum E { A };", "f:1: the enum must be unnamed, found 'E'"},
       {"two enums", Kind::Header, "enum { A };\nenum { B };", "f:2: unexpected 'enum' after the enum"},
-      {"missing semicolon", Kind::Header, "enum { A }", "f:1: expected ';' after the enum, found end of file"},
+      {"missing semicolon", Kind::Header, "enum { A }",
+       "f:1: expected ';' after the enum, found end of file"},
       {"unterminated comment", Kind::Header, "/* x\n\nenum { A };", "f:1: unterminated comment"},
       {"invalid UTF-8", Kind::Header, "// \xC3\x28\nenum { A };", "f:1: invalid UTF-8"},
       {"a NUL byte", Kind::Header, std::string("enum { A };\0", 12), "f:1: unexpected byte 0x00"},
       {"stray byte", Kind::Header, "enum { A };\n\x01", "f:2: unexpected byte 0x01"},
-      {"undefined symbol", Kind::Table, "STRINGTABLE {\n IDS_C \"c\";\n}", "f:2: IDS_C is not defined in s.h"},
-      {"same id twice", Kind::Table, "STRINGTABLE { IDS_A \"a\"; IDS_B \"b\"; }", "f:1: IDS_B is string 1, which has an entry already"},
-      {"entry twice", Kind::Table, "STRINGTABLE { IDS_A \"a\"; IDS_A \"b\"; }", "f:1: IDS_A has a second entry"},
+      {"undefined symbol", Kind::Table, "STRINGTABLE {\n IDS_C \"c\";\n}",
+       "f:2: IDS_C is not defined in s.h"},
+      {"same id twice", Kind::Table, "STRINGTABLE { IDS_A \"a\"; IDS_B \"b\"; }",
+       "f:1: IDS_B is string 1, which has an entry already"},
+      {"entry twice", Kind::Table, "STRINGTABLE { IDS_A \"a\"; IDS_A \"b\"; }",
+       "f:1: IDS_A has a second entry"},
       {"unterminated string", Kind::Table, "STRINGTABLE { IDS_A \"a; }", "f:1: unterminated string"},
       {"bad escape", Kind::Table, "STRINGTABLE { IDS_A \"\\q\"; }", "f:1: unknown escape '\\q' in a string"},
-      {"short \\u", Kind::Table, "STRINGTABLE { IDS_A \"\\u00g\"; }", "f:1: expected four hexadecimal digits after \\u"},
-      {"text missing", Kind::Table, "STRINGTABLE { IDS_A; }", "f:1: expected the text of IDS_A in double quotes, found ';'"},
-      {"named plug-in table", Kind::Table, "STRINGTABLE X { }", "f:1: the plug-in's string table takes no name, found 'X'"},
+      {"short \\u", Kind::Table, "STRINGTABLE { IDS_A \"\\u00g\"; }",
+       "f:1: expected four hexadecimal digits after \\u"},
+      {"text missing", Kind::Table, "STRINGTABLE { IDS_A; }",
+       "f:1: expected the text of IDS_A in double quotes, found ';'"},
+      {"named plug-in table", Kind::Table, "STRINGTABLE X { }",
+       "f:1: the plug-in's string table takes no name, found 'X'"},
       {"trailing tokens", Kind::Table, "STRINGTABLE { }\n}", "f:2: unexpected '}' after STRINGTABLE"},
-      {"labels of another description", Kind::Labels, "STRINGTABLE Xother { }", "f:1: the table is named Xother, not Xfresnel"},
+      {"labels of another description", Kind::Labels, "STRINGTABLE Xother { }",
+       "f:1: the table is named Xother, not Xfresnel"},
       {"labels without name", Kind::Labels, "STRINGTABLE { }", "f:1: expected the name Xfresnel, found '{'"},
-      {"wrong container", Kind::Description, "CONTAINER Xother { NAME Xother; }", "f:1: the CONTAINER is named Xother, not Xfresnel"},
+      {"wrong container", Kind::Description, "CONTAINER Xother { NAME Xother; }",
+       "f:1: the CONTAINER is named Xother, not Xfresnel"},
       {"no NAME", Kind::Description, "CONTAINER Xfresnel {\n}", "f:2: CONTAINER Xfresnel has no NAME entry"},
-      {"NAME differs", Kind::Description, "CONTAINER Xfresnel { NAME Xf; }", "f:1: NAME Xf does not repeat Xfresnel"},
-      {"unknown include", Kind::Description, "CONTAINER Xfresnel { NAME Xfresnel; INCLUDE Tbase; }", "f:1: unknown description Tbase in INCLUDE"},
-      {"unknown type", Kind::Description, "CONTAINER Xfresnel { NAME Xfresnel;\n VECTOR FRESNEL_IOR { } }", "f:2: unknown entry VECTOR"},
-      {"declared twice", Kind::Description, "CONTAINER Xfresnel { NAME Xfresnel; BOOL FRESNEL_INVERT { }\n BOOL FRESNEL_INVERT { } }", "f:2: FRESNEL_INVERT is declared twice"},
-      {"MIN above MAX", Kind::Description, "CONTAINER Xfresnel { NAME Xfresnel; REAL FRESNEL_IOR { MIN 2; MAX 1; } }", "f:1: MIN of FRESNEL_IOR is above its MAX"},
-      {"BOOL with a property", Kind::Description, "CONTAINER Xfresnel { NAME Xfresnel; BOOL FRESNEL_INVERT { MIN 0; } }", "f:1: BOOL FRESNEL_INVERT takes no properties, found MIN"},
-      {"LONG with a real", Kind::Description, "CONTAINER Xfresnel { NAME Xfresnel; LONG FRESNEL_INVERT { MAX 1.5; } }", "f:1: expected MAX (an integer), found '1.5'"},
-      {"unknown property", Kind::Description, "CONTAINER Xfresnel { NAME Xfresnel; REAL FRESNEL_IOR { SCALE 2; } }", "f:1: unknown property SCALE of FRESNEL_IOR"},
-      {"property twice", Kind::Description, "CONTAINER Xfresnel { NAME Xfresnel; REAL FRESNEL_IOR { MIN 0; MIN 1; } }", "f:1: MIN of FRESNEL_IOR is given twice"},
-      {"undefined group", Kind::Description, "CONTAINER Xfresnel { NAME Xfresnel; GROUP ID_OTHER { } }", "f:1: ID_OTHER is not defined in x.h"},
-      {"NAME in a group", Kind::Description, "CONTAINER Xfresnel { GROUP ID_SHADERPROPERTIES { NAME Xfresnel; } }", "f:1: NAME belongs to the CONTAINER, not a GROUP"},
-      {"number run into a name", Kind::Description, "CONTAINER Xfresnel { NAME Xfresnel; REAL FRESNEL_IOR { MIN 1x; } }", "f:1: unexpected 'x' after a number"},
-      {"truncated", Kind::Description, "CONTAINER Xfresnel { NAME Xfresnel; REAL FRESNEL_IOR { MIN", "f:1: expected MIN, found end of file"},
+      {"NAME differs", Kind::Description, "CONTAINER Xfresnel { NAME Xf; }",
+       "f:1: NAME Xf does not repeat Xfresnel"},
+      {"unknown include", Kind::Description, "CONTAINER Xfresnel { NAME Xfresnel; INCLUDE Tbase; }",
+       "f:1: unknown description Tbase in INCLUDE"},
+      {"unknown type", Kind::Description, "CONTAINER Xfresnel { NAME Xfresnel;\n VECTOR FRESNEL_IOR { } }",
+       "f:2: unknown entry VECTOR"},
+      {"declared twice", Kind::Description,
+       "CONTAINER Xfresnel { NAME Xfresnel; BOOL FRESNEL_INVERT { }\n BOOL FRESNEL_INVERT { } }",
+       "f:2: FRESNEL_INVERT is declared twice"},
+      {"MIN above MAX", Kind::Description,
+       "CONTAINER Xfresnel { NAME Xfresnel; REAL FRESNEL_IOR { MIN 2; MAX 1; } }",
+       "f:1: MIN of FRESNEL_IOR is above its MAX"},
+      {"BOOL with a property", Kind::Description,
+       "CONTAINER Xfresnel { NAME Xfresnel; BOOL FRESNEL_INVERT { MIN 0; } }",
+       "f:1: BOOL FRESNEL_INVERT takes no properties, found MIN"},
+      {"LONG with a real", Kind::Description,
+       "CONTAINER Xfresnel { NAME Xfresnel; LONG FRESNEL_INVERT { MAX 1.5; } }",
+       "f:1: expected MAX (an integer), found '1.5'"},
+      {"unknown property", Kind::Description,
+       "CONTAINER Xfresnel { NAME Xfresnel; REAL FRESNEL_IOR { SCALE 2; } }",
+       "f:1: unknown property SCALE of FRESNEL_IOR"},
+      {"property twice", Kind::Description,
+       "CONTAINER Xfresnel { NAME Xfresnel; REAL FRESNEL_IOR { MIN 0; MIN 1; } }",
+       "f:1: MIN of FRESNEL_IOR is given twice"},
+      {"undefined group", Kind::Description, "CONTAINER Xfresnel { NAME Xfresnel; GROUP ID_OTHER { } }",
+       "f:1: ID_OTHER is not defined in x.h"},
+      {"NAME in a group", Kind::Description,
+       "CONTAINER Xfresnel { GROUP ID_SHADERPROPERTIES { NAME Xfresnel; } }",
+       "f:1: NAME belongs to the CONTAINER, not a GROUP"},
+      {"number run into a name", Kind::Description,
+       "CONTAINER Xfresnel { NAME Xfresnel; REAL FRESNEL_IOR { MIN 1x; } }",
+       "f:1: unexpected 'x' after a number"},
+      {"truncated", Kind::Description, "CONTAINER Xfresnel { NAME Xfresnel; REAL FRESNEL_IOR { MIN",
+       "f:1: expected MIN, found end of file"},
   };
   for (const Malformed &c : cases) {
     SCOPED_TRACE(c.what);
@@ -151,13 +186,19 @@ TEST(MalformedResources, NoPrefixOfAValidFileCrashesTheReader) {
   const std::string str = ReadResourceFile(BuiltPluginFolder() + "/res/strings_us/description/Xfresnel.str");
   const std::string header = ReadResourceFile(BuiltPluginFolder() + "/res/description/Xfresnel.h");
   for (size_t n = 0; n < res.size(); ++n) {
-    try { ParseDescription("f", res.substr(0, n), kDescriptionSymbols, "x.h", "Xfresnel"); } catch (const ResourceError &) {}
+    try {
+      ParseDescription("f", res.substr(0, n), kDescriptionSymbols, "x.h", "Xfresnel");
+    } catch (const ResourceError &) {}
   }
   for (size_t n = 0; n < str.size(); ++n) {
-    try { ParseStringTable("f", str.substr(0, n), kDescriptionSymbols, "x.h", "Xfresnel"); } catch (const ResourceError &) {}
+    try {
+      ParseStringTable("f", str.substr(0, n), kDescriptionSymbols, "x.h", "Xfresnel");
+    } catch (const ResourceError &) {}
   }
   for (size_t n = 0; n < header.size(); ++n) {
-    try { ParseSymbolHeader("f", header.substr(0, n)); } catch (const ResourceError &) {}
+    try {
+      ParseSymbolHeader("f", header.substr(0, n));
+    } catch (const ResourceError &) {}
   }
 }
 

@@ -10,8 +10,7 @@ namespace orvane::test {
 namespace {
 
 TEST(SampleLines, ReadNumbersAsStrtodDoes) {
-  const std::optional<SampleLine> sample =
-      ParseSampleLine("  1.6\t-3 0x1p-2 -0 1e3  inf -nan 5\r");
+  const std::optional<SampleLine> sample = ParseSampleLine("  1.6\t-3 0x1p-2 -0 1e3  inf -nan 5\r");
   ASSERT_TRUE(sample.has_value());
   EXPECT_EQ(Bits(1.6f), Bits(sample->ior));
   EXPECT_EQ(-3, sample->invert);

@@ -31,8 +31,7 @@ void ExpectGrey(float expected, const OrvVector &colour) {
 // The reflectance at normal incidence for an index as the node squares it.
 float NormalIncidence(float ior) {
   const float square = ior * ior;
-  return static_cast<float>(
-      Fresnel(OrvLVector{0, 0, 1}, OrvLVector{0, 0, 1}, static_cast<double>(square)));
+  return static_cast<float>(Fresnel(OrvLVector{0, 0, 1}, OrvLVector{0, 0, 1}, static_cast<double>(square)));
 }
 
 class ShaderNodeTest : public ::testing::Test {
@@ -60,8 +59,7 @@ TEST_F(ShaderNodeTest, InitOverwritesWhatTheContainerHeld) {
 TEST_F(ShaderNodeTest, OutputGivesTheGreyOfEachSample) {
   const float plain = NormalIncidence(1.6f);
   const float inverted = static_cast<float>(
-      1.0 - Fresnel(OrvLVector{0, 0, 1}, OrvLVector{0, 0, 1},
-                             static_cast<double>(1.6f * 1.6f)));
+      1.0 - Fresnel(OrvLVector{0, 0, 1}, OrvLVector{0, 0, 1}, static_cast<double>(1.6f * 1.6f)));
   const struct {
     const char *what;
     float ior;

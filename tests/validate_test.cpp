@@ -42,10 +42,12 @@ TEST(Validate, BrokenPluginsFailTheCheckThatSeesTheFault) {
     std::string failure;
   } cases[] = {
       {"an empty display name", empty_name.folder(),
-       "FAIL: start registers a shader with a non-empty display name: expected a registered shader, saw none"},
+       "FAIL: start registers a shader with a non-empty display name: expected a registered shader, saw "
+       "none"},
       {"a description that does not parse", bad_description.folder(),
        "FAIL: start registers a shader with a non-empty display name: expected start to answer 1, saw 0 "
-       "(register_description: " + bad_description.folder() +
+       "(register_description: " +
+           bad_description.folder() +
            "/res/description/Xfresnel.res:1: expected the parameter's symbol, found '}')"},
       {"a module that leaks", Fixture("leaky"),
        "FAIL: nothing is left allocated and every String is destroyed when the module ends: expected "

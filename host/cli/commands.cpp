@@ -66,7 +66,8 @@ void CheckSampleArguments(const CommandLine &line) {
   const bool no_volume = line.Flag("--no-volume");
   const std::optional<std::string> normal = line.Value("--normal");
   const std::optional<std::string> direction = line.Value("--direction");
-  if (no_volume && (normal || direction)) throw UsageError("--no-volume takes neither --normal nor --direction");
+  if (no_volume && (normal || direction))
+    throw UsageError("--no-volume takes neither --normal nor --direction");
   if (!no_volume && !(normal && direction))
     throw UsageError("sample needs --no-volume, or both --normal and --direction");
   if (normal) VectorArgument(*normal, "--normal");
@@ -78,7 +79,8 @@ void SampleCommand(Module &module, const CommandLine &line) {
   const RegisteredShader &shader = module.FirstShader();
   const FresnelParameters parameters(shader);
   const std::shared_ptr<ShaderNode> node = module.NewNode(shader.id);
-  if (const auto ior = line.Value("--ior")) node->SetReal(parameters.ior, ToSingle(NumberArgument(*ior, "--ior")));
+  if (const auto ior = line.Value("--ior"))
+    node->SetReal(parameters.ior, ToSingle(NumberArgument(*ior, "--ior")));
   if (line.Flag("--invert")) node->SetBool(parameters.invert, 1);
   node->InitRender();
   const OrvVector colour =
@@ -151,7 +153,8 @@ int ValidateCommand(const std::string &folder, const HostOptions &host, const Co
     options.strictness = IntegerArgument(*strictness, "--strictness", 1, 10);
   if (const auto seed = line.Value("--seed"))
     options.seed = static_cast<uint64_t>(IntegerArgument(*seed, "--seed", 0, INT32_MAX));
-  if (const auto threads = line.Value("--threads")) options.threads = IntegerArgument(*threads, "--threads", 1, 1024);
+  if (const auto threads = line.Value("--threads"))
+    options.threads = IntegerArgument(*threads, "--threads", 1, 1024);
   return Validate(options, stdout).failed == 0 ? 0 : 1;
 }
 

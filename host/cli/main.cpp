@@ -40,12 +40,17 @@ void CheckArguments(const CommandLine &line) {
 // Runs the command on the started module; answers its exit status.
 int RunOn(Module &module, const CommandLine &line) {
   const std::string &command = line.command();
-  if (command == "info") InfoCommand(module);
-  else if (command == "sample") SampleCommand(module, line);
-  else if (command == "samples") return SamplesCommand(module);
+  if (command == "info")
+    InfoCommand(module);
+  else if (command == "sample")
+    SampleCommand(module, line);
+  else if (command == "samples")
+    return SamplesCommand(module);
 #ifdef ORVANE_WITH_RENDER
-  else if (command == "preview") PreviewCommand(module, line);
-  else if (command == "curve") CurveCommand(module, line);
+  else if (command == "preview")
+    PreviewCommand(module, line);
+  else if (command == "curve")
+    CurveCommand(module, line);
 #endif
   return 0;
 }
@@ -67,8 +72,10 @@ int Run(int argc, char **argv) {
   std::fflush(stdout);
   const std::vector<std::string> diagnostics = module->diagnostics();
   const std::vector<std::string> left = module->Shutdown();
-  for (const std::string &diagnostic : diagnostics) std::fprintf(stderr, "orvane-host: %s\n", diagnostic.c_str());
-  for (const std::string &leftover : left) std::fprintf(stderr, "orvane-host: at unload: %s\n", leftover.c_str());
+  for (const std::string &diagnostic : diagnostics)
+    std::fprintf(stderr, "orvane-host: %s\n", diagnostic.c_str());
+  for (const std::string &leftover : left)
+    std::fprintf(stderr, "orvane-host: at unload: %s\n", leftover.c_str());
   return diagnostics.empty() && left.empty() ? status : 2;
 }
 

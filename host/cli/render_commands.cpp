@@ -35,8 +35,10 @@ PreviewCommandLine ParsePreview(const CommandLine &args) {
     o.width = IntegerArgument(size->substr(0, x), "--size width", 1, 16384);
     o.height = IntegerArgument(size->substr(x + 1), "--size height", 1, 16384);
   }
-  if (const auto samples = args.Value("--samples")) o.samples = IntegerArgument(*samples, "--samples", 1, 4096);
-  if (const auto threads = args.Value("--threads")) o.threads = IntegerArgument(*threads, "--threads", 1, 1024);
+  if (const auto samples = args.Value("--samples"))
+    o.samples = IntegerArgument(*samples, "--samples", 1, 4096);
+  if (const auto threads = args.Value("--threads"))
+    o.threads = IntegerArgument(*threads, "--threads", 1, 1024);
   const std::optional<std::string> output = args.Value("-o");
   if (!output) throw UsageError("preview needs -o FILE.png");
   line.output = *output;
@@ -63,8 +65,10 @@ CurveCommandLine ParseCurve(const CommandLine &args) {
 } // namespace
 
 void CheckRenderArguments(const CommandLine &line) {
-  if (line.command() == "preview") ParsePreview(line);
-  else ParseCurve(line);
+  if (line.command() == "preview")
+    ParsePreview(line);
+  else
+    ParseCurve(line);
 }
 
 void PreviewCommand(Module &module, const CommandLine &args) {
@@ -88,8 +92,10 @@ void PreviewCommand(Module &module, const CommandLine &args) {
 void CurveCommand(Module &module, const CommandLine &args) {
   const CurveCommandLine line = ParseCurve(args);
   const CurveTable table = SampleCurves(module, line.iors);
-  if (line.csv) std::fputs(CurveCsv(table).c_str(), stdout);
-  else WriteCurvePlot(table, line.output);
+  if (line.csv)
+    std::fputs(CurveCsv(table).c_str(), stdout);
+  else
+    WriteCurvePlot(table, line.output);
 }
 
 } // namespace orvane

@@ -68,8 +68,8 @@ std::vector<uint8_t> ReadFile(const std::string &path) {
   const uintmax_t size = std::filesystem::file_size(path, error);
   if (error) throw MachOError("cannot be read: " + error.message());
   if (size > kMaxFileBytes)
-    throw MachOError("is too large for a module: " + std::to_string(size) + " bytes, and a module has at most " +
-                     std::to_string(kMaxFileBytes));
+    throw MachOError("is too large for a module: " + std::to_string(size) +
+                     " bytes, and a module has at most " + std::to_string(kMaxFileBytes));
   std::vector<uint8_t> data(static_cast<size_t>(size));
   std::ifstream file(path, std::ios::binary);
   if (!file.read(reinterpret_cast<char *>(data.data()), static_cast<std::streamsize>(data.size())))
@@ -134,8 +134,8 @@ private:
       const std::string where = "load command " + std::to_string(i);
       const load_command command = file.Read<load_command>(offset, where);
       if (command.cmdsize < sizeof command)
-        throw MachOError("has a malformed " + where + " at offset " + std::to_string(offset) + ": its size is " +
-                         std::to_string(command.cmdsize));
+        throw MachOError("has a malformed " + where + " at offset " + std::to_string(offset) +
+                         ": its size is " + std::to_string(command.cmdsize));
       file.Range(offset, command.cmdsize, where);
       switch (command.cmd) {
       case LC_SEGMENT_64: segments.push_back(ReadSegment(file, offset, i)); break;
@@ -159,14 +159,16 @@ private:
     RefuseOverlaps(mapped);
     Map(file, mapped);
     if (dyld_info.rebase_size == 0)
-      throw MachOError("carries no rebase information, so it cannot be moved from the address it was linked at");
+      throw MachOError(
+          "carries no rebase information, so it cannot be moved from the address it was linked at");
     Rebase(file, segments, dyld_info.rebase_off, dyld_info.rebase_size);
     Protect(mapped);
     ReadExports(file, symtab, mapped);
   }
 
   template <typename T>
-  static T ReadCommand(const FileBytes &file, uint64_t offset, const load_command &command, const std::string &where) {
+  static T ReadCommand(const FileBytes &file, uint64_t offset, const load_command &command,
+                       const std::string &where) {
     if (command.cmdsize < sizeof(T))
       throw MachOError("has a malformed " + where + " at offset " + std::to_string(offset) + ": " +
                        std::to_string(command.cmdsize) + " bytes, too few for its kind");
@@ -185,16 +187,19 @@ private:
               command.filesize,
               command.initprot};
     if (s.filesize > s.vmsize) throw MachOError("has " + s.Where() + " larger in the file than in memory");
-    if (s.vmaddr > UINT64_MAX - s.vmsize) throw MachOError("has " + s.Where() + " past the end of the address space");
+    if (s.vmaddr > UINT64_MAX - s.vmsize)
+      throw MachOError("has " + s.Where() + " past the end of the address space");
     file.Range(s.fileoff, s.filesize, "the contents of " + s.Where());
     return s;
   }
 
   static void RefuseOverlaps(std::vector<const Segment *> segments) {
-    std::sort(segments.begin(), segments.end(), [](const Segment *a, const Segment *b) { return a->vmaddr < b->vmaddr; });
+    std::sort(segments.begin(), segments.end(),
+              [](const Segment *a, const Segment *b) { return a->vmaddr < b->vmaddr; });
     for (size_t i = 1; i < segments.size(); ++i)
       if (segments[i - 1]->vmaddr + segments[i - 1]->vmsize > segments[i]->vmaddr)
-        throw MachOError("has overlapping segments: " + segments[i - 1]->Where() + " and " + segments[i]->Where());
+        throw MachOError("has overlapping segments: " + segments[i - 1]->Where() + " and " +
+                         segments[i]->Where());
   }
 
   void Map(const FileBytes &file, const std::vector<const Segment *> &segments) {
@@ -247,13 +252,13 @@ private:
       case REBASE_OPCODE_DONE: return;
       case REBASE_OPCODE_SET_TYPE_IMM:
         if (immediate != REBASE_TYPE_POINTER)
-          throw MachOError("has a rebase of kind " + std::to_string(immediate) + " at offset " + std::to_string(at) +
-                           "; x86-64 has only pointers");
+          throw MachOError("has a rebase of kind " + std::to_string(immediate) + " at offset " +
+                           std::to_string(at) + "; x86-64 has only pointers");
         break;
       case REBASE_OPCODE_SET_SEGMENT_AND_OFFSET_ULEB:
         if (immediate >= segments.size() || segments[immediate].vmsize == 0)
-          throw MachOError("rebases in segment " + std::to_string(immediate) + ", which it does not have (offset " +
-                           std::to_string(at) + ")");
+          throw MachOError("rebases in segment " + std::to_string(immediate) +
+                           ", which it does not have (offset " + std::to_string(at) + ")");
         segment = &segments[immediate];
         address = segment->vmaddr + Uleb(p, end, at);
         break;
@@ -267,7 +272,8 @@ private:
         rebase(times, Uleb(p, end, at));
         break;
       }
-      default: throw MachOError("has an unknown rebase opcode " + Hex(opcode) + " at offset " + std::to_string(at));
+      default:
+        throw MachOError("has an unknown rebase opcode " + Hex(opcode) + " at offset " + std::to_string(at));
       }
     }
   }
@@ -290,9 +296,12 @@ private:
   // exports are its entry points, so each must lie in an executable segment.
   // Names stay in the one copy of the string table, and each must end inside
   // it.
-  void ReadExports(const FileBytes &file, const symtab_command &symtab, const std::vector<const Segment *> &segments) {
-    const uint8_t *entries = file.Range(symtab.symoff, uint64_t{symtab.nsyms} * sizeof(nlist_64), "the symbol table");
-    const char *table = reinterpret_cast<const char *>(file.Range(symtab.stroff, symtab.strsize, "the string table"));
+  void ReadExports(const FileBytes &file, const symtab_command &symtab,
+                   const std::vector<const Segment *> &segments) {
+    const uint8_t *entries =
+        file.Range(symtab.symoff, uint64_t{symtab.nsyms} * sizeof(nlist_64), "the symbol table");
+    const char *table =
+        reinterpret_cast<const char *>(file.Range(symtab.stroff, symtab.strsize, "the string table"));
     strings_.assign(table, symtab.strsize);
     for (uint32_t i = 0; i < symtab.nsyms; ++i) {
       nlist_64 symbol;
@@ -301,8 +310,10 @@ private:
       if (!external || !in_section || symbol.n_strx >= symtab.strsize) continue;
       const void *nul = std::memchr(table + symbol.n_strx, '\0', symtab.strsize - symbol.n_strx);
       if (nul == nullptr)
-        throw MachOError("has a name for symbol " + std::to_string(i) + " that runs past the end of the string table");
-      const Export e{symbol.n_strx, static_cast<uint32_t>(static_cast<const char *>(nul) - (table + symbol.n_strx)),
+        throw MachOError("has a name for symbol " + std::to_string(i) +
+                         " that runs past the end of the string table");
+      const Export e{symbol.n_strx,
+                     static_cast<uint32_t>(static_cast<const char *>(nul) - (table + symbol.n_strx)),
                      symbol.n_value};
       const std::string name = strings_.substr(e.name_offset, e.name_length);
       const auto segment = std::find_if(segments.begin(), segments.end(),

@@ -92,8 +92,10 @@ void Draw(cairo_t *cr, const CurveTable &table) {
     cairo_set_source_rgb(cr, c[0], c[1], c[2]);
     for (size_t k = 0; k < table.angles.size(); ++k) {
       const double x = X(table.angles[k]), y = Y(table.greys[i][k]);
-      if (k == 0) cairo_move_to(cr, x, y);
-      else cairo_line_to(cr, x, y);
+      if (k == 0)
+        cairo_move_to(cr, x, y);
+      else
+        cairo_line_to(cr, x, y);
     }
     cairo_stroke(cr);
     const double y = kTop + 12 + 24.0 * static_cast<double>(i);
@@ -122,8 +124,7 @@ CurveTable SampleCurves(Module &module, const std::vector<float> &iors) {
     std::vector<float> greys;
     for (const double angle : table.angles) {
       const double theta = angle * M_PI / 180.0;
-      const SampleRecords sample(OrvLVector{0, 0, 1},
-                                 OrvLVector{std::sin(theta), 0, -std::cos(theta)});
+      const SampleRecords sample(OrvLVector{0, 0, 1}, OrvLVector{std::sin(theta), 0, -std::cos(theta)});
       greys.push_back(node->Output(sample.channel).x);
     }
     node->FreeRender();

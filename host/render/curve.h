@@ -12,8 +12,8 @@ namespace orvane {
 
 struct CurveTable {
   std::vector<float> iors;
-  std::vector<double> angles;              // degrees, 0 to 90
-  std::vector<std::vector<float>> greys;   // greys[ior][angle]
+  std::vector<double> angles;            // degrees, 0 to 90
+  std::vector<std::vector<float>> greys; // greys[ior][angle]
 };
 
 // The indices a curve plot shows when none are given.

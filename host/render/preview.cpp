@@ -104,8 +104,8 @@ Scene MakeScene(const PreviewOptions &options, const std::vector<std::shared_ptr
   // and down, so that the spheres at the ends stay round.
   scene.tan_half_height = std::tan(8.0 * M_PI / 180.0);
   const double half_width = (static_cast<double>(count) - 1.0) * spacing / 2.0 + 1.25;
-  const double distance = std::max(half_width / (scene.tan_half_height * aspect),
-                                   1.25 / scene.tan_half_height) + 1.0;
+  const double distance =
+      std::max(half_width / (scene.tan_half_height * aspect), 1.25 / scene.tan_half_height) + 1.0;
   scene.eye = OrvLVector{0.0, 0.0, distance};
   return scene;
 }
@@ -129,9 +129,8 @@ GreyImage RenderPreview(Module &module, const PreviewOptions &options) {
   const int32_t ior = shader.ParameterNamed("FRESNEL_IOR", ParameterType::Real).id;
   const int32_t invert = shader.ParameterNamed("FRESNEL_INVERT", ParameterType::Bool).id;
   std::vector<std::shared_ptr<ShaderNode>> nodes;
-  const size_t spheres = options.iors.empty() || options.scene == PreviewScene::Inside
-                             ? 1
-                             : options.iors.size();
+  const size_t spheres =
+      options.iors.empty() || options.scene == PreviewScene::Inside ? 1 : options.iors.size();
   for (size_t i = 0; i < spheres; ++i) {
     std::shared_ptr<ShaderNode> node = module.NewNode(shader.id);
     if (!options.iors.empty()) node->SetReal(ior, options.iors[i]);
@@ -160,10 +159,10 @@ GreyImage RenderPreview(Module &module, const PreviewOptions &options) {
           PixelSamples(px, py, options.samples, xs, ys);
           double sum = 0.0;
           for (int i = 0; i < options.samples; ++i) {
-            const double u = ((px + xs[static_cast<size_t>(i)]) / options.width * 2.0 - 1.0) *
-                             aspect * scene.tan_half_height;
-            const double v = (1.0 - (py + ys[static_cast<size_t>(i)]) / options.height * 2.0) *
+            const double u = ((px + xs[static_cast<size_t>(i)]) / options.width * 2.0 - 1.0) * aspect *
                              scene.tan_half_height;
+            const double v =
+                (1.0 - (py + ys[static_cast<size_t>(i)]) / options.height * 2.0) * scene.tan_half_height;
             sum += Trace(scene, OrvLVector{u, v, -1.0}, options.flip_normals);
           }
           image.pixels[static_cast<size_t>(py) * static_cast<size_t>(options.width) +

@@ -19,7 +19,7 @@ enum class PreviewScene {
 };
 
 struct PreviewOptions {
-  std::vector<float> iors;   // one sphere each; empty: one with the node's defaults
+  std::vector<float> iors; // one sphere each; empty: one with the node's defaults
   bool invert = false;
   PreviewScene scene = PreviewScene::Row;
   int width = 512;

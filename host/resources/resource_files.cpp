@@ -57,8 +57,8 @@ Properties ParseProperties(TokenReader &in, ParameterType type, const std::strin
     const Token &at = in.Peek();
     const std::string key = in.ExpectIdentifier("a property or '}'");
     if (type == ParameterType::Bool) in.Fail(at, "BOOL " + symbol + " takes no properties, found " + key);
-    std::optional<double> *slot = key == "MIN" ? &properties.min
-                                  : key == "MAX" ? &properties.max
+    std::optional<double> *slot = key == "MIN"    ? &properties.min
+                                  : key == "MAX"  ? &properties.max
                                   : key == "STEP" ? &properties.step
                                                   : nullptr;
     if (slot == nullptr) in.Fail(at, "unknown property " + key + " of " + symbol);
@@ -76,8 +76,7 @@ Properties ParseProperties(TokenReader &in, ParameterType type, const std::strin
 
 class DescriptionParser {
 public:
-  DescriptionParser(TokenReader &in, const Symbols &symbols, const std::string &header,
-                    Description &out)
+  DescriptionParser(TokenReader &in, const Symbols &symbols, const std::string &header, Description &out)
       : in_(in), symbols_(symbols), header_(header), out_(out) {}
 
   // The entries of a CONTAINER or GROUP block, up to its '}'.
@@ -108,7 +107,7 @@ public:
         in_.ExpectPunct('}', ("to close GROUP " + id).c_str());
       } else if (word == "REAL" || word == "BOOL" || word == "LONG") {
         Parameter parameter;
-        parameter.type = word == "REAL" ? ParameterType::Real
+        parameter.type = word == "REAL"   ? ParameterType::Real
                          : word == "BOOL" ? ParameterType::Bool
                                           : ParameterType::Long;
         const Token &symbol_at = in_.Peek();
@@ -144,8 +143,7 @@ private:
 };
 
 void ExpectEnd(TokenReader &in, const char *after) {
-  if (!in.AtEnd())
-    in.Fail(in.Peek(), std::string("unexpected ") + Describe(in.Peek()) + " after " + after);
+  if (!in.AtEnd()) in.Fail(in.Peek(), std::string("unexpected ") + Describe(in.Peek()) + " after " + after);
 }
 
 bool FileExists(const std::string &path) {
@@ -172,8 +170,7 @@ Symbols ParseSymbolHeader(const std::string &file, const std::string &text) {
   while (!in.AtEnd()) {
     const Token directive = in.Peek();
     if (directive.kind != Token::Kind::Directive) {
-      if (saw_enum || saw_endif)
-        in.Fail(directive, "unexpected " + Describe(directive) + " after the enum");
+      if (saw_enum || saw_endif) in.Fail(directive, "unexpected " + Describe(directive) + " after the enum");
       if (!guard.empty() && !saw_define) in.Fail(directive, "expected '#define " + guard + "'");
       ParseEnum(in, symbols);
       saw_enum = true;
@@ -206,9 +203,8 @@ Symbols ParseSymbolHeader(const std::string &file, const std::string &text) {
   return symbols;
 }
 
-StringTable ParseStringTable(const std::string &file, const std::string &text,
-                             const Symbols &symbols, const std::string &header,
-                             const std::string &expected_name) {
+StringTable ParseStringTable(const std::string &file, const std::string &text, const Symbols &symbols,
+                             const std::string &header, const std::string &expected_name) {
   TokenReader in(file, Tokenize(file, text));
   StringTable table;
   in.ExpectWord("STRINGTABLE");
@@ -237,17 +233,18 @@ StringTable ParseStringTable(const std::string &file, const std::string &text,
     }
     const std::string value = in.ExpectString(("the text of " + symbol).c_str());
     in.ExpectPunct(';', ("after the text of " + symbol).c_str());
-    if (names_table) table.name_label = value;
-    else table.strings[id] = value;
+    if (names_table)
+      table.name_label = value;
+    else
+      table.strings[id] = value;
   }
   in.ExpectPunct('}', "to close STRINGTABLE");
   ExpectEnd(in, "STRINGTABLE");
   return table;
 }
 
-Description ParseDescription(const std::string &file, const std::string &text,
-                             const Symbols &symbols, const std::string &header,
-                             const std::string &expected_name) {
+Description ParseDescription(const std::string &file, const std::string &text, const Symbols &symbols,
+                             const std::string &header, const std::string &expected_name) {
   TokenReader in(file, Tokenize(file, text));
   Description description;
   in.ExpectWord("CONTAINER");
@@ -291,9 +288,7 @@ std::string ReadResourceFile(const std::string &path) {
 ResourceFolder::ResourceFolder(std::string folder, std::string language)
     : folder_(std::move(folder)), language_(IsResourceName(language) ? language : "us") {}
 
-std::string ResourceFolder::Path(const std::string &relative) const {
-  return folder_ + "/res/" + relative;
-}
+std::string ResourceFolder::Path(const std::string &relative) const { return folder_ + "/res/" + relative; }
 
 std::string ResourceFolder::StringsPath(const std::string &relative) const {
   const std::string own = Path("strings_" + language_ + "/" + relative);

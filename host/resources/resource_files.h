@@ -47,12 +47,10 @@ struct Description {
 Symbols ParseSymbolHeader(const std::string &file, const std::string &text);
 // symbols come from header (named in errors); expected_name is the name the
 // table must carry after STRINGTABLE, "" for none.
-StringTable ParseStringTable(const std::string &file, const std::string &text,
-                             const Symbols &symbols, const std::string &header,
-                             const std::string &expected_name);
-Description ParseDescription(const std::string &file, const std::string &text,
-                             const Symbols &symbols, const std::string &header,
-                             const std::string &expected_name);
+StringTable ParseStringTable(const std::string &file, const std::string &text, const Symbols &symbols,
+                             const std::string &header, const std::string &expected_name);
+Description ParseDescription(const std::string &file, const std::string &text, const Symbols &symbols,
+                             const std::string &header, const std::string &expected_name);
 
 // A resource name: letters, digits and underscores, starting with a letter or
 // underscore. Anything else is refused, never made into a path.

@@ -9,19 +9,14 @@
 namespace orvane {
 
 ResourceError::ResourceError(const std::string &file, int line, const std::string &message)
-    : std::runtime_error(file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " +
-                         message),
+    : std::runtime_error(file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + message),
       file_(file), line_(line), message_(message) {}
 
 namespace {
 
-bool IsIdentifierStart(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
+bool IsIdentifierStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) {
-  return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || IsDigit(c); }
 
 class Lexer {
@@ -43,8 +38,9 @@ public:
         Push(Token::Kind::Directive, ReadIdentifier());
       } else if (IsIdentifierStart(c)) {
         Push(Token::Kind::Identifier, ReadIdentifier());
-      } else if (IsDigit(c) || c == '.' || ((c == '-' || c == '+') && i_ + 1 < text_.size() &&
-                                             (IsDigit(text_[i_ + 1]) || text_[i_ + 1] == '.'))) {
+      } else if (IsDigit(c) || c == '.' ||
+                 ((c == '-' || c == '+') && i_ + 1 < text_.size() &&
+                  (IsDigit(text_[i_ + 1]) || text_[i_ + 1] == '.'))) {
         ReadNumber();
       } else if (c == '"') {
         Push(Token::Kind::String, ReadString());
@@ -68,9 +64,7 @@ private:
     return std::string{digits[(value >> 4) & 15], digits[value & 15]};
   }
 
-  [[noreturn]] void Fail(const std::string &message) const {
-    throw ResourceError(file_, line_, message);
-  }
+  [[noreturn]] void Fail(const std::string &message) const { throw ResourceError(file_, line_, message); }
 
   void Push(Token::Kind kind, std::string text) {
     tokens_.push_back(Token{kind, std::move(text), token_line_});
@@ -134,11 +128,17 @@ private:
       if (i_ == digits) Fail("expected hexadecimal digits after '0x'");
     } else {
       size_t digits = 0;
-      while (i_ < text_.size() && IsDigit(text_[i_])) { ++i_; ++digits; }
+      while (i_ < text_.size() && IsDigit(text_[i_])) {
+        ++i_;
+        ++digits;
+      }
       if (i_ < text_.size() && text_[i_] == '.') {
         real = true;
         ++i_;
-        while (i_ < text_.size() && IsDigit(text_[i_])) { ++i_; ++digits; }
+        while (i_ < text_.size() && IsDigit(text_[i_])) {
+          ++i_;
+          ++digits;
+        }
       }
       if (digits == 0) Fail("expected digits in a number");
       if (i_ < text_.size() && (text_[i_] == 'e' || text_[i_] == 'E')) {
@@ -232,9 +232,7 @@ const Token &TokenReader::Next() {
   return token;
 }
 
-bool TokenReader::PeekPunct(char c) const {
-  return Peek().kind == Token::Kind::Punct && Peek().text[0] == c;
-}
+bool TokenReader::PeekPunct(char c) const { return Peek().kind == Token::Kind::Punct && Peek().text[0] == c; }
 
 bool TokenReader::PeekWord(const char *word) const {
   return Peek().kind == Token::Kind::Identifier && Peek().text == word;

@@ -18,7 +18,8 @@ std::string FindModule(const std::string &folder, const std::string &name) {
     if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
       throw HostError("module name '" + name + "' is not a file name");
     const std::string path = folder + "/" + name;
-    if (!fs::is_regular_file(path, error)) throw HostError("no module " + name + " in plug-in folder " + folder);
+    if (!fs::is_regular_file(path, error))
+      throw HostError("no module " + name + " in plug-in folder " + folder);
     return path;
   }
   const std::string extension = DynamicLibrary::ModuleExtension();

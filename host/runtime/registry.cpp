@@ -18,7 +18,8 @@ const Parameter *Lookup(const RegisteredShader &shader, const std::string &symbo
 const Parameter &RegisteredShader::ParameterNamed(const std::string &symbol, ParameterType type) const {
   const Parameter *parameter = Lookup(*this, symbol, type);
   if (parameter == nullptr)
-    throw HostError("shader " + std::to_string(id) + " declares no " + ParameterTypeName(type) + " " + symbol +
+    throw HostError("shader " + std::to_string(id) + " declares no " + ParameterTypeName(type) + " " +
+                    symbol +
                     (description ? " in its description " + description->name : " (it has no description)"));
   return *parameter;
 }

@@ -40,7 +40,9 @@ void ShaderNode::SetReal(int32_t id, float value) { Container().values[id] = val
 
 void ShaderNode::SetBool(int32_t id, int32_t value) { Container().values[id] = value; }
 
-float ShaderNode::GetReal(int32_t id, float preset) const { return ContainerGet<float>(Container(), id, preset); }
+float ShaderNode::GetReal(int32_t id, float preset) const {
+  return ContainerGet<float>(Container(), id, preset);
+}
 
 int32_t ShaderNode::GetBool(int32_t id, int32_t preset) const {
   return ContainerGet<int32_t>(Container(), id, preset);

@@ -33,11 +33,11 @@ float RandomIndex(Random &r) {
   case 0:
   case 1: return static_cast<float>(1.0 + std::ldexp(r.Signed(), -r.Exponent(30))); // around 1
   case 2:
-  case 3: return static_cast<float>(-(1.0 + 2.0 * r.Unit()));                        // negative
-  case 4: return static_cast<float>(std::ldexp(r.Unit(), -r.Exponent(140)));         // tiny
-  case 5: return static_cast<float>(std::ldexp(1.0 + r.Unit(), r.Exponent(127)));    // huge
+  case 3: return static_cast<float>(-(1.0 + 2.0 * r.Unit()));                     // negative
+  case 4: return static_cast<float>(std::ldexp(r.Unit(), -r.Exponent(140)));      // tiny
+  case 5: return static_cast<float>(std::ldexp(1.0 + r.Unit(), r.Exponent(127))); // huge
   case 6: return r.Below(2) ? 0.0f : -0.0f;
-  case 7: return static_cast<float>(r.Unit()); // the viewer in the denser medium
+  case 7: return static_cast<float>(r.Unit());              // the viewer in the denser medium
   default: return static_cast<float>(1.0 + 2.0 * r.Unit()); // glass, water, diamond
   }
 }
@@ -78,16 +78,31 @@ std::vector<SampleLine> EdgeCaseSamples() {
     float ior;
     OrvLVector n, d;
   } cases[] = {
-      {1.6f, {0, 0, 1}, {0, 0, -1}},  {1.6f, {0, 0, -1}, {0, 0, -1}}, {1.6f, {0, 0, 5}, {0, 0, -3}},
-      {1.6f, {1, 0, 0}, {0, 0, -1}},  {1.6f, {0, 0, 0}, {0, 0, -1}},  {1.6f, {0, 0, 1}, {0, 0, 0}},
-      {-1.6f, {0, 0, 1}, {0, 0, -1}}, {1.5f, {0, 0, 1}, {0, 0, -1}},  {2.0f, {0, 0, 1}, {0, 0, -1}},
-      {1.0f, {0, 0, 1}, {0, 0, -1}},  {1.0f, {1, 0, 0}, {0, 0, -1}},  {0.0f, {0, 0, 1}, {0, 0, -1}},
-      {0.75f, {0, 1, 0.1}, {0, 0, -1}}, {1.0f / 1.33f, {0, 0.7, 0.7}, {0, 0, -1}},
-      {1e20f, {0, 0, 1}, {0, 0, -1}}, {inf, {0, 0, 1}, {0, 0, -1}},   {nan, {0, 0, 1}, {0, 0, -1}},
-      {1.6f, {dnan, 0, 1}, {0, 0, -1}}, {1.6f, {0, 0, 1}, {dinf, 0, -1}}, {1.6f, {3, 4, 0}, {-4, 3, 0}},
-      {1.6f, {0x1p-1074, 0, 0}, {0, 0, -1}}, {1.6f, {1e300, 1e300, 1e300}, {0, 0, -1}},
+      {1.6f, {0, 0, 1}, {0, 0, -1}},
+      {1.6f, {0, 0, -1}, {0, 0, -1}},
+      {1.6f, {0, 0, 5}, {0, 0, -3}},
+      {1.6f, {1, 0, 0}, {0, 0, -1}},
+      {1.6f, {0, 0, 0}, {0, 0, -1}},
+      {1.6f, {0, 0, 1}, {0, 0, 0}},
+      {-1.6f, {0, 0, 1}, {0, 0, -1}},
+      {1.5f, {0, 0, 1}, {0, 0, -1}},
+      {2.0f, {0, 0, 1}, {0, 0, -1}},
+      {1.0f, {0, 0, 1}, {0, 0, -1}},
+      {1.0f, {1, 0, 0}, {0, 0, -1}},
+      {0.0f, {0, 0, 1}, {0, 0, -1}},
+      {0.75f, {0, 1, 0.1}, {0, 0, -1}},
+      {1.0f / 1.33f, {0, 0.7, 0.7}, {0, 0, -1}},
+      {1e20f, {0, 0, 1}, {0, 0, -1}},
+      {inf, {0, 0, 1}, {0, 0, -1}},
+      {nan, {0, 0, 1}, {0, 0, -1}},
+      {1.6f, {dnan, 0, 1}, {0, 0, -1}},
+      {1.6f, {0, 0, 1}, {dinf, 0, -1}},
+      {1.6f, {3, 4, 0}, {-4, 3, 0}},
+      {1.6f, {0x1p-1074, 0, 0}, {0, 0, -1}},
+      {1.6f, {1e300, 1e300, 1e300}, {0, 0, -1}},
       // Near grazing: the re-normalised normal leaves a cosine of -2^-54.
-      {1.6f, {0x1.a5a52e8137c64p-2, -0x1.a1554a6cc83bcp-2, -0x1.82f8caca14cf4p-2},
+      {1.6f,
+       {0x1.a5a52e8137c64p-2, -0x1.a1554a6cc83bcp-2, -0x1.82f8caca14cf4p-2},
        {-0x1.c871bdce31021p-2, -0x1.633c1da61e79cp-2, -0x1.c8f221b41918dp-4}},
   };
   std::vector<SampleLine> samples;

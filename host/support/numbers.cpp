@@ -53,8 +53,10 @@ IntegerText ParseInteger(const std::string &text) {
   }
   const std::from_chars_result result = std::from_chars(p, end, parsed.value);
   if (result.ptr != end || result.ptr == p) return parsed;
-  if (result.ec == std::errc::result_out_of_range) parsed.kind = IntegerText::Kind::TooLarge;
-  else if (result.ec == std::errc()) parsed.kind = IntegerText::Kind::Integer;
+  if (result.ec == std::errc::result_out_of_range)
+    parsed.kind = IntegerText::Kind::TooLarge;
+  else if (result.ec == std::errc())
+    parsed.kind = IntegerText::Kind::Integer;
   return parsed;
 }
 

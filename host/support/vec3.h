@@ -16,14 +16,10 @@ inline OrvLVector Sub(const OrvLVector &a, const OrvLVector &b) {
   return OrvLVector{a.x - b.x, a.y - b.y, a.z - b.z};
 }
 
-inline OrvLVector Scale(const OrvLVector &a, double s) {
-  return OrvLVector{a.x * s, a.y * s, a.z * s};
-}
+inline OrvLVector Scale(const OrvLVector &a, double s) { return OrvLVector{a.x * s, a.y * s, a.z * s}; }
 
 // (a.x·b.x + a.y·b.y) + a.z·b.z.
-inline double Dot(const OrvLVector &a, const OrvLVector &b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+inline double Dot(const OrvLVector &a, const OrvLVector &b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 inline OrvLVector Cross(const OrvLVector &a, const OrvLVector &b) {
   return OrvLVector{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};

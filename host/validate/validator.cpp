@@ -7,13 +7,13 @@
 #include <thread>
 #include <vector>
 
-#include "validate/main_entry_model.h"
 #include "runtime/render_records.h"
-#include "samples/sample_generator.h"
 #include "runtime/shader_node.h"
+#include "samples/sample_generator.h"
 #include "support/bits.h"
 #include "support/numbers.h"
 #include "support/splitmix.h"
+#include "validate/main_entry_model.h"
 
 namespace orvane {
 
@@ -346,7 +346,8 @@ Verdict Validation::ActionOrders() {
       done += (done.empty() ? "" : ", ") + std::to_string(a.action) +
               (a.action == ORV_ACTION_MESSAGE ? "(" + std::to_string(a.message_id) + ")" : "");
       if (seen != expected)
-        return Expected("answer " + std::to_string(expected) + " after actions " + done, std::to_string(seen));
+        return Expected("answer " + std::to_string(expected) + " after actions " + done,
+                        std::to_string(seen));
     }
     const size_t loads = module->resource_loads();
     const std::vector<std::string> left = module->Shutdown();
@@ -373,7 +374,8 @@ Verdict Validation::Reload() {
   for (int cycle = 0; cycle < 1 + options_.strictness; ++cycle) {
     std::unique_ptr<Module> module = Load();
     module->StartOrThrow();
-    if (module->shaders().empty()) return Expected("a registered shader on load " + std::to_string(cycle + 1), "none");
+    if (module->shaders().empty())
+      return Expected("a registered shader on load " + std::to_string(cycle + 1), "none");
     std::vector<OrvVector> greys;
     {
       const std::shared_ptr<ShaderNode> node = module->NewNode(module->shaders().front().id);
@@ -383,7 +385,8 @@ Verdict Validation::Reload() {
     if (cycle == 0) first = greys;
     for (size_t i = 0; i < greys.size(); ++i)
       if (!SameBits(first[i], greys[i]))
-        return Expected("on load " + std::to_string(cycle + 1) + " the greys of the first load", Show(greys[i]));
+        return Expected("on load " + std::to_string(cycle + 1) + " the greys of the first load",
+                        Show(greys[i]));
     const std::vector<std::string> left = module->Shutdown();
     if (!left.empty()) return Expected("nothing left on unload " + std::to_string(cycle + 1), left.front());
     if (module->resource_frees() != 1)

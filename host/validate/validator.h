@@ -18,7 +18,7 @@ struct ValidateOptions {
   HostOptions host;   // the version is set by each check itself
   int strictness = 5; // 1 to 10
   uint64_t seed = 1;
-  int threads = 0;    // 0: all cores
+  int threads = 0; // 0: all cores
 };
 
 struct ValidateSummary {

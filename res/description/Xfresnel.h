@@ -2,10 +2,9 @@
 #ifndef XFRESNEL_H__
 #define XFRESNEL_H__
 
-enum
-{
-  FRESNEL_IOR    = 1000, // index of refraction, REAL
-  FRESNEL_INVERT,        // 1001: output one minus the reflectance, BOOL
+enum {
+  FRESNEL_IOR = 1000, // index of refraction, REAL
+  FRESNEL_INVERT,     // 1001: output one minus the reflectance, BOOL
 };
 
 #endif

@@ -1,0 +1,45 @@
+#!/bin/sh
+# host_layers.sh HOST_DIR: every folder of the stand-in host includes only
+# from the folders below it in this table, so the layers depend one way and
+# no include runs in a circle. No source file lies at the root of host/.
+set -u
+host=$1
+failures=0
+allowed() { # allowed FOLDER: the folders FOLDER may include from
+  case $1 in
+  support | loader) echo "" ;;
+  resources) echo "support" ;;
+  runtime) echo "loader resources support" ;;
+  samples) echo "support" ;;
+  render | validate) echo "runtime samples resources loader support" ;;
+  cli) echo "render validate runtime samples resources loader support" ;;
+  *) echo "?" ;;
+  esac
+}
+loose=$(find "$host" -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' \) | sed "s|^$host/||")
+if [ -n "$loose" ]; then
+  echo "FAIL: source files at the root of host/: $loose"
+  failures=$((failures + 1))
+fi
+for dir in "$host"/*/; do
+  folder=$(basename "$dir")
+  may=$(allowed "$folder")
+  if [ "$may" = "?" ]; then
+    echo "FAIL: host/$folder is no layer this check knows; add it to the table"
+    failures=$((failures + 1))
+    continue
+  fi
+  used=$(grep -ho '^#include "[a-z_]*/' "$dir"*.cpp "$dir"*.h 2>/dev/null | sed 's/^#include "//; s|/$||' | sort -u)
+  for other in $used; do
+    [ "$other" = "$folder" ] && continue
+    case " $may " in
+    *" $other "*) ;;
+    *)
+      echo "FAIL: host/$folder includes from host/$other, which it may not (it may use: ${may:-nothing})"
+      failures=$((failures + 1))
+      ;;
+    esac
+  done
+done
+[ "$failures" -eq 0 ] && echo "PASS: every folder of host/ includes only from the layers below it"
+[ "$failures" -eq 0 ]
