@@ -54,10 +54,8 @@ LONG GeRegisterPlugin(LONG type, const void *record) {
   return host->register_plugin(host, type, record);
 }
 
-LONG RegisterShaderPlugin(LONG id, const String &str, LONG info, DataAllocator *g, const String &description,
-                          LONG, void *) {
-  if (description.GetLength() != 0 && !RegisterDescription(id, description)) return 0;
-  if (str.Handle() == nullptr || description.Handle() == nullptr) return 0;
+OrvShaderPlugin ShaderRecord(LONG id, const String &str, LONG info, DataAllocator *g,
+                             const String &description) {
   OrvShaderPlugin record = {};
   record.size = sizeof record;
   record.id = id;
@@ -71,5 +69,13 @@ LONG RegisterShaderPlugin(LONG id, const String &str, LONG info, DataAllocator *
   record.init_render = InitRender;
   record.free_render = FreeRender;
   record.output = Output;
+  return record;
+}
+
+LONG RegisterShaderPlugin(LONG id, const String &str, LONG info, DataAllocator *g, const String &description,
+                          LONG, void *) {
+  if (description.GetLength() != 0 && !RegisterDescription(id, description)) return 0;
+  if (str.Handle() == nullptr || description.Handle() == nullptr) return 0;
+  const OrvShaderPlugin record = ShaderRecord(id, str, info, g, description);
   return GeRegisterPlugin(ORV_PLUGIN_SHADER, &record);
 }

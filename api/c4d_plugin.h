@@ -24,6 +24,12 @@ Bool RegisterDescription(LONG id, const String &name);
 // answer unchanged, nonzero on success.
 LONG GeRegisterPlugin(LONG type, const void *record);
 
+// The record through which the host reaches a shader's node objects: the C
+// entry points that call their virtual operations. name and description must
+// outlive the registration call.
+OrvShaderPlugin ShaderRecord(LONG id, const String &str, LONG info, DataAllocator *g,
+                             const String &description);
+
 // Registers a shader: first its description, when description is not empty
 // (answering 0 if that fails), then the shader itself with the host. Returns
 // the host's answer unchanged.

@@ -35,6 +35,7 @@ function(orvane_cross found name toolchain module)
       -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
       -DORVANE_TESTS=OFF
       -DORVANE_CLI11_INCLUDE_DIR=${ORVANE_CLI11_INCLUDE_DIR}
+      -DORVANE_JSON_INCLUDE_DIR=${ORVANE_JSON_INCLUDE_DIR}
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target ${ARGN}
     BUILD_BYPRODUCTS ${ORVANE_CROSS_DIR}/${name}/orvane/${module}
     INSTALL_COMMAND ""

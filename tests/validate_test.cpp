@@ -1,6 +1,16 @@
-// orvane-host validate on the built plug-in, and on broken plug-in folders:
-// each must fail, naming the check that sees the fault.
+// orvane-host validate on the built plug-in, and on broken plug-ins: each
+// must fail the check that sees its fault, whether the module crashes, hangs
+// or only misbehaves, and the run must finish with its summary and reports.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+#include <thread>
 
 #include "test_support.h"
 
@@ -8,6 +18,17 @@ namespace orvane::test {
 namespace {
 
 std::string Fixture(const std::string &name) { return std::string(ORVANE_TEST_FIXTURES_DIR) + "/" + name; }
+
+std::string TempFile(const std::string &name) {
+  return (std::filesystem::temp_directory_path() /
+          ("orvane-validate-" + std::to_string(getpid()) + "-" + name))
+      .string();
+}
+
+std::string Slurp(const std::string &path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
 
 // The lines of text that start with prefix.
 std::vector<std::string> LinesStartingWith(const std::string &text, const std::string &prefix) {
@@ -23,12 +44,38 @@ std::vector<std::string> LinesStartingWith(const std::string &text, const std::s
   return lines;
 }
 
-TEST(Validate, TheBuiltPluginPassesAtTheHighestStrictness) {
-  const CommandResult result = RunCommand(HostCommand() + " validate --strictness 10 --seed 7");
-  EXPECT_EQ(0, result.status) << result.out << result.err;
-  EXPECT_TRUE(LinesStartingWith(result.out, "FAIL").empty()) << result.out;
-  EXPECT_EQ(17u, LinesStartingWith(result.out, "PASS: ").size()) << result.out;
-  EXPECT_NE(std::string::npos, result.out.find("validate: all 17 checks passed at strictness 10\n"));
+std::string LastLine(const std::string &text) {
+  const size_t end = text.find_last_not_of('\n');
+  if (end == std::string::npos) return "";
+  const size_t start = text.rfind('\n', end);
+  return text.substr(start == std::string::npos ? 0 : start + 1,
+                     end + 1 - (start == std::string::npos ? 0 : start + 1));
+}
+
+CommandResult Validate(const std::string &arguments) {
+  return RunCommand(HostCommand() + " validate " + arguments);
+}
+
+TEST(Validate, TheBuiltPluginPassesAtEveryStrictness) {
+  for (const int strictness : {1, 2, 3, 5, 10}) {
+    SCOPED_TRACE(strictness);
+    const CommandResult result = Validate("--strictness " + std::to_string(strictness) + " --seed 7");
+    EXPECT_EQ(0, result.status) << result.out << result.err;
+    EXPECT_TRUE(LinesStartingWith(result.out, "FAIL").empty()) << result.out;
+    EXPECT_TRUE(LinesStartingWith(result.out, "SKIP").empty()) << result.out;
+    const size_t passed = LinesStartingWith(result.out, "PASS: ").size();
+    EXPECT_EQ("validate: all " + std::to_string(passed) + " checks passed at strictness " +
+                  std::to_string(strictness) + " (seed 7)",
+              LastLine(result.out));
+  }
+}
+
+TEST(Validate, StrictnessSelectsChecks) {
+  const size_t quick = LinesStartingWith(Validate("--strictness 1").out, "PASS: ").size();
+  const size_t usual = LinesStartingWith(Validate("--strictness 5").out, "PASS: ").size();
+  const size_t all = LinesStartingWith(Validate("--list").out, "").size();
+  EXPECT_LT(quick, usual);
+  EXPECT_EQ(all, usual) << "every check runs at the default strictness";
 }
 
 TEST(Validate, BrokenPluginsFailTheCheckThatSeesTheFault) {
@@ -39,7 +86,7 @@ TEST(Validate, BrokenPluginsFailTheCheckThatSeesTheFault) {
   const struct {
     const char *what;
     std::string folder;
-    std::string failure;
+    std::string failure; // the start of a FAIL line
   } cases[] = {
       {"an empty display name", empty_name.folder(),
        "FAIL: start registers a shader with a non-empty display name: expected a registered shader, saw "
@@ -49,34 +96,172 @@ TEST(Validate, BrokenPluginsFailTheCheckThatSeesTheFault) {
        "(register_description: " +
            bad_description.folder() +
            "/res/description/Xfresnel.res:1: expected the parameter's symbol, found '}')"},
-      {"a module that leaks", Fixture("leaky"),
-       "FAIL: nothing is left allocated and every String is destroyed when the module ends: expected "
-       "nothing left allocated at the end, saw 24 bytes allocated at "},
       {"a module without c4d_main", Fixture("no_entry"),
        "FAIL: the module loads and exports c4d_main: expected the check to run, saw " + Fixture("no_entry") +
            "/no_entry.so does not export c4d_main"},
+      {"a crash in start", Fixture("crash_in_start"),
+       "FAIL: start registers a shader with a non-empty display name: the module crashed (SIG"},
+      {"a crash in Output", Fixture("crash_in_output"),
+       "FAIL: Output gives finite components for every sample: the module crashed (SIG"},
+      {"an endless loop in Output", Fixture("endless_output"),
+       "FAIL: Output gives finite components for every sample: no answer within 2 s"},
+      {"a double release", Fixture("double_release"),
+       "FAIL: start registers a shader with a non-empty display name: the host recorded: mem_free: not "
+       "memory of "
+       "this host"},
+      {"a null handle", Fixture("null_handle"),
+       "FAIL: start registers a shader with a non-empty display name: the host recorded: string_length: null "
+       "string"},
+      {"a garbage Init answer", Fixture("garbage_init"),
+       "FAIL: a node answers Init with 1 and InitRender with 0, and its memory goes with it: expected Init "
+       "to answer "
+       "1, saw 2125315823"},
+      {"a registration repeated", Fixture("double_register"),
+       "FAIL: start registers a shader with a non-empty display name: the host recorded: register_plugin: "
+       "plug-in "
+       "id 1022669 is registered already"},
+      {"a leak", Fixture("leak"),
+       "FAIL: start registers a shader with a non-empty display name: the host recorded: at unload: 24 bytes "
+       "allocated at "},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    const CommandResult result = RunCommand(HostCommand() + " validate --strictness 2 --plugin " + c.folder);
+    const CommandResult result = Validate("--strictness 2 --timeout 2 --plugin " + c.folder);
     EXPECT_EQ(1, result.status) << result.out << result.err;
     const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL: ");
     ASSERT_FALSE(failures.empty()) << result.out;
     EXPECT_EQ(0u, failures.front().find(c.failure)) << failures.front();
-    EXPECT_NE(std::string::npos, result.out.find(" checks failed at strictness 2\n"));
+    EXPECT_EQ(0u, LastLine(result.out).find("validate: " + std::to_string(failures.size()) + " of "))
+        << result.out;
+    EXPECT_NE(std::string::npos, LastLine(result.out).find(" checks failed at strictness 2 (seed 1)"));
   }
+}
+
+TEST(Validate, ShaderChecksAreSkippedWithoutTheirParameters) {
+  ScratchPlugin plugin;
+  plugin.Write("description/Xfresnel.res", "CONTAINER Xfresnel { NAME Xfresnel; REAL FRESNEL_IOR { } }");
+  plugin.Write("strings_us/description/Xfresnel.str", "STRINGTABLE Xfresnel { Xfresnel \"Fresnel\"; }");
+  const CommandResult result = Validate("--strictness 2 --plugin " + plugin.folder());
+  EXPECT_EQ(0, result.status) << result.out;
+  EXPECT_EQ(
+      std::vector<std::string>{"SKIP: a new node holds the defaults: FRESNEL_IOR 1.6 in single precision, "
+                               "FRESNEL_INVERT off: needs a description that declares REAL FRESNEL_IOR and "
+                               "BOOL FRESNEL_INVERT"},
+      LinesStartingWith(result.out, "SKIP: "));
+  EXPECT_NE(std::string::npos, LastLine(result.out).find(", 1 skipped, at strictness 2"));
+}
+
+TEST(Validate, ChecksAreListedAndSelectedById) {
+  const CommandResult list = Validate("--list");
+  EXPECT_EQ(0, list.status);
+  const std::vector<std::string> lines = LinesStartingWith(list.out, "");
+  ASSERT_GE(lines.size(), 10u);
+  for (const std::string &line : lines) {
+    SCOPED_TRACE(line);
+    const std::string id = line.substr(0, line.find(' '));
+    const CommandResult one = Validate("--only " + id + " --strictness 1");
+    EXPECT_EQ(0, one.status) << one.out;
+    EXPECT_EQ(1u, LinesStartingWith(one.out, "PASS: ").size()) << one.out;
+    EXPECT_EQ("PASS: " + line.substr(line.find_first_not_of(' ', line.find_first_not_of(' ', id.size()) + 2)),
+              LinesStartingWith(one.out, "PASS: ").front());
+  }
+  const CommandResult skipped = Validate("--strictness 1 --skip loads,registration");
+  EXPECT_EQ(std::string::npos, skipped.out.find("exports c4d_main")) << skipped.out;
+  EXPECT_EQ(std::string::npos, skipped.out.find("start registers")) << skipped.out;
+}
+
+TEST(Validate, BadSelectionsAndSetUpsGiveStatusTwo) {
+  const struct {
+    std::string arguments;
+    std::string error;
+  } cases[] = {
+      {"--strictness 11", "--strictness 11 is not between 1 and 10"},
+      {"--only loads,nope", "--only: no check is called 'nope' (see --list)"},
+      {"--skip nope", "--skip: no check is called 'nope' (see --list)"},
+      {"--strictness 1 --skip loads,entry-answers,registration", "the selection leaves no check to run"},
+      {"--timeout 0", "--timeout 0 is not between 0 and 86400 seconds"},
+      {"--plugin /nonexistent/orvane",
+       "plug-in folder /nonexistent/orvane does not exist or is not a folder"},
+      {"--plugin " + Fixture(""), "no module (*.so) in plug-in folder " + Fixture("")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const CommandResult result = Validate(c.arguments);
+    EXPECT_EQ(2, result.status);
+    EXPECT_EQ("orvane-host: " + c.error + "\n", result.err);
+  }
+}
+
+TEST(Validate, ReportsShowEveryCheckAndTheFailure) {
+  const std::string json_path = TempFile("report.json"), junit_path = TempFile("report.xml");
+  const CommandResult result =
+      Validate("--strictness 2 --timeout 2 --seed 3 --plugin " + Fixture("crash_in_output") + " --json " +
+               json_path + " --junit " + junit_path);
+  EXPECT_EQ(1, result.status) << result.err;
+  const nlohmann::json json = nlohmann::json::parse(Slurp(json_path));
+  EXPECT_TRUE(json["complete"].get<bool>());
+  EXPECT_EQ(2, json["strictness"]);
+  EXPECT_EQ(3, json["seed"]);
+  EXPECT_EQ(2.0, json["timeout"]);
+  EXPECT_EQ(11500, json["host_version"]);
+  EXPECT_EQ(Fixture("crash_in_output") + "/crash_in_output.so", json["module"]);
+  const size_t lines =
+      LinesStartingWith(result.out, "PASS: ").size() + LinesStartingWith(result.out, "FAIL: ").size();
+  ASSERT_EQ(lines, json["checks"].size());
+  bool crashed = false;
+  for (const nlohmann::json &check : json["checks"]) {
+    if (check["id"] != "finite-output") continue;
+    crashed = true;
+    EXPECT_EQ("crashed", check["status"]);
+    EXPECT_EQ(0u, check["message"].get<std::string>().find("the module crashed (SIG"));
+    EXPECT_GE(check["duration"].get<double>(), 0.0);
+  }
+  EXPECT_TRUE(crashed) << json.dump();
+
+  pugi::xml_document junit;
+  ASSERT_TRUE(junit.load_file(junit_path.c_str()));
+  const pugi::xml_node suite = junit.child("testsuites").child("testsuite");
+  EXPECT_EQ(lines, suite.attribute("tests").as_uint());
+  const pugi::xml_node failure =
+      suite.find_child_by_attribute("testcase", "name", "finite-output").child("failure");
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(std::string("crashed"), failure.attribute("type").value());
+  EXPECT_EQ(0u, std::string(failure.attribute("message").value()).find("the module crashed (SIG"));
+  std::filesystem::remove(json_path);
+  std::filesystem::remove(junit_path);
+}
+
+TEST(Validate, AReportOfARunThatDiedReadsAsIncomplete) {
+  // The validator is killed while a check hangs: the reports it leaves must
+  // not read as a pass.
+  const std::string json_path = TempFile("died.json"), junit_path = TempFile("died.xml");
+  RunCommand("timeout -s KILL 3 " + HostCommand() + " validate --only finite-output --timeout 60 --plugin " +
+             Fixture("endless_output") + " --json " + json_path + " --junit " + junit_path);
+  const nlohmann::json json = nlohmann::json::parse(Slurp(json_path));
+  EXPECT_FALSE(json["complete"].get<bool>());
+  EXPECT_TRUE(json["checks"].empty());
+  pugi::xml_document junit;
+  ASSERT_TRUE(junit.load_file(junit_path.c_str()));
+  const pugi::xml_node suite = junit.child("testsuites").child("testsuite");
+  EXPECT_EQ(1u, suite.attribute("failures").as_uint());
+  EXPECT_EQ(std::string("incomplete"), suite.find_child_by_attribute("testcase", "name", "complete")
+                                           .child("failure")
+                                           .attribute("type")
+                                           .value());
+  std::filesystem::remove(json_path);
+  std::filesystem::remove(junit_path);
+}
+
+TEST(Validate, AReportThatCannotBeWrittenFailsTheRun) {
+  const CommandResult result = Validate("--strictness 1 --json /nonexistent/report.json");
+  EXPECT_EQ(2, result.status);
+  EXPECT_EQ(0u, result.err.find("orvane-host: cannot write /nonexistent/report.json: ")) << result.err;
 }
 
 TEST(Validate, AModuleWithoutEntryIsRefusedByEveryCommand) {
   const CommandResult result = RunCommand(HostCommand() + " info --plugin " + Fixture("no_entry"));
   EXPECT_EQ(2, result.status);
   EXPECT_EQ("orvane-host: " + Fixture("no_entry") + "/no_entry.so does not export c4d_main\n", result.err);
-}
-
-TEST(Validate, BadArgumentsGiveStatusTwo) {
-  const CommandResult result = RunCommand(HostCommand() + " validate --strictness 11");
-  EXPECT_EQ(2, result.status);
-  EXPECT_EQ("orvane-host: --strictness 11 is not between 1 and 10\n", result.err);
 }
 
 } // namespace

@@ -46,6 +46,13 @@ OrvLVector VectorArgument(const std::string &text, const std::string &option) {
                     NumberArgument(parts[2], option)};
 }
 
+std::vector<std::string> ListArgument(const std::string &text, const std::string &option) {
+  const std::vector<std::string> parts = SplitCommas(text);
+  for (const std::string &part : parts)
+    if (part.empty()) throw UsageError(option + " expects NAME,NAME,..., found '" + text + "'");
+  return parts;
+}
+
 std::vector<float> IndexListArgument(const std::string &text, const std::string &option) {
   std::vector<float> indices;
   for (const std::string &part : SplitCommas(text)) indices.push_back(ToSingle(NumberArgument(part, option)));

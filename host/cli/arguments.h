@@ -23,6 +23,8 @@ int32_t IntegerArgument(const std::string &text, const std::string &option);
 int32_t IntegerArgument(const std::string &text, const std::string &option, int32_t min, int32_t max);
 // X,Y,Z.
 OrvLVector VectorArgument(const std::string &text, const std::string &option);
+// A comma-separated list of names, none of them empty.
+std::vector<std::string> ListArgument(const std::string &text, const std::string &option);
 // A comma-separated list of indices, each as a container stores it.
 std::vector<float> IndexListArgument(const std::string &text, const std::string &option);
 

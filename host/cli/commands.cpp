@@ -146,7 +146,8 @@ int SamplesCommand(Module &module) {
 }
 
 int ValidateCommand(const std::string &folder, const HostOptions &host, const CommandLine &line) {
-  ValidateOptions options;
+  ValidateRequest request;
+  ValidateOptions &options = request.options;
   options.folder = folder;
   options.host = host;
   if (const auto strictness = line.Value("--strictness"))
@@ -155,7 +156,24 @@ int ValidateCommand(const std::string &folder, const HostOptions &host, const Co
     options.seed = static_cast<uint64_t>(IntegerArgument(*seed, "--seed", 0, INT32_MAX));
   if (const auto threads = line.Value("--threads"))
     options.threads = IntegerArgument(*threads, "--threads", 1, 1024);
-  return Validate(options, stdout).failed == 0 ? 0 : 1;
+  if (const auto timeout = line.Value("--timeout")) {
+    options.timeout = NumberArgument(*timeout, "--timeout");
+    if (!(options.timeout > 0.0 && options.timeout <= 86400.0))
+      throw UsageError("--timeout " + *timeout + " is not between 0 and 86400 seconds");
+  }
+  if (const auto only = line.Value("--only")) request.only = ListArgument(*only, "--only");
+  if (const auto skip = line.Value("--skip")) request.skip = ListArgument(*skip, "--skip");
+  request.json = line.Value("--json").value_or("");
+  request.junit = line.Value("--junit").value_or("");
+  if (line.Flag("--list")) {
+    ListChecks(stdout);
+    return 0;
+  }
+  try {
+    return Validate(request, stdout).failed == 0 ? 0 : 1;
+  } catch (const ValidateSetupError &error) {
+    throw UsageError(error.what());
+  }
 }
 
 } // namespace orvane

@@ -52,6 +52,10 @@ Module::Module(std::string folder, std::string path, std::unique_ptr<DynamicLibr
   InitHostTable(context_, services_);
 }
 
+std::string Module::Locate(const std::string &folder, const std::string &name) {
+  return FindModule(folder, name);
+}
+
 std::unique_ptr<Module> Module::Load(const std::string &folder, HostOptions options) {
   const std::string path = FindModule(folder, options.module);
   std::string error;

@@ -29,6 +29,9 @@ public:
   // Loads the module of folder that options name, or the one module of this
   // platform there. Throws HostError.
   static std::unique_ptr<Module> Load(const std::string &folder, HostOptions options = {});
+  // The path Load would load: the module called name in folder, or with an
+  // empty name the one module of this platform there. Throws HostError.
+  static std::string Locate(const std::string &folder, const std::string &name);
   ~Module();
 
   // c4d_main itself.

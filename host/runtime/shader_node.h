@@ -20,9 +20,10 @@ public:
   ~ShaderNode();
 
   // Runs init, as a new node gets it, and keeps the answer.
-  void Initialise() { initialised_ = Init() != 0; }
-  // The answer of init when the node was made.
-  bool initialised() const { return initialised_; }
+  void Initialise() { init_answer_ = Init(); }
+  // The answer of init when the node was made, as given and as a boolean.
+  int32_t init_answer() const { return init_answer_; }
+  bool initialised() const { return init_answer_ != 0; }
 
   int32_t Init();
   int32_t InitRender(const void *irs = nullptr);
@@ -64,7 +65,7 @@ private:
   OrvContainer container_;
   mutable OrvNode node_;
   OrvNodeObject *object_ = nullptr;
-  bool initialised_ = false;
+  int32_t init_answer_ = 0;
 };
 
 } // namespace orvane

@@ -20,7 +20,10 @@ int32_t MainEntryModel::Answer(int32_t action, int32_t message_id) {
     // Without a resource there is no display name: nothing is registered,
     // successfully. A second registration of the same id is refused.
     if (!asked_ || !resource_loads_) return 1;
-    if (registered_) return 0;
+    if (registered_) {
+      ++refused_registrations_;
+      return 0;
+    }
     registered_ = true;
     return 1;
   case ORV_ACTION_END:

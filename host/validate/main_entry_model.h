@@ -26,12 +26,16 @@ public:
 
   int open_inits() const { return open_inits_; }
   bool registered() const { return registered_; }
+  // Starts so far that registered again what was registered, which the host
+  // refuses (and records).
+  int refused_registrations() const { return refused_registrations_; }
 
 private:
   bool resource_loads_;
   int open_inits_ = 0;
   bool asked_ = false;      // message 1 has asked for the resource
   bool registered_ = false; // the shader is registered
+  int refused_registrations_ = 0;
 };
 
 } // namespace orvane

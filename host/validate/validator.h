@@ -1,34 +1,51 @@
-// orvane-host validate: loads a shader module and tries it at rising
-// strictness: cold and warm loads, the entry's every action and callbacks in
-// many orders, the node's lifecycle, random and adversarial samples, many
-// threads on one node, and what the module holds and releases.
+// orvane-host validate: tries a shader module at rising strictness, each
+// check of the table (check.h) in a process of its own with a timeout, and
+// reports one line per check, a summary, and on request JSON and JUnit XML.
 #ifndef ORVANE_HOST_VALIDATE_VALIDATOR_H
 #define ORVANE_HOST_VALIDATE_VALIDATOR_H
 
-#include <cstdint>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "runtime/module.h"
+#include "validate/check.h"
 
 namespace orvane {
 
-struct ValidateOptions {
-  std::string folder;
-  HostOptions host;   // the version is set by each check itself
-  int strictness = 5; // 1 to 10
-  uint64_t seed = 1;
-  int threads = 0; // 0: all cores
+// A selection or set-up the run cannot start with; exit status 2.
+class ValidateSetupError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+struct ValidateRequest {
+  ValidateOptions options;
+  std::vector<std::string> only; // ids; empty: every check of the strictness
+  std::vector<std::string> skip; // ids
+  std::string json;              // report paths; empty: none
+  std::string junit;
 };
 
 struct ValidateSummary {
   int passed = 0;
-  int failed = 0;
+  int failed = 0; // failed, crashed or timed out
+  int skipped = 0;
 };
 
-// Runs every check, writing one line per check to out:
-// "PASS: what" or "FAIL: what: expected ..., saw ...", then a summary line.
-ValidateSummary Validate(const ValidateOptions &options, std::FILE *out);
+// The checks the request selects, in the order they run: by strictness, then
+// --only and --skip; shuffled by the seed at strictness 10.
+// ValidateSetupError for an unknown id or a selection that leaves nothing.
+std::vector<const CheckSpec *> SelectChecks(const ValidateRequest &request);
+
+// One line per check of the table: id, level, title.
+void ListChecks(std::FILE *out);
+
+// Runs the selected checks, writing "PASS: title", "FAIL: title: why" or
+// "SKIP: title: why" for each, then the "validate: " summary line, and the
+// reports. ValidateSetupError when the module cannot be found; OutputError
+// when a report cannot be written.
+ValidateSummary Validate(const ValidateRequest &request, std::FILE *out);
 
 } // namespace orvane
 

@@ -1,0 +1,32 @@
+// Writing a file so that a failed write leaves nothing half-done: the bytes go
+// to a temporary file beside the target, which replaces the target only when
+// complete. A target that exists and is no regular file (a device, a pipe) is
+// written in place, never replaced.
+#ifndef ORVANE_HOST_SUPPORT_OUTPUT_FILE_H
+#define ORVANE_HOST_SUPPORT_OUTPUT_FILE_H
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace orvane {
+
+// What could not be written; what() reads "cannot write PATH: reason".
+class OutputError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Writes contents to path as above; OutputError when any step fails, with the
+// target left as it was and the temporary file removed.
+void WriteOutputFile(const std::string &path, const std::string &contents);
+
+// The same for a writer that makes the file itself at the path it is given
+// (a library that writes images to a file name): write(temporary) answers
+// whether it succeeded, and reason() why not.
+void WriteOutputFileWith(const std::string &path, const std::function<bool(const std::string &)> &write,
+                         const std::function<std::string()> &reason);
+
+} // namespace orvane
+
+#endif

@@ -1,0 +1,130 @@
+// One check of orvane-host validate: what it is called, how strict a run
+// must be to run it, what it needs of the module, and the body that finds a
+// fault or none. Each check runs in a process of its own (see isolation.h)
+// on a module it loads itself, through a CheckContext.
+#ifndef ORVANE_HOST_VALIDATE_CHECK_H
+#define ORVANE_HOST_VALIDATE_CHECK_H
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/module.h"
+#include "samples/sample_lines.h"
+
+namespace orvane {
+
+struct ValidateOptions {
+  std::string folder;
+  HostOptions host;   // the version is set by each check itself
+  int strictness = 5; // 1 to 10
+  uint64_t seed = 1;
+  int threads = 0; // 0: all cores
+  double timeout = 30.0;
+};
+
+// What a check found wrong: what was expected, and what was seen.
+struct Fault {
+  std::string expected;
+  std::string seen;
+};
+using Verdict = std::optional<Fault>;
+inline Verdict Expected(const std::string &expected, const std::string &seen) {
+  return Fault{expected, seen};
+}
+
+// What a check's run came to, as the report names it.
+enum class CheckStatus { Passed, Failed, Crashed, TimedOut, Skipped };
+const char *StatusName(CheckStatus status); // "passed", "failed", "crashed", "timed-out", "skipped"
+
+struct CheckResult {
+  CheckStatus status = CheckStatus::Passed;
+  std::string message; // empty when it passed
+};
+
+// What a check needs before it can say anything; without it, it is skipped.
+enum class Needs {
+  Nothing,           // it loads the module itself
+  Shader,            // a started module with a registered shader
+  FresnelParameters, // and a description that declares FRESNEL_IOR and FRESNEL_INVERT
+};
+
+class CheckContext;
+
+struct CheckSpec {
+  const char *id;    // short, kebab-case: what --only and --skip take
+  const char *title; // the sentence the PASS and FAIL lines show
+  int level;         // the lowest strictness that runs it
+  Needs needs;
+  Verdict (*run)(CheckContext &context);
+};
+
+// Every check, generic ones of the contract and the lifecycle first, then the
+// ones that know the Fresnel shader.
+const std::vector<CheckSpec> &AllChecks();
+const std::vector<CheckSpec> &LifecycleChecks();
+const std::vector<CheckSpec> &FresnelChecks();
+
+// What a check runs on: the modules it loads, which the context shuts down
+// and holds to account when the check ends, and the samples of the run.
+class CheckContext {
+public:
+  explicit CheckContext(const ValidateOptions &options);
+  ~CheckContext();
+
+  const ValidateOptions &options() const { return options_; }
+  int strictness() const { return options_.strictness; }
+
+  // A fresh load of the module, with the host version given. Unless
+  // accounted is false, what the host records while serving it is a fault of
+  // the check (see Account); a check that drives the host into refusals on
+  // purpose looks at the records itself.
+  Module &Load(int32_t version = ORV_MIN_HOST_VERSION, bool accounted = true);
+  // The module loaded and started as a host starts it, shared by the calls of
+  // one check; HostError saying which step failed.
+  Module &Started();
+  // The first registered shader of the started module; HostError when none.
+  const RegisteredShader &Shader();
+  // A new node of that shader.
+  std::shared_ptr<ShaderNode> NewNode(bool with_container = true);
+  // The ids of the Fresnel shader's two parameters, from its description.
+  int32_t IorId();
+  int32_t InvertId();
+
+  // The edge cases, then random samples as many as the strictness asks for.
+  const std::vector<SampleLine> &Samples();
+
+  // Shuts every module down; the first of its diagnostics or left-overs, or
+  // nothing.
+  std::optional<std::string> Account();
+
+  CheckContext(const CheckContext &) = delete;
+  CheckContext &operator=(const CheckContext &) = delete;
+
+private:
+  const ValidateOptions &options_;
+  struct Loaded {
+    std::unique_ptr<Module> module;
+    bool accounted;
+  };
+  std::vector<Loaded> modules_;
+  Module *started_ = nullptr;
+  std::vector<SampleLine> samples_;
+};
+
+// The grey a node gives for a sample line.
+OrvVector Shade(const ShaderNode &node, const SampleLine &sample);
+// How a value reads in a fault.
+std::string Show(float x);
+std::string Show(const OrvVector &colour);
+
+// Runs one check where it stands: whether what it needs is there, its body,
+// and the host's records of everything it loaded. What isolation runs in the
+// child.
+CheckResult RunCheck(const CheckSpec &check, const ValidateOptions &options);
+
+} // namespace orvane
+
+#endif

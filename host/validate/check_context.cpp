@@ -1,0 +1,127 @@
+#include <cmath>
+
+#include "runtime/render_records.h"
+#include "samples/sample_generator.h"
+#include "support/numbers.h"
+#include "validate/check.h"
+
+namespace orvane {
+
+const char *StatusName(CheckStatus status) {
+  switch (status) {
+  case CheckStatus::Passed: return "passed";
+  case CheckStatus::Failed: return "failed";
+  case CheckStatus::Crashed: return "crashed";
+  case CheckStatus::TimedOut: return "timed-out";
+  case CheckStatus::Skipped: return "skipped";
+  }
+  return "?";
+}
+
+CheckContext::CheckContext(const ValidateOptions &options) : options_(options) {}
+
+CheckContext::~CheckContext() { Account(); }
+
+Module &CheckContext::Load(int32_t version, bool accounted) {
+  HostOptions host = options_.host;
+  host.version = version;
+  modules_.push_back(Loaded{Module::Load(options_.folder, host), accounted});
+  return *modules_.back().module;
+}
+
+Module &CheckContext::Started() {
+  if (started_ == nullptr) {
+    Module &module = Load();
+    module.StartOrThrow();
+    started_ = &module;
+  }
+  return *started_;
+}
+
+const RegisteredShader &CheckContext::Shader() { return Started().FirstShader(); }
+
+std::shared_ptr<ShaderNode> CheckContext::NewNode(bool with_container) {
+  return Started().NewNode(Shader().id, with_container);
+}
+
+int32_t CheckContext::IorId() { return Shader().ParameterNamed("FRESNEL_IOR", ParameterType::Real).id; }
+
+int32_t CheckContext::InvertId() { return Shader().ParameterNamed("FRESNEL_INVERT", ParameterType::Bool).id; }
+
+const std::vector<SampleLine> &CheckContext::Samples() {
+  if (samples_.empty()) {
+    samples_ = EdgeCaseSamples();
+    const size_t count = 500u * static_cast<size_t>(strictness() * strictness());
+    const std::vector<SampleLine> random = RandomSamples(options_.seed, count);
+    samples_.insert(samples_.end(), random.begin(), random.end());
+  }
+  return samples_;
+}
+
+std::optional<std::string> CheckContext::Account() {
+  std::optional<std::string> first;
+  for (const Loaded &loaded : modules_) {
+    const std::vector<std::string> left = loaded.module->Shutdown();
+    const std::vector<std::string> diagnostics = loaded.module->diagnostics();
+    if (first || !loaded.accounted) continue;
+    if (!diagnostics.empty())
+      first = diagnostics.front();
+    else if (!left.empty())
+      first = "at unload: " + left.front();
+  }
+  modules_.clear();
+  started_ = nullptr;
+  return first;
+}
+
+OrvVector Shade(const ShaderNode &node, const SampleLine &sample) {
+  if (!sample.has_volume) return node.Output(SampleRecords().channel);
+  const SampleRecords records(sample.normal, sample.direction);
+  return node.Output(records.channel);
+}
+
+std::string Show(float x) { return FormatNumber(x); }
+
+std::string Show(const OrvVector &colour) {
+  return "(" + Show(colour.x) + ", " + Show(colour.y) + ", " + Show(colour.z) + ")";
+}
+
+namespace {
+
+// Why a check cannot run on this module, or nothing when it can.
+std::optional<std::string> Unmet(Needs needs, CheckContext &context) {
+  if (needs == Needs::Nothing) return std::nullopt;
+  try {
+    if (context.Started().shaders().empty()) return "a registered shader; the module registered none";
+  } catch (const HostError &error) {
+    return std::string("a started module; ") + error.what();
+  }
+  if (needs == Needs::FresnelParameters &&
+      !(context.Shader().Declares("FRESNEL_IOR", ParameterType::Real) &&
+        context.Shader().Declares("FRESNEL_INVERT", ParameterType::Bool)))
+    return "a description that declares REAL FRESNEL_IOR and BOOL FRESNEL_INVERT";
+  return std::nullopt;
+}
+
+} // namespace
+
+CheckResult RunCheck(const CheckSpec &check, const ValidateOptions &options) {
+  CheckContext context(options);
+  Verdict fault;
+  try {
+    if (const std::optional<std::string> unmet = Unmet(check.needs, context)) {
+      context.Account();
+      return CheckResult{CheckStatus::Skipped, "needs " + *unmet};
+    }
+    fault = check.run(context);
+  } catch (const std::exception &error) {
+    fault = Fault{"the check to run", error.what()};
+  }
+  // Whatever the host recorded while the check ran is a fault of the module.
+  const std::optional<std::string> recorded = context.Account();
+  if (fault) return CheckResult{CheckStatus::Failed, "expected " + fault->expected + ", saw " + fault->seen};
+  if (recorded) return CheckResult{CheckStatus::Failed, "the host recorded: " + *recorded};
+  return CheckResult{CheckStatus::Passed, ""};
+}
+
+} // namespace orvane

@@ -1,0 +1,114 @@
+// The checks that know the Fresnel shader: its defaults, its render snapshot,
+// the range of its greys and how invert relates them. They run on a module
+// whose description declares REAL FRESNEL_IOR and BOOL FRESNEL_INVERT.
+#include <cmath>
+
+#include "samples/sample_generator.h"
+#include "support/bits.h"
+#include "validate/check.h"
+
+namespace orvane {
+
+namespace {
+
+Verdict Defaults(CheckContext &context) {
+  const std::shared_ptr<ShaderNode> node = context.NewNode();
+  if (node->init_answer() != 1) return Expected("Init to answer 1", std::to_string(node->init_answer()));
+  const int32_t ior = context.IorId(), invert = context.InvertId();
+  if (!node->HoldsReal(ior) || Bits(node->GetReal(ior, 0)) != Bits(1.6f))
+    return Expected("FRESNEL_IOR 1.60000002 (bits 0x3FCCCCCD)",
+                    node->HoldsReal(ior) ? Show(node->GetReal(ior, 0)) : "no real");
+  if (!node->HoldsInteger(invert) || node->GetBool(invert, 1) != 0)
+    return Expected("FRESNEL_INVERT off", node->HoldsInteger(invert) ? "on" : "no boolean");
+  return std::nullopt;
+}
+
+Verdict Snapshot(CheckContext &context) {
+  const std::shared_ptr<ShaderNode> node = context.NewNode();
+  SampleLine head_on;
+  head_on.has_volume = true;
+  head_on.normal = OrvLVector{0, 0, 1};
+  head_on.direction = OrvLVector{0, 0, -1};
+  node->SetReal(context.IorId(), 1.5f);
+  node->InitRender();
+  const OrvVector before = Shade(*node, head_on);
+  node->SetReal(context.IorId(), 2.0f);
+  node->SetBool(context.InvertId(), 1);
+  const OrvVector during = Shade(*node, head_on);
+  if (!SameBits(before, during))
+    return Expected("the grey of index 1.5 until the next InitRender, " + Show(before), Show(during));
+  node->FreeRender();
+  node->InitRender();
+  const OrvVector after = Shade(*node, head_on);
+  if (SameBits(before, after)) return Expected("a new grey after InitRender", "the old one");
+  return std::nullopt;
+}
+
+// Every grey of every sample, invert off and on, is finite, in [0, 1] and
+// the same in all three components.
+Verdict RangeOfEverySample(CheckContext &context) {
+  const std::shared_ptr<ShaderNode> node = context.NewNode();
+  for (const SampleLine &sample : context.Samples()) {
+    for (int32_t invert = 0; invert < 2; ++invert) {
+      node->SetReal(context.IorId(), sample.ior);
+      node->SetBool(context.InvertId(), invert);
+      node->InitRender();
+      const OrvVector c = Shade(*node, sample);
+      const bool fine = std::isfinite(c.x) && c.x >= 0.0f && c.x <= 1.0f && Bits(c.x) == Bits(c.y) &&
+                        Bits(c.x) == Bits(c.z);
+      if (!fine)
+        return Expected("a finite grey in [0, 1] for '" + SampleLineText(sample) + "' with invert " +
+                            std::to_string(invert),
+                        Show(c));
+    }
+  }
+  return std::nullopt;
+}
+
+// Inverted, a grey is one minus the plain one, to single precision, except
+// where both are black (no surface, or nothing to compute a grey from).
+Verdict Inversion(CheckContext &context) {
+  const std::shared_ptr<ShaderNode> plain = context.NewNode(), inverted = context.NewNode();
+  inverted->SetBool(context.InvertId(), 1);
+  for (const SampleLine &sample : context.Samples()) {
+    plain->SetReal(context.IorId(), sample.ior);
+    inverted->SetReal(context.IorId(), sample.ior);
+    plain->InitRender();
+    inverted->InitRender();
+    const float p = Shade(*plain, sample).x, q = Shade(*inverted, sample).x;
+    if (p == 0.0f && q == 0.0f) continue;
+    // Three roundings to single precision lie between them (1 - R, R and
+    // 1 - p): together less than one unit in the last place at 1.
+    if (!(std::fabs(q - (1.0f - p)) <= 0x1p-23f))
+      return Expected("1 - " + Show(p) + " with invert on for '" + SampleLineText(sample) + "'", Show(q));
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+const std::vector<CheckSpec> &FresnelChecks() {
+  static const std::vector<CheckSpec> checks = {
+      {"fresnel-defaults",
+       "a new node holds the defaults: FRESNEL_IOR 1.6 in single precision, FRESNEL_INVERT off", 2,
+       Needs::FresnelParameters, Defaults},
+      {"fresnel-snapshot", "a parameter change reaches Output only after InitRender", 5,
+       Needs::FresnelParameters, Snapshot},
+      {"fresnel-range", "every sample gives a finite grey in [0, 1] with equal components", 5,
+       Needs::FresnelParameters, RangeOfEverySample},
+      {"fresnel-invert", "with invert on, the grey is one minus the plain grey", 5, Needs::FresnelParameters,
+       Inversion},
+  };
+  return checks;
+}
+
+const std::vector<CheckSpec> &AllChecks() {
+  static const std::vector<CheckSpec> checks = [] {
+    std::vector<CheckSpec> all = LifecycleChecks();
+    all.insert(all.end(), FresnelChecks().begin(), FresnelChecks().end());
+    return all;
+  }();
+  return checks;
+}
+
+} // namespace orvane

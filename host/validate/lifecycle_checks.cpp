@@ -1,0 +1,332 @@
+// The checks every shader module must pass, whatever it shades: its entry's
+// answers, its messages, registration, the life of its nodes, its renders and
+// what it leaves behind.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <thread>
+
+#include "samples/sample_generator.h"
+#include "support/bits.h"
+#include "support/splitmix.h"
+#include "validate/check.h"
+#include "validate/main_entry_model.h"
+
+namespace orvane {
+
+namespace {
+
+std::string Text(int32_t answer) { return std::to_string(answer); }
+
+Verdict Loads(CheckContext &context) {
+  context.Load();
+  return std::nullopt;
+}
+
+Verdict EntryAnswers(CheckContext &context) {
+  Module &module = context.Load();
+  const struct {
+    int32_t action, expected;
+  } before[] = {{ORV_ACTION_START, ORV_ANSWER_FAILED},
+                {ORV_ACTION_MESSAGE, ORV_UNKNOWN_ACTION},
+                {ORV_ACTION_END, ORV_ANSWER_OK},
+                {ORV_ACTION_QUERY, ORV_ANSWER_QUERY}};
+  for (const auto &row : before) {
+    const int32_t seen = module.Main(row.action);
+    if (seen != row.expected)
+      return Expected("action " + Text(row.action) + " before system init to answer " + Text(row.expected),
+                      Text(seen));
+  }
+  const int32_t init = module.SystemInit();
+  if (init != ORV_ANSWER_OK) return Expected("system init to answer 1", Text(init));
+  const int32_t query = module.Main(ORV_ACTION_QUERY);
+  if (query != ORV_ANSWER_QUERY) return Expected("action 4 to answer 3", Text(query));
+  for (const int32_t other : {0, 5, 7, 8, 100, -1, -3, INT_MIN, INT_MAX}) {
+    const int32_t seen = module.Main(other);
+    if (seen != ORV_UNKNOWN_ACTION) return Expected("action " + Text(other) + " to answer -1", Text(seen));
+  }
+  const int32_t end = module.End();
+  if (end != ORV_ANSWER_OK) return Expected("the end action to answer 1", Text(end));
+  return std::nullopt;
+}
+
+Verdict RefusesAnOldHost(CheckContext &context) {
+  Module &module = context.Load(ORV_MIN_HOST_VERSION - 1);
+  const int32_t answer = module.SystemInit();
+  if (answer != ORV_REFUSED) return Expected("-3 from host version 11499", Text(answer));
+  const int32_t message = module.Message(ORV_MSG_QUERY);
+  if (message != ORV_UNKNOWN_ACTION) return Expected("messages refused after it (-1)", Text(message));
+  return std::nullopt;
+}
+
+Verdict RefusesANullPathAndTable(CheckContext &context) {
+  Module &module = context.Load();
+  OrvHostTable *table = const_cast<OrvHostTable *>(module.table());
+  const int32_t no_path = module.Main(ORV_ACTION_SYSTEM_INIT, table, nullptr, nullptr);
+  const int32_t no_table =
+      module.Main(ORV_ACTION_SYSTEM_INIT, nullptr, nullptr, const_cast<char *>(module.path().c_str()));
+  if (no_path != ORV_REFUSED || no_table != ORV_REFUSED)
+    return Expected("-3 for both", Text(no_path) + " and " + Text(no_table));
+  return std::nullopt;
+}
+
+Verdict Messages(CheckContext &context) {
+  Module &module = context.Load();
+  const int32_t init = module.SystemInit();
+  if (init != ORV_ANSWER_OK) return Expected("system init to answer 1", Text(init));
+  const struct {
+    int32_t id, expected;
+    size_t loads;
+  } steps[] = {{0, 1, 0}, {1, 1, 1}, {1, 1, 1}, {2, -1, 1}, {-1, -1, 1}};
+  for (const auto &step : steps) {
+    const int32_t seen = module.Message(step.id);
+    if (seen != step.expected)
+      return Expected("message " + Text(step.id) + " to answer " + Text(step.expected), Text(seen));
+    if (module.resource_loads() != step.loads)
+      return Expected(std::to_string(step.loads) + " resource loads after message " + Text(step.id),
+                      std::to_string(module.resource_loads()));
+  }
+  return std::nullopt;
+}
+
+Verdict Registration(CheckContext &context) {
+  Module &module = context.Load();
+  const StartupAnswers answers = module.Startup();
+  const std::vector<std::string> found = module.diagnostics();
+  const std::string why = found.empty() ? "" : " (" + found.front() + ")";
+  if (answers.system_init != ORV_ANSWER_OK)
+    return Expected("system init to answer 1", Text(answers.system_init));
+  if (answers.load_resource != ORV_ANSWER_OK)
+    return Expected("message 1 to answer 1", Text(answers.load_resource) + why);
+  if (answers.start != ORV_ANSWER_OK) return Expected("start to answer 1", Text(answers.start) + why);
+  if (module.shaders().empty()) return Expected("a registered shader", "none" + why);
+  if (module.shaders().front().name.empty()) return Expected("a display name", "an empty one");
+  return std::nullopt;
+}
+
+Verdict DescribedParameters(CheckContext &context) {
+  const RegisteredShader &shader = context.Shader();
+  if (!shader.description)
+    return Expected("the description " + shader.description_name + " registered from the resource files",
+                    "none");
+  if (shader.description->parameters.empty()) return Expected("parameters", "an empty description");
+  const std::shared_ptr<ShaderNode> node = context.NewNode();
+  for (const Parameter &parameter : shader.description->parameters) {
+    const bool real = parameter.type == ParameterType::Real;
+    const bool matches = real ? node->HoldsReal(parameter.id) : node->HoldsInteger(parameter.id);
+    if (!matches)
+      return Expected(parameter.symbol + " (" + Text(parameter.id) + ") to hold a " +
+                          ParameterTypeName(parameter.type) + " after Init",
+                      node->Holds(parameter.id) ? "another type" : "no value");
+  }
+  return std::nullopt;
+}
+
+Verdict NodeLifecycle(CheckContext &context) {
+  Module &module = context.Started();
+  const size_t before = module.live_allocations();
+  std::shared_ptr<ShaderNode> node = context.NewNode();
+  if (node->init_answer() != 1) return Expected("Init to answer 1", Text(node->init_answer()));
+  const int32_t status = node->InitRender();
+  if (status != ORV_RENDER_OK) return Expected("InitRender to answer 0, the success status", Text(status));
+  node->FreeRender();
+  const int32_t again = node->InitRender();
+  if (again != ORV_RENDER_OK) return Expected("a second InitRender to answer 0", Text(again));
+  node->FreeRender();
+  node.reset();
+  if (module.live_allocations() != before)
+    return Expected("the node's memory released with it",
+                    std::to_string(module.live_allocations() - before) + " blocks still held");
+  return std::nullopt;
+}
+
+Verdict MissingContainer(CheckContext &context) {
+  const std::shared_ptr<ShaderNode> node = context.NewNode(/*with_container=*/false);
+  if (node->init_answer() != 0)
+    return Expected("Init without a container to answer 0", Text(node->init_answer()));
+  const int32_t status = node->InitRender();
+  if (status != ORV_RENDER_OK) return Expected("InitRender to answer 0", Text(status));
+  return std::nullopt;
+}
+
+// A new node's render of every sample: finite components.
+Verdict FiniteOutput(CheckContext &context) {
+  const std::shared_ptr<ShaderNode> node = context.NewNode();
+  node->InitRender();
+  for (const SampleLine &sample : context.Samples()) {
+    const OrvVector c = Shade(*node, sample);
+    if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z))
+      return Expected("finite components for '" + SampleLineText(sample) + "'", Show(c));
+  }
+  node->FreeRender();
+  return std::nullopt;
+}
+
+Verdict Threads(CheckContext &context) {
+  const std::vector<SampleLine> &samples = context.Samples();
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const int configured = context.options().threads;
+  const int threads = configured > 0 ? configured : static_cast<int>(std::max(2u, cores));
+  // With the Fresnel shader, at several indices; otherwise at the defaults.
+  std::vector<float> iors = {0.0f};
+  const bool has_ior = context.Shader().Declares("FRESNEL_IOR", ParameterType::Real);
+  if (has_ior) iors = {1.6f, 1.0f, 0.75f, 2.42f};
+  for (const float ior : iors) {
+    const std::shared_ptr<ShaderNode> node = context.NewNode();
+    if (has_ior) node->SetReal(context.IorId(), ior);
+    node->InitRender();
+    std::vector<OrvVector> expected;
+    for (const SampleLine &sample : samples) expected.push_back(Shade(*node, sample));
+    std::vector<std::vector<OrvVector>> seen(static_cast<size_t>(threads));
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+      workers.emplace_back([&, t]() {
+        // Each thread starts elsewhere in the samples, so that different
+        // samples are in flight at once.
+        std::vector<OrvVector> &mine = seen[static_cast<size_t>(t)];
+        mine.resize(samples.size());
+        const size_t offset = samples.size() * static_cast<size_t>(t) / static_cast<size_t>(threads);
+        for (size_t k = 0; k < samples.size(); ++k) {
+          const size_t i = (k + offset) % samples.size();
+          mine[i] = Shade(*node, samples[i]);
+        }
+      });
+    }
+    for (std::thread &worker : workers) worker.join();
+    for (int t = 0; t < threads; ++t)
+      for (size_t i = 0; i < samples.size(); ++i)
+        if (!SameBits(expected[i], seen[static_cast<size_t>(t)][i]))
+          return Expected("on " + std::to_string(threads) + " threads " + Show(expected[i]) + " for '" +
+                              SampleLineText(samples[i]) + "', as on one",
+                          Show(seen[static_cast<size_t>(t)][i]));
+  }
+  return std::nullopt;
+}
+
+Verdict QuietRender(CheckContext &context) {
+  Module &module = context.Started();
+  const std::shared_ptr<ShaderNode> node = context.NewNode();
+  node->InitRender();
+  const uint64_t calls = module.host_calls();
+  const size_t allocations = module.live_allocations(), strings = module.string_creations();
+  for (const SampleLine &sample : context.Samples()) Shade(*node, sample);
+  if (module.host_calls() != calls)
+    return Expected("no host call from Output", std::to_string(module.host_calls() - calls) + " calls");
+  if (module.live_allocations() != allocations || module.string_creations() != strings)
+    return Expected("no allocation from Output", "memory or strings made during the render");
+  return std::nullopt;
+}
+
+Verdict Release(CheckContext &context) {
+  Module &module = context.Started();
+  const size_t made = module.string_creations();
+  const std::vector<std::string> left = module.Shutdown();
+  if (!left.empty()) return Expected("nothing left allocated at the end", left.front());
+  if (module.live_strings() != 0)
+    return Expected("every String destroyed", std::to_string(module.live_strings()) + " alive");
+  if (made == 0) return Expected("Strings made through the host", "none");
+  return std::nullopt;
+}
+
+// Random sequences of actions and messages, each on a fresh load, held to
+// what the table says; each ends with nothing left over.
+Verdict ActionOrders(CheckContext &context) {
+  SplitMix64 random{context.options().seed};
+  const int sequences = 4 * context.strictness() * context.strictness();
+  for (int s = 0; s < sequences; ++s) {
+    Module &module = context.Load(ORV_MIN_HOST_VERSION, /*accounted=*/false);
+    MainEntryModel model(/*resource_loads=*/true);
+    std::string done;
+    const int length = 2 + static_cast<int>(random.Below(30));
+    for (int step = 0; step < length; ++step) {
+      const Action a = DecodeAction(static_cast<uint8_t>(random.Below(256)));
+      done += (done.empty() ? "" : " ") + Text(a.action) +
+              (a.action == ORV_ACTION_MESSAGE ? "(" + Text(a.message_id) + ")" : "");
+      const int32_t expected = model.Answer(a.action, a.message_id);
+      const int32_t seen = module.Send(a.action, a.message_id);
+      if (seen != expected) return Expected(Text(expected) + " at the last of actions " + done, Text(seen));
+    }
+    const size_t loads = module.resource_loads();
+    const std::vector<std::string> left = module.Shutdown();
+    if (!left.empty()) return Expected("nothing left after actions " + done, left.front());
+    if (module.resource_frees() != loads)
+      return Expected(std::to_string(loads) + " resource releases after actions " + done,
+                      std::to_string(module.resource_frees()));
+    // The host refuses, and records, a registration repeated by a second
+    // start; it must record nothing else.
+    const std::vector<std::string> records = module.diagnostics();
+    const auto other = std::find_if(records.begin(), records.end(), [](const std::string &r) {
+      return !(r.rfind("register_plugin: plug-in id ", 0) == 0 &&
+               r.find(" is registered already") != std::string::npos);
+    });
+    if (other != records.end()) return Expected("nothing recorded by the host after actions " + done, *other);
+    if (records.size() != static_cast<size_t>(model.refused_registrations()))
+      return Expected(Text(model.refused_registrations()) + " refused registrations after actions " + done,
+                      std::to_string(records.size()));
+  }
+  return std::nullopt;
+}
+
+Verdict Reload(CheckContext &context) {
+  const std::vector<SampleLine> &samples = context.Samples();
+  std::vector<OrvVector> first;
+  for (int cycle = 0; cycle < 1 + context.strictness(); ++cycle) {
+    Module &module = context.Load();
+    module.StartOrThrow();
+    if (module.shaders().empty()) return Expected("a registered shader on load " + Text(cycle + 1), "none");
+    std::vector<OrvVector> greys;
+    {
+      const std::shared_ptr<ShaderNode> node = module.NewNode(module.shaders().front().id);
+      node->InitRender();
+      for (size_t i = 0; i < samples.size() && i < 64; ++i) greys.push_back(Shade(*node, samples[i]));
+    }
+    if (cycle == 0) first = greys;
+    for (size_t i = 0; i < greys.size(); ++i)
+      if (!SameBits(first[i], greys[i]))
+        return Expected("on load " + Text(cycle + 1) + " the greys of the first load", Show(greys[i]));
+    const std::vector<std::string> left = module.Shutdown();
+    if (!left.empty()) return Expected("nothing left on unload " + Text(cycle + 1), left.front());
+    if (module.resource_frees() != 1)
+      return Expected("the end callback once per load, releasing the resource once",
+                      std::to_string(module.resource_frees()) + " releases");
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+const std::vector<CheckSpec> &LifecycleChecks() {
+  static const std::vector<CheckSpec> checks = {
+      {"loads", "the module loads and exports c4d_main", 1, Needs::Nothing, Loads},
+      {"entry-answers", "c4d_main answers every action as the table says, before and after system init", 1,
+       Needs::Nothing, EntryAnswers},
+      {"registration", "start registers a shader with a non-empty display name", 1, Needs::Nothing,
+       Registration},
+      {"refuses-old-host", "it refuses a host older than 11500, and a refused system init is not counted", 2,
+       Needs::Nothing, RefusesAnOldHost},
+      {"refuses-null-init", "it refuses a null path and a null table", 2, Needs::Nothing,
+       RefusesANullPathAndTable},
+      {"messages", "message 0 answers 1, message 1 loads the resource once, others answer -1", 2,
+       Needs::Nothing, Messages},
+      {"described-parameters",
+       "the description's parameters are in the resource files, with the types Init writes", 2, Needs::Shader,
+       DescribedParameters},
+      {"node-lifecycle", "a node answers Init with 1 and InitRender with 0, and its memory goes with it", 2,
+       Needs::Shader, NodeLifecycle},
+      {"finite-output", "Output gives finite components for every sample", 2, Needs::Shader, FiniteOutput},
+      {"missing-container", "Init and InitRender on a node without a container fail without harm", 3,
+       Needs::Shader, MissingContainer},
+      {"release", "nothing is left allocated and every String is destroyed when the module ends", 3,
+       Needs::Shader, Release},
+      {"threads", "Output on one node from many threads at once returns what one thread returns", 5,
+       Needs::Shader, Threads},
+      {"quiet-render", "a render allocates nothing and calls nothing in the host", 5, Needs::Shader,
+       QuietRender},
+      {"action-orders", "random orders of actions and messages answer as the table says", 5, Needs::Nothing,
+       ActionOrders},
+      {"reload", "it survives load, unload and load again, ending once per load", 5, Needs::Nothing, Reload},
+  };
+  return checks;
+}
+
+} // namespace orvane

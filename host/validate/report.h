@@ -1,0 +1,34 @@
+// The reports a validation run writes for CI systems: one JSON object, and
+// JUnit XML. Each is written twice: marked incomplete before the first check
+// runs, so that a run that dies leaves no report that reads as a pass, and
+// whole at the end.
+#ifndef ORVANE_HOST_VALIDATE_REPORT_H
+#define ORVANE_HOST_VALIDATE_REPORT_H
+
+#include <string>
+#include <vector>
+
+#include "validate/check.h"
+
+namespace orvane {
+
+struct CheckOutcome {
+  const CheckSpec *check;
+  CheckResult result;
+  double seconds = 0.0;
+};
+
+struct RunReport {
+  std::string module; // the module's path
+  const ValidateOptions *options = nullptr;
+  bool isolated = true;  // whether each check ran in a process of its own
+  bool complete = false; // every selected check has run
+  std::vector<CheckOutcome> outcomes;
+};
+
+std::string JsonReport(const RunReport &report);
+std::string JunitReport(const RunReport &report);
+
+} // namespace orvane
+
+#endif
