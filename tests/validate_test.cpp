@@ -52,6 +52,15 @@ std::string LastLine(const std::string &text) {
                      end + 1 - (start == std::string::npos ? 0 : start + 1));
 }
 
+// How a crash of the module reads. Under AddressSanitizer the sanitizer
+// catches the fault in the check's process and ends it with its own exit
+// status, which the validator reports as the module ending the process.
+#if defined(__SANITIZE_ADDRESS__)
+const std::string kCrashed = "the module ended the process (exit status ";
+#else
+const std::string kCrashed = "the module crashed (SIG";
+#endif
+
 CommandResult Validate(const std::string &arguments) {
   return RunCommand(HostCommand() + " validate " + arguments);
 }
@@ -100,9 +109,9 @@ TEST(Validate, BrokenPluginsFailTheCheckThatSeesTheFault) {
        "FAIL: the module loads and exports c4d_main: expected the check to run, saw " + Fixture("no_entry") +
            "/no_entry.so does not export c4d_main"},
       {"a crash in start", Fixture("crash_in_start"),
-       "FAIL: start registers a shader with a non-empty display name: the module crashed (SIG"},
+       "FAIL: start registers a shader with a non-empty display name: " + kCrashed},
       {"a crash in Output", Fixture("crash_in_output"),
-       "FAIL: Output gives finite components for every sample: the module crashed (SIG"},
+       "FAIL: Output gives finite components for every sample: " + kCrashed},
       {"an endless loop in Output", Fixture("endless_output"),
        "FAIL: Output gives finite components for every sample: no answer within 2 s"},
       {"a double release", Fixture("double_release"),
@@ -213,7 +222,7 @@ TEST(Validate, ReportsShowEveryCheckAndTheFailure) {
     if (check["id"] != "finite-output") continue;
     crashed = true;
     EXPECT_EQ("crashed", check["status"]);
-    EXPECT_EQ(0u, check["message"].get<std::string>().find("the module crashed (SIG"));
+    EXPECT_EQ(0u, check["message"].get<std::string>().find(kCrashed));
     EXPECT_GE(check["duration"].get<double>(), 0.0);
   }
   EXPECT_TRUE(crashed) << json.dump();
@@ -226,7 +235,7 @@ TEST(Validate, ReportsShowEveryCheckAndTheFailure) {
       suite.find_child_by_attribute("testcase", "name", "finite-output").child("failure");
   ASSERT_TRUE(failure);
   EXPECT_EQ(std::string("crashed"), failure.attribute("type").value());
-  EXPECT_EQ(0u, std::string(failure.attribute("message").value()).find("the module crashed (SIG"));
+  EXPECT_EQ(0u, std::string(failure.attribute("message").value()).find(kCrashed));
   std::filesystem::remove(json_path);
   std::filesystem::remove(junit_path);
 }

@@ -1,6 +1,7 @@
 #include "cli/arguments.h"
 
 #include "support/numbers.h"
+#include "support/quote.h"
 
 namespace orvane {
 
@@ -21,7 +22,7 @@ std::vector<std::string> SplitCommas(const std::string &text) {
 
 double NumberArgument(const std::string &text, const std::string &option) {
   const std::optional<double> value = ParseDouble(text);
-  if (!value) throw UsageError(option + " '" + text + "' is not a number");
+  if (!value) throw UsageError(option + " " + Quote(text) + " is not a number");
   return *value;
 }
 
@@ -32,16 +33,16 @@ int32_t IntegerArgument(const std::string &text, const std::string &option) {
 int32_t IntegerArgument(const std::string &text, const std::string &option, int32_t min, int32_t max) {
   const IntegerText parsed = ParseInteger(text);
   if (parsed.kind != IntegerText::Kind::Integer || parsed.value < INT32_MIN || parsed.value > INT32_MAX)
-    throw UsageError(option + " '" + text + "' is not a 32-bit integer");
+    throw UsageError(option + " " + Quote(text) + " is not a 32-bit integer");
   if (parsed.value < min || parsed.value > max)
-    throw UsageError(option + " " + text + " is not between " + std::to_string(min) + " and " +
+    throw UsageError(option + " " + Abbreviate(text) + " is not between " + std::to_string(min) + " and " +
                      std::to_string(max));
   return static_cast<int32_t>(parsed.value);
 }
 
 OrvLVector VectorArgument(const std::string &text, const std::string &option) {
   const std::vector<std::string> parts = SplitCommas(text);
-  if (parts.size() != 3) throw UsageError(option + " expects X,Y,Z, found '" + text + "'");
+  if (parts.size() != 3) throw UsageError(option + " expects X,Y,Z, found " + Quote(text));
   return OrvLVector{NumberArgument(parts[0], option), NumberArgument(parts[1], option),
                     NumberArgument(parts[2], option)};
 }
@@ -49,7 +50,7 @@ OrvLVector VectorArgument(const std::string &text, const std::string &option) {
 std::vector<std::string> ListArgument(const std::string &text, const std::string &option) {
   const std::vector<std::string> parts = SplitCommas(text);
   for (const std::string &part : parts)
-    if (part.empty()) throw UsageError(option + " expects NAME,NAME,..., found '" + text + "'");
+    if (part.empty()) throw UsageError(option + " expects NAME,NAME,..., found " + Quote(text));
   return parts;
 }
 

@@ -17,6 +17,11 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Input that cannot be read; exit status 2.
+struct InputError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 double NumberArgument(const std::string &text, const std::string &option);
 int32_t IntegerArgument(const std::string &text, const std::string &option);
 // An integer from min to max.

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/arguments.h"
+#include "support/quote.h"
 
 #ifndef ORVANE_VERSION
 #define ORVANE_VERSION "unknown"
@@ -130,7 +131,7 @@ std::optional<int> CommandLine::Parse(int argc, char **argv) {
   if (first != "--help" && first != "-h" && first != "--version" && !IsCommand(first)) {
     if (first == "preview" || first == "curve")
       throw UsageError(first + " is not part of this build of orvane-host");
-    throw UsageError("unknown command '" + first + "' (try orvane-host --help)");
+    throw UsageError("unknown command " + Quote(first) + " (try orvane-host --help)");
   }
   try {
     app_->parse(argc, argv);
@@ -148,8 +149,8 @@ std::optional<int> CommandLine::Parse(int argc, char **argv) {
   command_ = first;
   const std::vector<std::string> rest = app_->get_subcommand(first)->remaining();
   if (!rest.empty()) {
-    if (rest.front().rfind('-', 0) == 0) throw UsageError("unknown option '" + rest.front() + "'");
-    throw UsageError("unexpected argument '" + rest.front() + "'");
+    if (rest.front().rfind('-', 0) == 0) throw UsageError("unknown option " + Quote(rest.front()));
+    throw UsageError("unexpected argument " + Quote(rest.front()));
   }
   return std::nullopt;
 }

@@ -1,19 +1,50 @@
 #include "cli/commands.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 
 #include "cli/arguments.h"
 #include "runtime/render_records.h"
 #include "samples/sample_lines.h"
 #include "support/numbers.h"
+#include "support/output_file.h"
 #include "validate/validator.h"
 
 namespace orvane {
 
 namespace {
+
+// The longest sample line the host reads; a longer one is refused after this
+// many bytes, unread beyond them.
+constexpr size_t kMaxSampleLineBytes = 64 * 1024;
+
+enum class LineRead { Line, End, TooLong };
+
+#ifdef _WIN32
+#define ORVANE_GETC _getc_nolock
+#else
+#define ORVANE_GETC getc_unlocked
+#endif
+
+// One line of file, without its end, into line; no more than limit bytes of
+// it are read. A last line without an end is a line too.
+LineRead ReadLine(std::FILE *file, std::string &line, size_t limit) {
+  line.clear();
+  for (int c = ORVANE_GETC(file); c != EOF; c = ORVANE_GETC(file)) {
+    if (c == '\n') return LineRead::Line;
+    if (line.size() == limit) return LineRead::TooLong;
+    line += static_cast<char>(c);
+  }
+  return line.empty() ? LineRead::End : LineRead::Line;
+}
+
+// Writes what is gathered in out and empties it.
+void Flush(std::string &out) {
+  WriteStandardOutput(out);
+  out.clear();
+}
 
 // The shader's parameters, as its description declares them.
 struct FresnelParameters {
@@ -103,16 +134,18 @@ int SamplesCommand(Module &module) {
   float ior = 0.0f;
   int32_t invert = 0;
   int status = 0;
-  while (std::getline(std::cin, line)) {
+  while (true) {
+    const LineRead read = ReadLine(stdin, line, kMaxSampleLineBytes);
+    if (read == LineRead::End) break;
     ++number;
     std::optional<SampleLine> sample;
     try {
+      if (read == LineRead::TooLong)
+        throw SampleLineError("longer than " + std::to_string(kMaxSampleLineBytes) + " bytes");
       sample = ParseSampleLine(line);
     } catch (const SampleLineError &error) {
       // What came before the bad line is answered, then the error follows.
-      std::fwrite(out.data(), 1, out.size(), stdout);
-      out.clear();
-      std::fflush(stdout);
+      Flush(out);
       std::fprintf(stderr, "line %ld: %s\n", number, error.what());
       status = 2;
       break;
@@ -134,14 +167,12 @@ int SamplesCommand(Module &module) {
                                  : node->Output(SampleRecords().channel);
     out += FormatColour(colour);
     out += '\n';
-    if (out.size() > 1 << 16) {
-      std::fwrite(out.data(), 1, out.size(), stdout);
-      out.clear();
-    }
+    if (out.size() > 1 << 16) Flush(out);
   }
   if (rendering) node->FreeRender();
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  std::fflush(stdout);
+  if (status == 0 && std::ferror(stdin))
+    throw InputError("cannot read standard input: " + std::string(std::strerror(errno)));
+  Flush(out);
   return status;
 }
 

@@ -5,7 +5,9 @@
 #include <io.h>
 #endif
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "cli/render_commands.h"
 #endif
 #include "runtime/module.h"
+#include "support/output_file.h"
 
 namespace {
 
@@ -35,6 +38,14 @@ void CheckArguments(const CommandLine &line) {
 #ifdef ORVANE_WITH_RENDER
   if (command == "preview" || command == "curve") CheckRenderArguments(line);
 #endif
+}
+
+// Everything written to standard output has reached it; OutputError when not.
+void FinishStandardOutput() {
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    throw OutputError("cannot write standard output: " +
+                      std::string(std::strerror(errno != 0 ? errno : EIO)));
 }
 
 // Runs the command on the started module; answers its exit status.
@@ -57,19 +68,26 @@ int RunOn(Module &module, const CommandLine &line) {
 
 int Run(int argc, char **argv) {
   CommandLine line;
-  if (const std::optional<int> done = line.Parse(argc, argv)) return *done;
+  if (const std::optional<int> done = line.Parse(argc, argv)) {
+    FinishStandardOutput();
+    return *done;
+  }
   HostOptions options;
   const std::string folder = line.Value("--plugin").value_or(DefaultPluginFolder());
   options.module = line.Value("--module").value_or("");
   if (const auto version = line.Value("--host-version"))
     options.version = IntegerArgument(*version, "--host-version");
   CheckArguments(line);
-  if (line.command() == "validate") return ValidateCommand(folder, options, line);
+  if (line.command() == "validate") {
+    const int status = ValidateCommand(folder, options, line);
+    FinishStandardOutput();
+    return status;
+  }
 
   std::unique_ptr<Module> module = Module::Load(folder, options);
   module->StartOrThrow();
   const int status = RunOn(*module, line);
-  std::fflush(stdout);
+  FinishStandardOutput();
   const std::vector<std::string> diagnostics = module->diagnostics();
   const std::vector<std::string> left = module->Shutdown();
   for (const std::string &diagnostic : diagnostics)

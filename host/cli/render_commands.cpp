@@ -6,6 +6,8 @@
 #include "cli/arguments.h"
 #include "render/curve.h"
 #include "render/preview.h"
+#include "support/output_file.h"
+#include "support/quote.h"
 
 namespace orvane {
 
@@ -26,12 +28,12 @@ PreviewCommandLine ParsePreview(const CommandLine &args) {
   line.quiet = args.Flag("--quiet");
   if (const auto name = args.Value("--scene")) {
     const std::optional<PreviewScene> scene = SceneNamed(*name);
-    if (!scene) throw UsageError("unknown scene '" + *name + "' (row or inside)");
+    if (!scene) throw UsageError("unknown scene " + Quote(*name) + " (row or inside)");
     o.scene = *scene;
   }
   if (const auto size = args.Value("--size")) {
     const size_t x = size->find('x');
-    if (x == std::string::npos) throw UsageError("--size expects WxH, found '" + *size + "'");
+    if (x == std::string::npos) throw UsageError("--size expects WxH, found " + Quote(*size));
     o.width = IntegerArgument(size->substr(0, x), "--size width", 1, 16384);
     o.height = IntegerArgument(size->substr(x + 1), "--size height", 1, 16384);
   }
@@ -93,7 +95,7 @@ void CurveCommand(Module &module, const CommandLine &args) {
   const CurveCommandLine line = ParseCurve(args);
   const CurveTable table = SampleCurves(module, line.iors);
   if (line.csv)
-    std::fputs(CurveCsv(table).c_str(), stdout);
+    WriteStandardOutput(CurveCsv(table));
   else
     WriteCurvePlot(table, line.output);
 }

@@ -90,8 +90,7 @@ struct Segment {
 };
 
 struct Export {
-  uint32_t name_offset; // into the string table
-  uint32_t name_length;
+  uint32_t name_offset; // into the string table, which ends with a NUL
   uint64_t address;
 };
 
@@ -116,7 +115,8 @@ public:
   void *Symbol(const char *name) const override {
     const std::string wanted = std::string("_") + name;
     for (const Export &e : exports_)
-      if (strings_.compare(e.name_offset, e.name_length, wanted) == 0) return base_ + (e.address - low_);
+      if (std::strcmp(strings_.c_str() + e.name_offset, wanted.c_str()) == 0)
+        return base_ + (e.address - low_);
     return nullptr;
   }
 
@@ -294,35 +294,37 @@ private:
 
   // External symbols defined in a section, from the symbol table. A module's
   // exports are its entry points, so each must lie in an executable segment.
-  // Names stay in the one copy of the string table, and each must end inside
-  // it.
+  // Names stay in the one copy of the string table, which must end with a
+  // NUL so that every name ends inside it.
   void ReadExports(const FileBytes &file, const symtab_command &symtab,
                    const std::vector<const Segment *> &segments) {
     const uint8_t *entries =
         file.Range(symtab.symoff, uint64_t{symtab.nsyms} * sizeof(nlist_64), "the symbol table");
     const char *table =
         reinterpret_cast<const char *>(file.Range(symtab.stroff, symtab.strsize, "the string table"));
+    if (symtab.nsyms == 0) return;
+    if (symtab.strsize == 0 || table[symtab.strsize - 1] != '\0')
+      throw MachOError("has a string table that does not end with a NUL");
     strings_.assign(table, symtab.strsize);
     for (uint32_t i = 0; i < symtab.nsyms; ++i) {
       nlist_64 symbol;
       std::memcpy(&symbol, entries + uint64_t{i} * sizeof symbol, sizeof symbol);
       const bool external = (symbol.n_type & N_EXT) != 0, in_section = (symbol.n_type & N_TYPE) == N_SECT;
       if (!external || !in_section || symbol.n_strx >= symtab.strsize) continue;
-      const void *nul = std::memchr(table + symbol.n_strx, '\0', symtab.strsize - symbol.n_strx);
-      if (nul == nullptr)
-        throw MachOError("has a name for symbol " + std::to_string(i) +
-                         " that runs past the end of the string table");
-      const Export e{symbol.n_strx,
-                     static_cast<uint32_t>(static_cast<const char *>(nul) - (table + symbol.n_strx)),
-                     symbol.n_value};
-      const std::string name = strings_.substr(e.name_offset, e.name_length);
       const auto segment = std::find_if(segments.begin(), segments.end(),
-                                        [&](const Segment *s) { return s->Holds(e.address, 1); });
-      if (segment == segments.end()) throw MachOError("exports " + name + " from outside its segments");
-      if (((*segment)->initprot & VM_PROT_EXECUTE) == 0)
-        throw MachOError("exports " + name + " from " + (*segment)->Where() + ", which is not executable");
-      exports_.push_back(e);
+                                        [&](const Segment *s) { return s->Holds(symbol.n_value, 1); });
+      if (segment == segments.end() || ((*segment)->initprot & VM_PROT_EXECUTE) == 0)
+        throw MachOError("exports " + NameAt(symbol.n_strx) + " from " +
+                         (segment == segments.end() ? "outside its segments"
+                                                    : (*segment)->Where() + ", which is not executable"));
+      exports_.push_back(Export{symbol.n_strx, symbol.n_value});
     }
+  }
+
+  // A symbol's name as an error shows it: no more than 60 characters.
+  std::string NameAt(uint32_t offset) const {
+    const std::string name(strings_.c_str() + offset);
+    return name.size() <= 60 ? name : name.substr(0, 60) + "...";
   }
 
   uint8_t *base_ = nullptr;

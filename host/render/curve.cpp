@@ -11,6 +11,7 @@
 #include "runtime/render_records.h"
 #include "runtime/shader_node.h"
 #include "support/numbers.h"
+#include "support/output_file.h"
 
 namespace orvane {
 
@@ -27,6 +28,12 @@ std::string Number(double value, const char *format) {
 
 bool EndsWith(const std::string &text, const std::string &tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Cairo's writer into memory.
+cairo_status_t AppendBytes(void *closure, const unsigned char *data, unsigned int length) {
+  static_cast<std::string *>(closure)->append(reinterpret_cast<const char *>(data), length);
+  return CAIRO_STATUS_SUCCESS;
 }
 
 double X(double angle) { return kLeft + (kRight - kLeft) * angle / 90.0; }
@@ -149,8 +156,9 @@ void WriteCurvePlot(const CurveTable &table, const std::string &path) {
   const bool svg = EndsWith(path, ".svg");
   if (!svg && !EndsWith(path, ".png"))
     throw HostError("cannot write " + path + ": the plot is written as .png or .svg");
-  CheckWritable(path);
-  cairo_surface_t *surface = svg ? cairo_svg_surface_create(path.c_str(), kWidth, kHeight)
+  // The plot is drawn into memory, then written whole or not at all.
+  std::string bytes;
+  cairo_surface_t *surface = svg ? cairo_svg_surface_create_for_stream(AppendBytes, &bytes, kWidth, kHeight)
                                  : cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(kWidth),
                                                               static_cast<int>(kHeight));
   cairo_t *cr = cairo_create(surface);
@@ -158,12 +166,14 @@ void WriteCurvePlot(const CurveTable &table, const std::string &path) {
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_status_t status = cairo_surface_status(surface);
-  if (status == CAIRO_STATUS_SUCCESS && !svg) status = cairo_surface_write_to_png(surface, path.c_str());
+  if (status == CAIRO_STATUS_SUCCESS && !svg)
+    status = cairo_surface_write_to_png_stream(surface, AppendBytes, &bytes);
   cairo_surface_finish(surface);
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
   if (status != CAIRO_STATUS_SUCCESS)
     throw HostError("cannot write " + path + ": " + cairo_status_to_string(status));
+  WriteOutputFile(path, bytes);
 }
 
 } // namespace orvane

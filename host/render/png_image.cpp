@@ -1,4 +1,6 @@
-// 8-bit greyscale PNG files through libpng.
+// 8-bit greyscale PNG files through libpng's simplified interface, which
+// marks 8-bit data as sRGB. Images are encoded in memory and written as
+// support/output_file.h writes files: whole, or not at all.
 #include <png.h>
 
 #include <cerrno>
@@ -6,30 +8,30 @@
 #include <cstring>
 
 #include "render/preview.h"
+#include "support/output_file.h"
 
 namespace orvane {
 
-void CheckWritable(const std::string &path) {
-  std::FILE *file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw HostError("cannot write " + path + ": " + std::strerror(errno));
-  std::fclose(file);
-}
+void CheckWritable(const std::string &path) { CheckOutputFile(path); }
 
-// libpng's simplified interface: it keeps its errors to itself and marks
-// 8-bit data as sRGB.
-void WritePng(const std::string &path, const GreyImage &image) {
+std::string EncodePng(const GreyImage &image) {
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_GRAY;
-  errno = 0;
-  if (!png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr)) {
-    const std::string reason = errno != 0 ? std::strerror(errno) : png.message;
-    throw HostError("cannot write " + path + ": " + reason);
-  }
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), 0, nullptr))
+    throw HostError(std::string("cannot encode the image: ") + png.message);
+  std::string bytes(size, '\0');
+  if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(), 0, nullptr))
+    throw HostError(std::string("cannot encode the image: ") + png.message);
+  bytes.resize(size);
+  return bytes;
 }
+
+void WritePng(const std::string &path, const GreyImage &image) { WriteOutputFile(path, EncodePng(image)); }
 
 GreyImage ReadPng(const std::string &path) {
   png_image png;

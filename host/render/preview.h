@@ -47,14 +47,16 @@ GreyImage RenderPreview(Module &module, const PreviewOptions &options);
 // The 8-bit sRGB encoding of a linear grey in [0, 1].
 uint8_t EncodeSrgb(double linear);
 
-// Writes image as an 8-bit greyscale PNG marked sRGB; HostError naming the
-// file when it cannot.
+// The image as an 8-bit greyscale PNG file marked sRGB.
+std::string EncodePng(const GreyImage &image);
+// Writes that file, whole or not at all; OutputError naming the file when it
+// cannot (see support/output_file.h).
 void WritePng(const std::string &path, const GreyImage &image);
 // Reads back what WritePng wrote (for tests and tools).
 GreyImage ReadPng(const std::string &path);
 
-// Whether path can be written: created (or truncated) now, so that a render
-// fails before it starts rather than after.
+// Whether a file can be written at path, found out before a long render
+// starts; OutputError when not. The target itself is left as it is.
 void CheckWritable(const std::string &path);
 
 } // namespace orvane

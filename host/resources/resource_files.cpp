@@ -1,14 +1,20 @@
 #include "resources/resource_files.h"
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+
+#include "support/quote.h"
 
 namespace orvane {
 
 namespace {
 
 constexpr size_t kMaxResourceFileBytes = 1 << 20;
+// How deep GROUPs may nest. A real description nests a few levels; the limit
+// keeps the reader's recursion, and its stack, small.
+constexpr int kMaxGroupDepth = 64;
 
 bool OnLineOf(const Token &token, const Token &other) {
   return token.kind != Token::Kind::End && token.line == other.line;
@@ -80,7 +86,9 @@ public:
       : in_(in), symbols_(symbols), header_(header), out_(out) {}
 
   // The entries of a CONTAINER or GROUP block, up to its '}'.
-  void Block(bool top) {
+  // depth: the GROUPs around the block, 0 for the CONTAINER's own.
+  void Block(int depth) {
+    const bool top = depth == 0;
     while (!in_.PeekPunct('}')) {
       const Token &at = in_.Peek();
       const std::string word = in_.ExpectIdentifier("an entry or '}'");
@@ -103,7 +111,10 @@ public:
         const std::string id = in_.ExpectIdentifier("the group's id");
         if (id != "ID_SHADERPROPERTIES") Declare(id_at, id);
         in_.ExpectPunct('{', ("after GROUP " + id).c_str());
-        Block(false);
+        if (depth + 1 > kMaxGroupDepth)
+          in_.Fail(id_at, "GROUP " + Abbreviate(id) + " nests deeper than " + std::to_string(kMaxGroupDepth) +
+                              " levels");
+        Block(depth + 1);
         in_.ExpectPunct('}', ("to close GROUP " + id).c_str());
       } else if (word == "REAL" || word == "BOOL" || word == "LONG") {
         Parameter parameter;
@@ -254,7 +265,7 @@ Description ParseDescription(const std::string &file, const std::string &text, c
     in.Fail(name_at, "the CONTAINER is named " + description.name + ", not " + expected_name);
   in.ExpectPunct('{', ("after CONTAINER " + description.name).c_str());
   DescriptionParser parser(in, symbols, header, description);
-  parser.Block(true);
+  parser.Block(0);
   if (!parser.saw_name()) in.Fail(in.Peek(), "CONTAINER " + description.name + " has no NAME entry");
   in.ExpectPunct('}', "to close the CONTAINER");
   ExpectEnd(in, "the CONTAINER");
@@ -272,6 +283,12 @@ bool IsResourceName(const std::string &name) {
 }
 
 std::string ReadResourceFile(const std::string &path) {
+  // Only a regular file (or a link to one) is read: a FIFO or a device would
+  // block the reader or never end.
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    throw ResourceError(path, 0, "is not a regular file");
   std::ifstream file(path, std::ios::binary);
   if (!file) throw ResourceError(path, 0, "cannot be read (missing or not a file)");
   std::string text;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "support/quote.h"
 #include "support/utf8.h"
 
 namespace orvane {
@@ -218,8 +219,8 @@ std::string Describe(const Token &token) {
   switch (token.kind) {
   case Token::Kind::End: return "end of file";
   case Token::Kind::String: return "a string";
-  case Token::Kind::Directive: return "'#" + token.text + "'";
-  default: return "'" + token.text + "'";
+  case Token::Kind::Directive: return Quote("#" + token.text);
+  default: return Quote(token.text);
   }
 }
 

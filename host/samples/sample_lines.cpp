@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "support/numbers.h"
+#include "support/quote.h"
 
 namespace orvane {
 
@@ -23,9 +24,9 @@ std::vector<std::string> Fields(const std::string &line) {
 int32_t ParseInvert(const std::string &text) {
   const IntegerText parsed = ParseInteger(text);
   if (parsed.kind == IntegerText::Kind::NotInteger)
-    throw SampleLineError("INVERT '" + text + "' is not an integer");
+    throw SampleLineError("INVERT " + Quote(text) + " is not an integer");
   if (parsed.kind == IntegerText::Kind::TooLarge || parsed.value < INT32_MIN || parsed.value > INT32_MAX)
-    throw SampleLineError("INVERT '" + text + "' does not fit in 32 bits");
+    throw SampleLineError("INVERT " + Quote(text) + " does not fit in 32 bits");
   return static_cast<int32_t>(parsed.value);
 }
 
@@ -33,7 +34,7 @@ int32_t ParseInvert(const std::string &text) {
 
 double ParseNumber(const std::string &text, const char *what) {
   const std::optional<double> value = ParseDouble(text);
-  if (!value) throw SampleLineError(std::string(what) + " '" + text + "' is not a number");
+  if (!value) throw SampleLineError(std::string(what) + " " + Quote(text) + " is not a number");
   return *value;
 }
 

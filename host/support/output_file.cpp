@@ -60,6 +60,24 @@ void Replace(const std::string &temporary, const std::string &path) {
 
 } // namespace
 
+void WriteStandardOutput(const std::string &text) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  const int reason = errno;
+  if (!written || std::fflush(stdout) != 0)
+    throw OutputError("cannot write standard output: " +
+                      std::string(std::strerror(written ? errno : reason)));
+}
+
+void CheckOutputFile(const std::string &path) {
+  const bool special = IsSpecialFile(path);
+  const std::string probe = special ? path : TemporaryBeside(path);
+  std::FILE *file = std::fopen(probe.c_str(), special ? "ab" : "wb");
+  if (file == nullptr) throw OutputError("cannot write " + path + ": " + std::strerror(errno));
+  std::fclose(file);
+  if (!special) std::remove(probe.c_str());
+}
+
 void WriteOutputFile(const std::string &path, const std::string &contents) {
   if (IsSpecialFile(path)) {
     WriteBytes(path, contents, path);

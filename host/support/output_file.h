@@ -17,6 +17,15 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// Whether a file can be written at path, found out without touching it: a
+// temporary file is made beside it and removed again (a special file is
+// opened for appending). OutputError when not.
+void CheckOutputFile(const std::string &path);
+
+// Writes text to standard output and flushes it; OutputError saying why when
+// either fails.
+void WriteStandardOutput(const std::string &text);
+
 // Writes contents to path as above; OutputError when any step fails, with the
 // target left as it was and the temporary file removed.
 void WriteOutputFile(const std::string &path, const std::string &contents);

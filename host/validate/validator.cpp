@@ -1,7 +1,9 @@
 #include "validate/validator.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "support/output_file.h"
 #include "support/splitmix.h"
@@ -31,6 +33,13 @@ bool Contains(const std::vector<std::string> &ids, const char *id) {
 void WriteReports(const ValidateRequest &request, const RunReport &report) {
   if (!request.json.empty()) WriteOutputFile(request.json, JsonReport(report));
   if (!request.junit.empty()) WriteOutputFile(request.junit, JunitReport(report));
+}
+
+// The lines reach out as they are written; a run whose lines cannot be
+// written stops.
+void Flush(std::FILE *out) {
+  if (std::fflush(out) != 0 || std::ferror(out))
+    throw OutputError("cannot write the check lines: " + std::string(std::strerror(errno)));
 }
 
 const char *Prefix(CheckStatus status) {
@@ -104,7 +113,7 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
   else
     std::fprintf(out, "validate: %d of %d checks failed at strictness %d (seed %llu)\n", summary.failed,
                  total, request.options.strictness, static_cast<unsigned long long>(request.options.seed));
-  std::fflush(out);
+  Flush(out);
   report.complete = true;
   WriteReports(request, report);
   return summary;

@@ -1,0 +1,395 @@
+// What hostile files, broken modules and failing outputs do to the host:
+// each is refused with one line and exit status 2, quickly, with nothing it
+// did not make removed, and no crash. The hostile inputs are made here, from
+// the built module and resources.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "loader/dynamic_library.h"
+#include "loader/macho_format.h"
+#include "resources/resource_files.h"
+#include "test_support.h"
+
+namespace orvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Fixture(const std::string &name) { return std::string(ORVANE_TEST_FIXTURES_DIR) + "/" + name; }
+
+std::string Host(const std::string &arguments) { return HostCommand() + " " + arguments; }
+
+std::string Slurp(const std::string &path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+void Spill(const std::string &path, const std::string &bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+size_t Lines(const std::string &text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A refused run: exit status 2 and at most two lines on standard error, the
+// first starting with `error`.
+void ExpectRefused(const CommandResult &result, const std::string &error) {
+  EXPECT_EQ(2, result.status) << result.err;
+  EXPECT_LE(Lines(result.err), 2u) << result.err;
+  EXPECT_EQ(0u, result.err.find(error)) << result.err;
+}
+
+// ------------------------------------------------------- resource files ---
+
+std::string NestedGroups(int depth) {
+  std::string text = "CONTAINER Xfresnel { NAME Xfresnel;\n";
+  for (int i = 0; i < depth; ++i) text += "GROUP ID_SHADERPROPERTIES {\n";
+  text += "REAL FRESNEL_IOR { }\n";
+  for (int i = 0; i < depth; ++i) text += "}\n";
+  return text + "}\n";
+}
+
+TEST(HostileResources, GroupsNestNoDeeperThanTheLimit) {
+  const Symbols symbols = {{"FRESNEL_IOR", kIorId}};
+  EXPECT_EQ(1u, ParseDescription("f", NestedGroups(64), symbols, "x.h", "Xfresnel").parameters.size());
+  for (const int depth : {65, 3000, 18000}) {
+    SCOPED_TRACE(depth);
+    try {
+      ParseDescription("f", NestedGroups(depth), symbols, "x.h", "Xfresnel");
+      ADD_FAILURE() << "a description nested " << depth << " deep was accepted";
+    } catch (const ResourceError &error) {
+      EXPECT_EQ("f:66: GROUP ID_SHADERPROPERTIES nests deeper than 64 levels", std::string(error.what()));
+    }
+  }
+  // Through the command too: 18000 levels are 522 KB, under the size limit.
+  ScratchPlugin plugin;
+  plugin.Write("description/Xfresnel.res", NestedGroups(18000));
+  ExpectRefused(RunCommand(Host("info --plugin " + plugin.folder())),
+                "orvane-host: " + plugin.folder() +
+                    "/orvane.so failed to start: "
+                    "register_description: " +
+                    plugin.folder() +
+                    "/res/description/Xfresnel.res:66: GROUP "
+                    "ID_SHADERPROPERTIES nests deeper than 64");
+}
+
+TEST(HostileResources, ResourceFilesMustBeRegularFiles) {
+  ScratchPlugin plugin;
+  const std::string table = plugin.folder() + "/res/strings_us/c4d_strings.str";
+  fs::remove(table);
+  ASSERT_EQ(0, mkfifo(table.c_str(), 0600));
+  ExpectRefused(RunCommand("timeout 20 " + Host("info --plugin " + plugin.folder())),
+                "orvane-host: " + plugin.folder() +
+                    "/orvane.so could not load its resource: resource_load: " + table +
+                    ": is not a regular file");
+  // A link to a regular file is read as the file.
+  fs::remove(table);
+  fs::create_symlink(BuiltPluginFolder() + "/res/strings_us/c4d_strings.str", table);
+  const CommandResult linked = RunCommand(Host("info --plugin " + plugin.folder()));
+  EXPECT_EQ(0, linked.status) << linked.err;
+}
+
+// -------------------------------------------------------------- Mach-O ---
+
+// The built macOS module's bytes, with the records a test edits.
+class MachOFile {
+public:
+  explicit MachOFile(std::string bytes) : bytes_(std::move(bytes)) {
+    const macho::mach_header_64 header = Get<macho::mach_header_64>(0);
+    size_t offset = sizeof header;
+    for (uint32_t i = 0; i < header.ncmds; ++i) {
+      const macho::load_command command = Get<macho::load_command>(offset);
+      commands_.push_back(offset);
+      offset += command.cmdsize;
+    }
+  }
+
+  template <typename T> T Get(size_t offset) const {
+    T value;
+    std::memcpy(&value, bytes_.data() + offset, sizeof value);
+    return value;
+  }
+  template <typename T> void Put(size_t offset, const T &value) {
+    std::memcpy(&bytes_[offset], &value, sizeof value);
+  }
+
+  // The offset of the first load command of kind cmd (and segment name).
+  size_t Command(uint32_t cmd, const char *segment = nullptr) const {
+    for (const size_t offset : commands_) {
+      if (Get<macho::load_command>(offset).cmd != cmd) continue;
+      if (segment == nullptr || std::strcmp(Get<macho::segment_command_64>(offset).segname, segment) == 0)
+        return offset;
+    }
+    throw std::runtime_error("no such load command");
+  }
+
+  // Edits the record at a command's offset.
+  template <typename T>
+  void Edit(uint32_t cmd, const std::function<void(T &)> &edit, const char *segment = nullptr) {
+    const size_t offset = Command(cmd, segment);
+    T record = Get<T>(offset);
+    edit(record);
+    Put(offset, record);
+  }
+
+  // Appends bytes at the end of the file; answers their offset.
+  uint32_t Append(const std::string &more) {
+    const size_t offset = bytes_.size();
+    bytes_ += more;
+    return static_cast<uint32_t>(offset);
+  }
+
+  // The offset of the external symbol table entry named name.
+  size_t Symbol(const std::string &name) const {
+    const auto symtab = Get<macho::symtab_command>(Command(macho::LC_SYMTAB));
+    for (uint32_t i = 0; i < symtab.nsyms; ++i) {
+      const size_t entry = symtab.symoff + 16u * i;
+      const macho::nlist_64 symbol = Get<macho::nlist_64>(entry);
+      if ((symbol.n_type & macho::N_EXT) != 0 &&
+          std::strcmp(bytes_.c_str() + symtab.stroff + symbol.n_strx, name.c_str()) == 0)
+        return entry;
+    }
+    throw std::runtime_error("no such symbol");
+  }
+
+  const std::string &bytes() const { return bytes_; }
+
+private:
+  std::string bytes_;
+  std::vector<size_t> commands_;
+};
+
+std::string MacOSModule() {
+  const std::string folder = ORVANE_TEST_MACOS_FOLDER;
+  return folder.empty() ? "" : folder + "/orvane.dylib";
+}
+
+// A symbol table of count external symbols in __TEXT, all named by the
+// string table's first byte, over a string table of names bytes.
+void ReplaceSymbols(MachOFile &file, const std::string &names, uint32_t count) {
+  const uint64_t text =
+      file.Get<macho::segment_command_64>(file.Command(macho::LC_SEGMENT_64, "__TEXT")).vmaddr;
+  const uint32_t stroff = file.Append(names);
+  std::string entries;
+  for (uint32_t i = 0; i < count; ++i) {
+    macho::nlist_64 symbol{0, macho::N_EXT | macho::N_SECT, 1, 0, text + 16};
+    entries.append(reinterpret_cast<const char *>(&symbol), sizeof symbol);
+  }
+  const uint32_t symoff = file.Append(entries);
+  file.Edit<macho::symtab_command>(macho::LC_SYMTAB, [&](macho::symtab_command &s) {
+    s.symoff = symoff;
+    s.nsyms = count;
+    s.stroff = stroff;
+    s.strsize = static_cast<uint32_t>(names.size());
+  });
+}
+
+TEST(HostileMachO, CraftedFilesAreRefusedNamingWhere) {
+  if (MacOSModule().empty()) GTEST_SKIP() << "no macOS module was built";
+  using macho::dyld_info_command;
+  using macho::segment_command_64;
+  const std::string original = Slurp(MacOSModule());
+  const struct {
+    const char *what;
+    std::function<void(MachOFile &)> edit;
+    std::string error; // what the mapper says, after "the Mach-O file "
+  } cases[] = {
+      {"rebase opcodes that repeat 2^63 times with a skip of -8",
+       [](MachOFile &f) {
+         // set segment 1, offset 0; rebase ULEB times skipping ULEB; done.
+         const std::string opcodes = std::string("\x21\x00\x80", 3) + std::string(9, '\x80') + "\x7f" +
+                                     std::string("\xf8\xff\xff\xff\xff\xff\xff\xff\xff\x01\x00", 11);
+         const uint32_t at = f.Append(opcodes);
+         f.Edit<dyld_info_command>(macho::LC_DYLD_INFO_ONLY, [&](dyld_info_command &d) {
+           d.rebase_off = at;
+           d.rebase_size = static_cast<uint32_t>(opcodes.size());
+         });
+       },
+       "rebases more pointers than segment __DATA (load command 1) holds (the rebase opcode at offset"},
+      {"overlapping segments",
+       [](MachOFile &f) {
+         f.Edit<segment_command_64>(
+             macho::LC_SEGMENT_64, [](segment_command_64 &s) { s.vmaddr = 0x1000; }, "__DATA");
+       },
+       "has overlapping segments: segment __TEXT (load command 0) and segment __DATA (load command 1)"},
+      {"a __TEXT that is not executable",
+       [](MachOFile &f) {
+         f.Edit<segment_command_64>(
+             macho::LC_SEGMENT_64, [](segment_command_64 &s) { s.initprot = macho::VM_PROT_READ; }, "__TEXT");
+       },
+       "exports _c4d_main from segment __TEXT (load command 0), which is not executable"},
+      {"_c4d_main in __DATA",
+       [](MachOFile &f) {
+         const size_t entry = f.Symbol("_c4d_main");
+         macho::nlist_64 symbol = f.Get<macho::nlist_64>(entry);
+         symbol.n_value = f.Get<segment_command_64>(f.Command(macho::LC_SEGMENT_64, "__DATA")).vmaddr;
+         f.Put(entry, symbol);
+       },
+       "exports _c4d_main from segment __DATA (load command 1), which is not executable"},
+      {"_c4d_main in __LINKEDIT",
+       [](MachOFile &f) {
+         const size_t entry = f.Symbol("_c4d_main");
+         macho::nlist_64 symbol = f.Get<macho::nlist_64>(entry);
+         symbol.n_value = f.Get<segment_command_64>(f.Command(macho::LC_SEGMENT_64, "__LINKEDIT")).vmaddr + 8;
+         f.Put(entry, symbol);
+       },
+       "exports _c4d_main from segment __LINKEDIT (load command 2), which is not executable"},
+      {"no rebase information",
+       [](MachOFile &f) {
+         f.Edit<dyld_info_command>(macho::LC_DYLD_INFO_ONLY, [](dyld_info_command &d) { d.rebase_size = 0; });
+       },
+       "carries no rebase information, so it cannot be moved from the address it was linked at"},
+      {"a string table without a final NUL shared by 2000 symbols",
+       [](MachOFile &f) { ReplaceSymbols(f, std::string(1 << 20, 'x'), 2000); },
+       "has a string table that does not end with a NUL"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchPlugin plugin;
+    MachOFile file(original);
+    c.edit(file);
+    Spill(plugin.folder() + "/orvane.dylib", file.bytes());
+    std::string error;
+    EXPECT_EQ(nullptr, OpenMachOImage(plugin.folder() + "/orvane.dylib", error));
+    EXPECT_EQ(0u, error.find("the Mach-O file " + c.error)) << error;
+  }
+}
+
+TEST(HostileMachO, ManySymbolsSharingOneLongNameCostNoCopies) {
+  // 200,000 symbols that all name the same 512 KiB string: the mapper keeps
+  // the string table once, whatever points into it.
+  if (MacOSModule().empty()) GTEST_SKIP() << "no macOS module was built";
+  MachOFile file(Slurp(MacOSModule()));
+  ReplaceSymbols(file, std::string(512 << 10, 'x') + '\0', 200000);
+  ScratchPlugin plugin;
+  Spill(plugin.folder() + "/orvane.dylib", file.bytes());
+  std::string error;
+  const std::unique_ptr<DynamicLibrary> library = OpenMachOImage(plugin.folder() + "/orvane.dylib", error);
+  ASSERT_NE(nullptr, library) << error;
+  EXPECT_EQ(nullptr, library->Symbol("c4d_main"));
+}
+
+TEST(HostileMachO, AHugeFileIsRefusedBeforeItIsRead) {
+  ScratchPlugin plugin;
+  const std::string path = plugin.folder() + "/orvane.dylib";
+  Spill(path, std::string("\xCF\xFA\xED\xFE", 4));
+  fs::resize_file(path, uint64_t{4} << 30); // sparse: nothing is written
+  ExpectRefused(RunCommand(Host("info --module orvane.dylib --plugin " + plugin.folder())),
+                "orvane-host: " + path +
+                    " cannot be loaded: the Mach-O file is too large for a module: 4294967296 "
+                    "bytes, and a module has at most 67108864");
+}
+
+// -------------------------------------------------------- broken modules ---
+
+TEST(HostileModules, HandlesThatAreNoHandlesAreFaultsNotDereferences) {
+  const CommandResult result = RunCommand(Host("info --plugin " + Fixture("garbage_handles")));
+  EXPECT_EQ(2, result.status);
+  EXPECT_NE(std::string::npos, result.err.find("orvane-host: node_container: not a node of this host\n"))
+      << result.err;
+  EXPECT_NE(std::string::npos,
+            result.err.find("orvane-host: container_get_real: not a container of this host\n"))
+      << result.err;
+}
+
+// --------------------------------------------------------------- output ---
+
+TEST(HostileOutput, WriteErrorsAreErrorsAndTheDeviceStays) {
+  const std::string many = [] {
+    std::string lines;
+    for (int i = 0; i < 10000; ++i) lines += "1.6 0 0 0 1 0 0 -1\n";
+    return lines;
+  }();
+  const struct {
+    std::string arguments;
+    std::string input;
+    std::string error;
+  } cases[] = {
+      {"samples > /dev/full", many, "orvane-host: cannot write standard output: No space left on device"},
+      {"info > /dev/full", "", "orvane-host: cannot write standard output: No space left on device"},
+      {"sample --no-volume > /dev/full", "",
+       "orvane-host: cannot write standard output: No space left on device"},
+      {"validate --strictness 1 > /dev/full", "",
+       "orvane-host: cannot write the check lines: No space left on device"},
+#ifdef ORVANE_WITH_RENDER
+      {"curve --csv > /dev/full", "", "orvane-host: cannot write standard output: No space left on device"},
+      {"preview --size 8x8 --samples 1 -o /dev/full", "",
+       "orvane-host: cannot write /dev/full: No space left on device"},
+#endif
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.arguments);
+    // In a shell of its own, so that its redirection is the one that counts.
+    ExpectRefused(RunCommand("sh -c '" + Host(c.arguments) + "'", c.input), c.error);
+    struct stat device;
+    ASSERT_EQ(0, stat("/dev/full", &device));
+    EXPECT_TRUE(S_ISCHR(device.st_mode));
+  }
+  ExpectRefused(RunCommand("sh -c '" + Host("samples < /") + "'"),
+                "orvane-host: cannot read standard input: Is a directory");
+}
+
+#ifdef ORVANE_WITH_RENDER
+TEST(HostileOutput, AFailedRenderLeavesTheOldImage) {
+  ScratchPlugin unnamed; // registers no shader: the render fails after the output is checked
+  unnamed.Write("strings_us/c4d_strings.str", "STRINGTABLE { IDS_FRESNEL \"\"; }\n");
+  const std::string image = unnamed.folder() + "/old.png";
+  Spill(image, "the old image");
+  for (const char *command : {"preview --size 8x8", "curve"}) {
+    SCOPED_TRACE(command);
+    ExpectRefused(RunCommand(Host(std::string(command) + " --plugin " + unnamed.folder() + " -o " + image)),
+                  "orvane-host: " + unnamed.folder() + "/orvane.so registered no shader");
+    EXPECT_EQ("the old image", Slurp(image));
+  }
+  // Nothing but the image is left beside it.
+  size_t files = 0;
+  for (const auto &entry : fs::directory_iterator(unnamed.folder())) files += entry.is_regular_file();
+  EXPECT_EQ(2u, files) << "orvane.so and old.png";
+}
+
+TEST(HostileOutput, PreviewAndCurveTakeEveryCommonOptionAndTheMacModuleRendersTheSameBytes) {
+  if (MacOSModule().empty()) GTEST_SKIP() << "no macOS module was built";
+  const std::string folder = ORVANE_TEST_MACOS_FOLDER;
+  ScratchPlugin scratch;
+  const std::string linux_png = scratch.folder() + "/linux.png", mac_png = scratch.folder() + "/mac.png";
+  const std::string common = " --plugin " + folder + " --module orvane.dylib --host-version 11600";
+  ASSERT_EQ(0, RunCommand(Host("preview --size 64x40 --samples 2 --quiet -o " + linux_png)).status);
+  const CommandResult mac =
+      RunCommand(Host("preview --size 64x40 --samples 2 --quiet -o " + mac_png + common));
+  ASSERT_EQ(0, mac.status) << mac.err;
+  EXPECT_EQ(Slurp(linux_png), Slurp(mac_png));
+  const CommandResult linux_curve = RunCommand(Host("curve --csv"));
+  const CommandResult mac_curve = RunCommand(Host("curve --csv" + common));
+  ASSERT_EQ(0, mac_curve.status) << mac_curve.err;
+  EXPECT_EQ(linux_curve.out, mac_curve.out);
+}
+#endif
+
+// ---------------------------------------------------------------- input ---
+
+TEST(HostileInput, LongLinesAndTokensAreRefusedBriefly) {
+  const std::string long_token(1 << 20, 'x');
+  ExpectRefused(RunCommand(Host("samples"), std::string(1 << 20, '1')), "line 1: longer than 65536 bytes");
+  const CommandResult token =
+      RunCommand(Host("samples"), "1.6 0 none\n" + long_token.substr(0, 60000) + " 0 none\n");
+  ExpectRefused(
+      token, "line 2: IOR 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' is not a number");
+  EXPECT_LT(token.err.size(), 120u);
+  const CommandResult argument = RunCommand(Host("sample --no-volume --ior " + long_token.substr(0, 100000)));
+  ExpectRefused(
+      argument,
+      "orvane-host: --ior 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' is not a number");
+  EXPECT_LT(argument.err.size(), 120u);
+}
+
+} // namespace
+} // namespace orvane::test
