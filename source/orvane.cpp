@@ -5,7 +5,7 @@
 
 #include "Xfresnel.h"
 #include "c4d_symbols.h"
-#include "fresnel.h"
+#include "sample_reflectance.h"
 
 Bool FresnelData::Init(GeListNode *node) {
   BaseContainer *data = node->GetDataInstance();
@@ -41,14 +41,27 @@ static LReal ClampUnit(LReal x) {
   return x;
 }
 
+// The reflectance of a sample that the common path does not take: a zero,
+// non-finite or extreme vector, or an index that is not finite.
+static LReal UncommonReflectance(const LVector &normal, const LVector &direction, LReal ior_squared) {
+  // An index so large that its square overflowed: a perfect mirror.
+  if (!IsFinite(ior_squared)) return 1.0;
+  return SampleReflectance(Rescaled(normal), Rescaled(direction), ior_squared);
+}
+
 Vector FresnelData::Output(PluginShader *, ChannelData *cd) {
   const VolumeData *vd = cd->vd;
   // No surface, or nothing to compute a grey from: black.
   if (vd == nullptr || vd->ray == nullptr) return Grey(0.0f);
-  if (!AllFinite(vd->bumpn, vd->ray->v) || ior_squared != ior_squared) return Grey(0.0f);
-  // An index so large that its square overflowed: a perfect mirror.
-  const LReal reflectance =
-      IsFinite(ior_squared) ? SampleReflectance(vd->bumpn, vd->ray->v, ior_squared) : 1.0;
+  const LVector &normal = vd->bumpn, &direction = vd->ray->v;
+  const LReal nn = normal * normal, dd = direction * direction;
+  LReal reflectance;
+  if (InNormalRange(nn) && InNormalRange(dd) && ior_squared <= 0x1.fffffffffffffp+1023) {
+    reflectance = SampleReflectanceFast(normal, nn, direction, dd, ior_squared);
+  } else {
+    if (!AllFinite(normal, direction) || ior_squared != ior_squared) return Grey(0.0f);
+    reflectance = UncommonReflectance(normal, direction, ior_squared);
+  }
   const LReal grey = invert ? 1.0 - reflectance : reflectance;
   // Rounding near grazing incidence can leave the grey a hair outside [0, 1].
   return Grey(static_cast<Real>(ClampUnit(grey)));

@@ -52,10 +52,10 @@ std::string LastLine(const std::string &text) {
                      end + 1 - (start == std::string::npos ? 0 : start + 1));
 }
 
-// How a crash of the module reads. Under AddressSanitizer the sanitizer
+// How a crash of the module reads. Under a sanitizer the sanitizer
 // catches the fault in the check's process and ends it with its own exit
 // status, which the validator reports as the module ending the process.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 const std::string kCrashed = "the module ended the process (exit status ";
 #else
 const std::string kCrashed = "the module crashed (SIG";

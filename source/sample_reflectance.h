@@ -1,0 +1,136 @@
+// The reflectance of one shading sample, by the shortest steps that give the
+// bits of normalise, FaceForward, normalise again and Fresnel taken in that
+// order (fresnel.h): the common sample takes a path that carries only what
+// it needs, and every other sample a path with every guard.
+#ifndef ORVANE_SOURCE_SAMPLE_REFLECTANCE_H
+#define ORVANE_SOURCE_SAMPLE_REFLECTANCE_H
+
+#include <stdint.h>
+
+#include "fresnel.h"
+
+// ------------------------------------------------------------- bits ---
+
+static inline uint64_t BitsOf(LReal x) {
+  uint64_t bits;
+  __builtin_memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+static inline LReal FromBits(uint64_t bits) {
+  LReal x;
+  __builtin_memcpy(&x, &bits, sizeof x);
+  return x;
+}
+
+constexpr uint64_t kBitsOfOne = 0x3FF0000000000000ull;
+constexpr uint64_t kBitsOfSmallestNormal = 0x0010000000000000ull; // 2^-1022
+constexpr uint64_t kBitsOfLargest = 0x7FEFFFFFFFFFFFFFull;
+
+// Whether x lies in [2^-1022, the largest double]: one comparison of its
+// bits. Zero, subnormal, infinite and NaN squared lengths all fall outside.
+static inline bool InNormalRange(LReal x) {
+  return BitsOf(x) - kBitsOfSmallestNormal <= kBitsOfLargest - kBitsOfSmallestNormal;
+}
+
+// ------------------------------------------- the second normalisation ---
+
+// 1 / Sqrt(q) as the two instructions round it, for the 32 squared lengths
+// q whose bits lie from 16 below to 15 above those of 1.0: a vector
+// normalised once has its squared length there. A test holds every entry to
+// the instructions.
+constexpr int kNearOneBelow = 16;
+constexpr LReal kReciprocalRootsNearOne[32] = {
+    0x1.0000000000004p+0, 0x1.0000000000004p+0, 0x1.0000000000004p+0, 0x1.0000000000004p+0, // -16 to -13
+    0x1.0000000000003p+0, 0x1.0000000000003p+0, 0x1.0000000000003p+0, 0x1.0000000000003p+0, // -12 to -9
+    0x1.0000000000002p+0, 0x1.0000000000002p+0, 0x1.0000000000002p+0, 0x1.0000000000002p+0, // -8 to -5
+    0x1.0000000000001p+0, 0x1.0000000000001p+0, 0x1.0000000000001p+0, 0x1.0000000000001p+0, // -4 to -1
+    0x1p+0,               0x1p+0,               0x1.ffffffffffffep-1, 0x1.ffffffffffffep-1, // 0 to 3
+    0x1.ffffffffffffcp-1, 0x1.ffffffffffffcp-1, 0x1.ffffffffffffap-1, 0x1.ffffffffffffap-1, // 4 to 7
+    0x1.ffffffffffff8p-1, 0x1.ffffffffffff8p-1, 0x1.ffffffffffff6p-1, 0x1.ffffffffffff6p-1, // 8 to 11
+    0x1.ffffffffffff4p-1, 0x1.ffffffffffff4p-1, 0x1.ffffffffffff2p-1, 0x1.ffffffffffff2p-1, // 12 to 15
+};
+
+// The reciprocal of the length of a vector whose squared length is q > 0,
+// as normalisation forms it: from the table when q is near 1, else by the
+// root and the division.
+static inline LReal ReciprocalLength(LReal q) {
+  const uint64_t index = BitsOf(q) - (kBitsOfOne - kNearOneBelow);
+  if (index < 32) return kReciprocalRootsNearOne[index];
+  return 1.0 / Sqrt(q);
+}
+
+// ----------------------------------------------------------- Fresnel ---
+
+// FresnelAtCosine with the same bits in fewer steps. Under b < 0 (total
+// internal reflection) g is 0, so each ratio has identical numerator and
+// denominator, both at least k^2 > 0: the result is exactly 1. Under b >= 0,
+// g^2 = b and k^2 = 0 exactly, so the k^2 terms add exact zeros and the root
+// is that of b itself.
+static inline LReal FresnelAtCosineFast(LReal c, LReal ior_squared) {
+  const LReal b = ior_squared - (1.0 - c * c);
+  if (b < 0.0) return 1.0;
+  const LReal g = Sqrt(b);
+  // s- and p-polarised reflectances; 0/0 only where the boundary vanishes.
+  const LReal p = c * ior_squared;
+  const LReal s_minus = c - g, s_plus = c + g;
+  const LReal p_minus = p - g, p_plus = p + g;
+  const LReal s_numerator = s_minus * s_minus, s_denominator = s_plus * s_plus;
+  const LReal p_numerator = p_minus * p_minus, p_denominator = p_plus * p_plus;
+  if (s_denominator == 0.0 || p_denominator == 0.0) {
+    const LReal vanishing = ior_squared == 1.0 ? 0.0 : 1.0;
+    const LReal rs = s_numerator == 0.0 && s_denominator == 0.0 ? vanishing : s_numerator / s_denominator;
+    const LReal rp = p_numerator == 0.0 && p_denominator == 0.0 ? vanishing : p_numerator / p_denominator;
+    return (rs + rp) * 0.5;
+  }
+  return (s_numerator / s_denominator + p_numerator / p_denominator) * 0.5;
+}
+
+// ------------------------------------------------------ the common path ---
+
+// SampleReflectance for a normal n and a direction v whose squared lengths
+// nn and dd lie in the range of normal numbers, and a finite index: neither
+// is zero or non-finite, so neither normalisation needs its guard, and the
+// second normalisation of the normal meets a length within a few units in the
+// last place of 1.
+static inline LReal SampleReflectanceFast(const LVector &n, LReal nn, const LVector &v, LReal dd,
+                                          LReal ior_squared) {
+  const LVector D = v * (1.0 / Sqrt(dd));
+  const LVector N = n * (1.0 / Sqrt(nn));
+  const LVector M = N * ReciprocalLength(N * N);
+  const LVector V = -D;
+  const LReal s = Sign(N * V);
+  const LReal c = s * (V * M);
+  return FresnelAtCosineFast(c, ior_squared);
+}
+
+// ------------------------------------------- vectors of extreme length ---
+
+// 2^k for k from -1022 to 1023.
+static inline LReal PowerOfTwo(int k) { return FromBits(static_cast<uint64_t>(k + 1023) << 52); }
+
+// The exponent e with |x| = f·2^e, 0.5 <= f < 1, for finite nonzero x, from
+// its bits; a subnormal is first scaled up by 2^54, which is exact.
+static inline int ExponentOf(LReal x) {
+  const uint64_t bits = BitsOf(x) & 0x7FFFFFFFFFFFFFFFull;
+  if (bits >= kBitsOfSmallestNormal) return static_cast<int>(bits >> 52) - 1022;
+  return static_cast<int>((BitsOf(x * 0x1p54) & 0x7FFFFFFFFFFFFFFFull) >> 52) - 1022 - 54;
+}
+
+// a brought to a length normalisation can take: when its squared length is
+// infinite or below 2^-1022 while its components are finite and not all
+// zero, each component is multiplied by 2^s, s = -e for the exponent e of
+// the largest |component|, as two exact multiplications by 2^floor(s/2) and
+// 2^(s - floor(s/2)). Any other vector is returned as it is.
+static inline LVector Rescaled(const LVector &a) {
+  const LReal squared = a * a;
+  if (!(squared < 0x1p-1022 || squared > 0x1.fffffffffffffp+1023) || !IsFinite(a)) return a;
+  const LReal largest = Abs(a.x) > Abs(a.y) ? (Abs(a.x) > Abs(a.z) ? Abs(a.x) : Abs(a.z))
+                                            : (Abs(a.y) > Abs(a.z) ? Abs(a.y) : Abs(a.z));
+  if (largest == 0.0) return a;
+  const int s = -ExponentOf(largest);
+  const int half = s >= 0 ? s / 2 : -((1 - s) / 2); // floor(s / 2)
+  return (a * PowerOfTwo(half)) * PowerOfTwo(s - half);
+}
+
+#endif
