@@ -16,6 +16,18 @@ float PeerCookTorrance(const OrvChannelData &cd, double eta_squared);
 float PeerSnell(const OrvChannelData &cd, double eta);
 float PeerSchlick(const OrvChannelData &cd, double eta);
 
+// The same steps as the shader's, written directly, as a renderer's author
+// would: normalise the ray and the normal, turn the normal toward the viewer,
+// normalise it again, Fresnel with the complex root, invert; one call a
+// sample, no guard but the zero-length rule of normalisation.
+float PeerPlain(const OrvChannelData &cd, double ior_squared, bool invert);
+
+// The latency floor: one sample's dependent chain of roots and divisions
+// (a normalisation's root and reciprocal, the second normalisation's, and
+// Fresnel's root and ratio), each waiting on the one before, and the next
+// sample's chain waiting on this one's result.
+double LatencyFloor(double start, double carried);
+
 // The floor: exactly the square roots and divisions one Output needs (three
 // normalisations and Fresnel: four roots, five divisions) on independent
 // data, and nothing else.

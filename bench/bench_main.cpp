@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <string>
 #include <thread>
@@ -77,6 +78,14 @@ void BM_PeerCookTorrance(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+void BM_PeerPlain(benchmark::State &state) {
+  const BenchSamples &samples = Samples();
+  const double ior_squared = static_cast<double>(kIor * kIor);
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(PeerPlain(samples.Channel(i++), ior_squared, false));
+  state.SetItemsProcessed(state.iterations());
+}
+
 void BM_PeerSnell(benchmark::State &state) {
   const BenchSamples &samples = Samples();
   size_t i = 0;
@@ -112,6 +121,19 @@ std::vector<FloorInputs> MakeFloorInputs() {
     inputs.push_back(in);
   }
   return inputs;
+}
+
+// One dependent chain a sample, each waiting on the last: what a sample
+// costs when nothing overlaps.
+void BM_LatencyFloor(benchmark::State &state) {
+  static const std::vector<FloorInputs> inputs = MakeFloorInputs();
+  size_t i = 0;
+  double carried = 0.0;
+  for (auto _ : state) {
+    carried = LatencyFloor(inputs[i++ % kSamples].squares[0], carried);
+    benchmark::DoNotOptimize(carried);
+  }
+  state.SetItemsProcessed(state.iterations());
 }
 
 void BM_FloorOfTheArithmetic(benchmark::State &state) {
@@ -157,19 +179,38 @@ void BM_LoadAndRegister(benchmark::State &state) {
   }
 }
 
-// Collects the cases' times while the console reporter prints them, and adds
-// the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Google Benchmark's own display reporter for --benchmark_format (console,
+// json or csv), with the ratios of the cases' times added: on standard output
+// after the console's table, on standard error after JSON or CSV, so that
+// those stay what their readers parse.
+class RatioReporter : public benchmark::BenchmarkReporter {
 public:
-  // Colours only on a terminal.
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_None) {}
+  explicit RatioReporter(const std::string &format) : console_(format == "console") {
+    if (format == "json")
+      inner_ = std::make_unique<benchmark::JSONReporter>();
+    else if (format == "csv") {
+      // Deprecated in Google Benchmark, still what --benchmark_format=csv asks for.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+      inner_ = std::make_unique<benchmark::CSVReporter>();
+#pragma GCC diagnostic pop
+    } else
+      inner_ = std::make_unique<benchmark::ConsoleReporter>(isatty(STDOUT_FILENO)
+                                                                ? benchmark::ConsoleReporter::OO_Defaults
+                                                                : benchmark::ConsoleReporter::OO_None);
+    inner_->SetOutputStream(&std::cout);
+    inner_->SetErrorStream(&std::cerr);
+  }
+
+  bool ReportContext(const Context &context) override { return inner_->ReportContext(context); }
 
   void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    // With repetitions, the means stand for the case.
+    inner_->ReportRuns(runs);
+    // With repetitions, the medians stand for the case: a shared machine's
+    // noise pulls means, not medians.
     for (const Run &run : runs) {
       if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       const std::string name = run.run_name.str();
       if (run.run_type == Run::RT_Iteration && nanoseconds_.count(name) && run.repetitions > 1) continue;
       nanoseconds_[name] = run.GetAdjustedRealTime();
@@ -179,14 +220,18 @@ public:
   }
 
   void Finalize() override {
-    ConsoleReporter::Finalize();
+    inner_->Finalize();
+    std::cout.flush();
+    std::FILE *out = console_ ? stdout : stderr;
     const double output = Find("Output/module");
-    std::printf("\nRatios (time per sample; lower is cheaper)\n");
-    Ratio("Output / floor", output, Find("Floor/sqrt_and_div"));
-    Ratio("Output / Cook-Torrance peer", output, Find("Peer/CookTorrance"));
-    Ratio("Output / Snell peer", output, Find("Peer/Snell"));
-    Ratio("Output / Schlick peer", output, Find("Peer/Schlick"));
-    Ratio("Output / inlined", output, Find("Output/inlined"));
+    std::fprintf(out, "\nRatios (time per sample; lower is cheaper)\n");
+    Ratio(out, "Output / plain peer", output, Find("Peer/plain"));
+    Ratio(out, "Output / Cook-Torrance peer", output, Find("Peer/CookTorrance"));
+    Ratio(out, "Output / Snell peer", output, Find("Peer/Snell"));
+    Ratio(out, "Output / Schlick peer", output, Find("Peer/Schlick"));
+    Ratio(out, "Output / throughput floor", output, Find("Floor/sqrt_and_div"));
+    Ratio(out, "Output / latency floor", output, Find("Floor/latency_chain"));
+    Ratio(out, "Output / inlined", output, Find("Output/inlined"));
     std::map<int, double> scaling; // samples per second by threads
     for (const auto &[name, per_second] : throughput_) {
       const size_t at = name.find("/threads:");
@@ -196,8 +241,8 @@ public:
     const auto one = scaling.find(1);
     for (const auto &[threads, per_second] : scaling)
       if (one != scaling.end())
-        std::printf("  scaling on %2d threads: %.3g samples/s, efficiency %.2f\n", threads, per_second,
-                    per_second / (one->second * threads));
+        std::fprintf(out, "  scaling on %2d threads: %.3g samples/s, efficiency %.2f\n", threads, per_second,
+                     per_second / (one->second * threads));
   }
 
 private:
@@ -206,17 +251,29 @@ private:
       if (name.rfind(prefix, 0) == 0) return ns;
     return 0.0;
   }
-  static void Ratio(const char *what, double a, double b) {
-    if (a > 0.0 && b > 0.0) std::printf("  %-30s %6.2f\n", what, a / b);
+  static void Ratio(std::FILE *out, const char *what, double a, double b) {
+    if (a > 0.0 && b > 0.0) std::fprintf(out, "  %-30s %6.2f\n", what, a / b);
   }
 
+  std::unique_ptr<benchmark::BenchmarkReporter> inner_;
+  bool console_;
   std::map<std::string, double> nanoseconds_;
   std::map<std::string, double> throughput_;
 };
 
-// N Output calls and nothing else: what callgrind counts per sample.
-__attribute__((noinline)) float RunOutputLoop(const ShaderNode &node, long count) {
-  const BenchSamples &samples = Samples();
+// The --benchmark_format the command line asks for, console by default.
+std::string FormatAskedFor(int argc, char **argv) {
+  const std::string flag = "--benchmark_format=";
+  std::string format = "console";
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], flag.c_str(), flag.size()) == 0) format = argv[i] + flag.size();
+  return format;
+}
+
+// N Output calls and nothing else: what callgrind counts per sample. The
+// samples are made before it.
+__attribute__((noinline)) float RunOutputLoop(const ShaderNode &node, const BenchSamples &samples,
+                                              long count) {
   float sum = 0.0f;
   for (long i = 0; i < count; ++i) sum += node.Output(samples.Channel(static_cast<size_t>(i))).x;
   return sum;
@@ -227,10 +284,12 @@ __attribute__((noinline)) float RunOutputLoop(const ShaderNode &node, long count
 void Register() {
   benchmark::RegisterBenchmark("Output/module", BM_OutputThroughTheModule);
   benchmark::RegisterBenchmark("Output/inlined", BM_OutputInlined);
+  benchmark::RegisterBenchmark("Peer/plain", BM_PeerPlain);
   benchmark::RegisterBenchmark("Peer/CookTorrance", BM_PeerCookTorrance);
   benchmark::RegisterBenchmark("Peer/Snell", BM_PeerSnell);
   benchmark::RegisterBenchmark("Peer/Schlick", BM_PeerSchlick);
   benchmark::RegisterBenchmark("Floor/sqrt_and_div", BM_FloorOfTheArithmetic);
+  benchmark::RegisterBenchmark("Floor/latency_chain", BM_LatencyFloor);
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   auto *shared = benchmark::RegisterBenchmark("Output/shared_node", BM_OutputThroughTheModule);
   for (int threads = 1; threads < cores; threads *= 2) shared->Threads(threads);
@@ -244,7 +303,8 @@ void Register() {
 }
 
 int CountSamples(long count) {
-  const float sum = RunOutputLoop(*Shared().node, count);
+  const BenchSamples &samples = Samples();
+  const float sum = RunOutputLoop(*Shared().node, samples, count);
   std::printf("%ld samples, sum of greys %.9g\n", count, static_cast<double>(sum));
   return 0;
 }
@@ -255,9 +315,10 @@ int main(int argc, char **argv) {
   if (argc == 3 && std::strcmp(argv[1], "--count-samples") == 0)
     return orvane::bench::CountSamples(std::atol(argv[2]));
   orvane::bench::Register();
+  const std::string format = orvane::bench::FormatAskedFor(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-  orvane::bench::RatioReporter reporter;
+  orvane::bench::RatioReporter reporter(format);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

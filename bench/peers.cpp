@@ -57,6 +57,31 @@ float PeerSchlick(const OrvChannelData &cd, double eta) {
   return static_cast<float>(r0 + (1.0 - r0) * (m2 * m2 * m));
 }
 
+__attribute__((noinline)) float PeerPlain(const OrvChannelData &cd, double ior_squared, bool invert) {
+  const LVector D = !cd.vd->ray->v;
+  const LVector N = !cd.vd->bumpn;
+  const LVector T = N * ((N * (-D)) > 0.0 ? 1.0 : (N * (-D)) < 0.0 ? -1.0 : 0.0);
+  const LVector U = !T;
+  const double c = (-D) * U;
+  const double b = ior_squared - (1.0 - c * c);
+  const double a = std::fabs(b);
+  const double g = std::sqrt((a + b) * 0.5);
+  const double k_squared = (a - b) * 0.5;
+  const double p = c * ior_squared;
+  const double rs = ((c - g) * (c - g) + k_squared) / ((c + g) * (c + g) + k_squared);
+  const double rp = ((p - g) * (p - g) + k_squared) / ((p + g) * (p + g) + k_squared);
+  const double r = (rs + rp) * 0.5;
+  return static_cast<float>(invert ? 1.0 - r : r);
+}
+
+__attribute__((noinline)) double LatencyFloor(double start, double carried) {
+  double x = start + carried * 0.0;
+  x = 1.0 / __builtin_sqrt(x);
+  x = 1.0 / __builtin_sqrt(x + 0.5);
+  x = (x + 1.0) / (1.0 + __builtin_sqrt(x + 1.5));
+  return x;
+}
+
 double Floor(const FloorInputs &in) {
   double sum = 0.0;
   for (const double square : in.squares) sum += __builtin_sqrt(square);

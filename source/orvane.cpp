@@ -35,10 +35,11 @@ static inline bool AllFinite(const LVector &a, const LVector &b) {
   return zeros == 0.0;
 }
 
+// x clamped into [0, 1], as the max and min instructions take it: a grey is
+// never NaN or -0 here, where the two forms would differ.
 static LReal ClampUnit(LReal x) {
-  if (x < 0.0) return 0.0;
-  if (x > 1.0) return 1.0;
-  return x;
+  const LReal at_least_zero = x > 0.0 ? x : 0.0;
+  return at_least_zero < 1.0 ? at_least_zero : 1.0;
 }
 
 // The reflectance of a sample that the common path does not take: a zero,

@@ -41,14 +41,38 @@ static inline bool InNormalRange(LReal x) {
 // the instructions.
 constexpr int kNearOneBelow = 16;
 constexpr LReal kReciprocalRootsNearOne[32] = {
-    0x1.0000000000004p+0, 0x1.0000000000004p+0, 0x1.0000000000004p+0, 0x1.0000000000004p+0, // -16 to -13
-    0x1.0000000000003p+0, 0x1.0000000000003p+0, 0x1.0000000000003p+0, 0x1.0000000000003p+0, // -12 to -9
-    0x1.0000000000002p+0, 0x1.0000000000002p+0, 0x1.0000000000002p+0, 0x1.0000000000002p+0, // -8 to -5
-    0x1.0000000000001p+0, 0x1.0000000000001p+0, 0x1.0000000000001p+0, 0x1.0000000000001p+0, // -4 to -1
-    0x1p+0,               0x1p+0,               0x1.ffffffffffffep-1, 0x1.ffffffffffffep-1, // 0 to 3
-    0x1.ffffffffffffcp-1, 0x1.ffffffffffffcp-1, 0x1.ffffffffffffap-1, 0x1.ffffffffffffap-1, // 4 to 7
-    0x1.ffffffffffff8p-1, 0x1.ffffffffffff8p-1, 0x1.ffffffffffff6p-1, 0x1.ffffffffffff6p-1, // 8 to 11
-    0x1.ffffffffffff4p-1, 0x1.ffffffffffff4p-1, 0x1.ffffffffffff2p-1, 0x1.ffffffffffff2p-1, // 12 to 15
+    0x1.0000000000004p+0,
+    0x1.0000000000004p+0,
+    0x1.0000000000004p+0,
+    0x1.0000000000004p+0, // -16 to -13
+    0x1.0000000000003p+0,
+    0x1.0000000000003p+0,
+    0x1.0000000000003p+0,
+    0x1.0000000000003p+0, // -12 to -9
+    0x1.0000000000002p+0,
+    0x1.0000000000002p+0,
+    0x1.0000000000002p+0,
+    0x1.0000000000002p+0, // -8 to -5
+    0x1.0000000000001p+0,
+    0x1.0000000000001p+0,
+    0x1.0000000000001p+0,
+    0x1.0000000000001p+0, // -4 to -1
+    0x1p+0,
+    0x1p+0,
+    0x1.ffffffffffffep-1,
+    0x1.ffffffffffffep-1, // 0 to 3
+    0x1.ffffffffffffcp-1,
+    0x1.ffffffffffffcp-1,
+    0x1.ffffffffffffap-1,
+    0x1.ffffffffffffap-1, // 4 to 7
+    0x1.ffffffffffff8p-1,
+    0x1.ffffffffffff8p-1,
+    0x1.ffffffffffff6p-1,
+    0x1.ffffffffffff6p-1, // 8 to 11
+    0x1.ffffffffffff4p-1,
+    0x1.ffffffffffff4p-1,
+    0x1.ffffffffffff2p-1,
+    0x1.ffffffffffff2p-1, // 12 to 15
 };
 
 // The reciprocal of the length of a vector whose squared length is q > 0,
@@ -56,7 +80,7 @@ constexpr LReal kReciprocalRootsNearOne[32] = {
 // root and the division.
 static inline LReal ReciprocalLength(LReal q) {
   const uint64_t index = BitsOf(q) - (kBitsOfOne - kNearOneBelow);
-  if (index < 32) return kReciprocalRootsNearOne[index];
+  if (__builtin_expect(index < 32, 1)) return kReciprocalRootsNearOne[index];
   return 1.0 / Sqrt(q);
 }
 
@@ -64,20 +88,24 @@ static inline LReal ReciprocalLength(LReal q) {
 
 // FresnelAtCosine with the same bits in fewer steps. Under b < 0 (total
 // internal reflection) g is 0, so each ratio has identical numerator and
-// denominator, both at least k^2 > 0: the result is exactly 1. Under b >= 0,
-// g^2 = b and k^2 = 0 exactly, so the k^2 terms add exact zeros and the root
-// is that of b itself.
+// denominator, both at least k^2 > 0: the result is exactly 1, and so it is
+// without k^2. Under b >= 0, g^2 = b and k^2 = 0 exactly, so the k^2 terms add
+// exact zeros and the root is that of b itself.
 static inline LReal FresnelAtCosineFast(LReal c, LReal ior_squared) {
   const LReal b = ior_squared - (1.0 - c * c);
-  if (b < 0.0) return 1.0;
-  const LReal g = Sqrt(b);
-  // s- and p-polarised reflectances; 0/0 only where the boundary vanishes.
+  // Under b < 0, g = 0 makes each ratio x^2/x^2: exactly 1, and where x is 0,
+  // the vanishing rule's 1 (the index is below 1 there).
+  const LReal g = Sqrt(b > 0.0 ? b : 0.0);
+  // s- and p-polarised reflectances.
   const LReal p = c * ior_squared;
   const LReal s_minus = c - g, s_plus = c + g;
   const LReal p_minus = p - g, p_plus = p + g;
   const LReal s_numerator = s_minus * s_minus, s_denominator = s_plus * s_plus;
   const LReal p_numerator = p_minus * p_minus, p_denominator = p_plus * p_plus;
-  if (s_denominator == 0.0 || p_denominator == 0.0) {
+  // Both denominators are squares: their product is positive unless one is
+  // zero (or it underflows), the only case that can be 0/0, where the
+  // boundary vanishes. There each ratio takes its own rule.
+  if (!(s_denominator * p_denominator > 0.0)) {
     const LReal vanishing = ior_squared == 1.0 ? 0.0 : 1.0;
     const LReal rs = s_numerator == 0.0 && s_denominator == 0.0 ? vanishing : s_numerator / s_denominator;
     const LReal rp = p_numerator == 0.0 && p_denominator == 0.0 ? vanishing : p_numerator / p_denominator;
@@ -88,19 +116,28 @@ static inline LReal FresnelAtCosineFast(LReal c, LReal ior_squared) {
 
 // ------------------------------------------------------ the common path ---
 
+// s·x for s = Sign(facing), -1, 0 or +1, without a multiplication: x with
+// its sign flipped when facing is negative, and +0 when facing is zero. Both
+// give s·x exactly, but for the sign of a zero result.
+static inline LReal TimesSignOf(LReal x, LReal facing) {
+  const LReal flipped = FromBits(BitsOf(x) ^ (BitsOf(facing) & 0x8000000000000000ull));
+  return facing != 0.0 ? flipped : 0.0;
+}
+
 // SampleReflectance for a normal n and a direction v whose squared lengths
 // nn and dd lie in the range of normal numbers, and a finite index: neither
 // is zero or non-finite, so neither normalisation needs its guard, and the
 // second normalisation of the normal meets a length within a few units in the
-// last place of 1.
+// last place of 1. With V = -D, the cosine s·(V · M) for s = Sign(N · V) is
+// Sign(N · D)·(D · M): negation is exact, so both dot products only change
+// sign, and so does s; a zero cosine may change its sign, which Fresnel does
+// not see (it takes c only through c·c, c ± g and c·ior²).
 static inline LReal SampleReflectanceFast(const LVector &n, LReal nn, const LVector &v, LReal dd,
                                           LReal ior_squared) {
   const LVector D = v * (1.0 / Sqrt(dd));
   const LVector N = n * (1.0 / Sqrt(nn));
   const LVector M = N * ReciprocalLength(N * N);
-  const LVector V = -D;
-  const LReal s = Sign(N * V);
-  const LReal c = s * (V * M);
+  const LReal c = TimesSignOf(D * M, N * D);
   return FresnelAtCosineFast(c, ior_squared);
 }
 

@@ -8,7 +8,9 @@
 #include <limits>
 
 #include "fresnel.h"
+#include "sample_reflectance.h"
 #include "samples/sample_generator.h"
+#include "support/splitmix.h"
 #include "test_support.h"
 
 namespace orvane::test {
@@ -94,9 +96,47 @@ TEST(Fresnel, OutputsRearrangedStepsGiveTheBitsOfTheStepsInOrder) {
     const double in_order = Fresnel(-D, U, ior_squared);
     const double rearranged = SampleReflectance(sample.normal, sample.direction, ior_squared);
     ASSERT_TRUE(SameBits(in_order, rearranged)) << SampleLineText(sample);
+    // The common path, wherever Output takes it.
+    const double nn = sample.normal * sample.normal, dd = sample.direction * sample.direction;
+    if (InNormalRange(nn) && InNormalRange(dd)) {
+      const double fast = SampleReflectanceFast(sample.normal, nn, sample.direction, dd, ior_squared);
+      ASSERT_TRUE(SameBits(in_order, fast)) << SampleLineText(sample);
+    }
     ++compared;
   }
   EXPECT_GT(compared, 150000u);
+}
+
+TEST(Fresnel, TheShortFormGivesTheBitsOfTheSteps) {
+  // FresnelAtCosineFast drops the k^2 terms and the root of k^2, and answers
+  // 1 under total internal reflection; every (c, index) must give the bits of
+  // the steps in full.
+  const double inv133 = (1.0 / 1.33) * (1.0 / 1.33);
+  std::vector<double> cosines = {
+      0.0, -0.0, 1.0, 0.5, 0.1, 1e-300, -0x1p-54, 0x1p-54, -1e-20, 0.8, 1.0 / std::sqrt(3.25)};
+  std::vector<double> indices = {0.0,    1.0,  2.56,  2.25, 4.0,      0.5625,
+                                 inv133, 0.75, 1e-30, 1e30, 0x1p-149, 1e77};
+  SplitMix64 random{12};
+  for (int i = 0; i < 2000; ++i) cosines.push_back(random.Unit());
+  for (int i = 0; i < 200; ++i)
+    indices.push_back(std::ldexp(random.Unit(), static_cast<int>(random.Below(40)) - 20));
+  for (const double ior_squared : indices)
+    for (const double c : cosines)
+      ASSERT_TRUE(SameBits(FresnelAtCosine(c, ior_squared), FresnelAtCosineFast(c, ior_squared)))
+          << "c " << Show(c) << ", index squared " << Show(ior_squared);
+}
+
+TEST(Normalisation, TheTableNearOneHoldsWhatTheInstructionsGive) {
+  // Every entry is 1 / Sqrt(q) for its q, as the two instructions round it;
+  // beside the table the instructions themselves answer.
+  for (int k = -40; k < 40; ++k) {
+    SCOPED_TRACE(k);
+    const double q = FromBits(kBitsOfOne + static_cast<uint64_t>(static_cast<int64_t>(k)));
+    EXPECT_SAME_DOUBLE(1.0 / Sqrt(q), ReciprocalLength(q));
+    if (k >= -kNearOneBelow && k < 32 - kNearOneBelow) {
+      EXPECT_SAME_DOUBLE(1.0 / Sqrt(q), kReciprocalRootsNearOne[k + kNearOneBelow]);
+    }
+  }
 }
 
 TEST(Sign, GivesMinusOneZeroOrOne) {
@@ -116,6 +156,26 @@ void ExpectSameVector(const LVector &expected, const LVector &seen) {
   EXPECT_SAME_DOUBLE(expected.x, seen.x);
   EXPECT_SAME_DOUBLE(expected.y, seen.y);
   EXPECT_SAME_DOUBLE(expected.z, seen.z);
+}
+
+TEST(Normalisation, VectorsOfExtremeLengthAreRescaledByAPowerOfTwo) {
+  const struct {
+    const char *what;
+    LVector a, expected;
+  } cases[] = {
+      {"a square that overflows", {0, 0, 1e155}, {0, 0, 1e155 * 0x1p-515}},
+      {"a square that underflows", {0, 0, -1e-170}, {0, 0, -1e-170 * 0x1p564}},
+      {"a subnormal component", {0x1p-1074, 0, 0}, {0.5, 0, 0}},
+      {"the largest component sets the scale",
+       {3e-200, -7e-201, 0},
+       {3e-200 * 0x1p662, -7e-201 * 0x1p662, 0}},
+      {"a square in range: unchanged", {3, 4, 0}, {3, 4, 0}},
+      {"the zero vector: unchanged", {0, -0.0, 0}, {0, -0.0, 0}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectSameVector(c.expected, Rescaled(c.a));
+  }
 }
 
 TEST(FaceForward, TurnsTheNormalAgainstTheRay) {

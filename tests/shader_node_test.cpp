@@ -92,6 +92,16 @@ TEST_F(ShaderNodeTest, OutputGivesTheGreyOfEachSample) {
       {"an index whose square overflows: a mirror", 1e20f, 0, {0, 0, 1}, {0, 0, -1}, 1.0f},
       {"the mirror inverted", -1e20f, 1, {0, 0, 1}, {0, 0, -1}, 0.0f},
       {"infinite index: a mirror", static_cast<float>(kInf), 0, {0, 1, 1}, {0, 0, -1}, 1.0f},
+      {"a normal whose square overflows", 1.6f, 0, {0, 0, 1e155}, {0, 0, -1}, plain},
+      {"a direction whose square underflows", 1.6f, 0, {0, 0, 1}, {0, 0, -1e-170}, plain},
+      {"a subnormal normal", 1.6f, 0, {0, 0, 0x1p-1074}, {0, 0, -1}, plain},
+      {"both extreme, the normal along the ray", 1.6f, 1, {0, 0, -3e-200}, {0, 0, 7e200}, inverted},
+      {"huge components that overflow only squared",
+       1.6f,
+       0,
+       {1e300, 0, 1e300},
+       {-1e-300, 0, -1e-300},
+       plain},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);

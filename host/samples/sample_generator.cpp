@@ -100,6 +100,11 @@ std::vector<SampleLine> EdgeCaseSamples() {
       {1.6f, {3, 4, 0}, {-4, 3, 0}},
       {1.6f, {0x1p-1074, 0, 0}, {0, 0, -1}},
       {1.6f, {1e300, 1e300, 1e300}, {0, 0, -1}},
+      // Vectors whose squares overflow or underflow, and a subnormal one.
+      {1.6f, {0, 0, 1e155}, {0, 0, -1}},
+      {1.6f, {0, 0, 1}, {0, 0, -1e-170}},
+      {1.6f, {0, 0, 0x1p-1074}, {0, 0, -1}},
+      {1.6f, {0, 0, -3e-200}, {0, 0, 7e200}},
       // Near grazing: the re-normalised normal leaves a cosine of -2^-54.
       {1.6f,
        {0x1.a5a52e8137c64p-2, -0x1.a1554a6cc83bcp-2, -0x1.82f8caca14cf4p-2},
