@@ -1,8 +1,6 @@
 // Containers and nodes: each call goes to the host with the handle that the
 // object's address is.
-#include "c4d_basecontainer.h"
-
-#include "c4d_host.h"
+#include "c4d_api.h"
 
 namespace {
 

@@ -1,9 +1,6 @@
 // The module's one export, c4d_main, and the api layer's own state: the host's
 // table, how many system inits are open, and the kept path.
-#include "c4d_host.h"
-#include "c4d_memory.h"
-#include "c4d_plugin.h"
-#include "c4d_resource.h"
+#include "c4d_api.h"
 
 namespace {
 
@@ -73,7 +70,7 @@ void End() {
   if (state.open_inits == 0) return;
   if (--state.open_inits > 0) return;
   PluginEnd();
-  resource.Free();
+  ApiAccess::Free(resource);
   GeFree(state.path);
   state = ApiState{nullptr, 0, nullptr, nullptr};
 }

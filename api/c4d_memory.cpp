@@ -1,8 +1,5 @@
 // Memory through the host, and the allocation operators of node objects.
-#include "c4d_memory.h"
-
-#include "c4d_host.h"
-#include "c4d_nodedata.h"
+#include "c4d_api.h"
 
 void *GeAlloc(VLONG size, const char *file, LONG line) {
   const OrvHostTable *host = ApiHost();

@@ -1,5 +1,5 @@
 // The defaults of the node objects' virtual operations.
-#include "c4d_nodedata.h"
+#include "c4d_api.h"
 
 BaseData::~BaseData() {}
 
@@ -27,7 +27,7 @@ Bool ShaderData::Draw(PluginShader *, BaseObject *, BaseTag *, BaseDraw *, BaseD
 LONG ShaderData::GetRenderInfo(PluginShader *) { return 0; }
 LONG ShaderData::InitRender(PluginShader *, InitRenderStruct *) { return 0; }
 void ShaderData::FreeRender(PluginShader *) {}
-Vector ShaderData::Output(PluginShader *, ChannelData *) { return Grey(0.0f); }
+Vector ShaderData::Output(PluginShader *, ChannelData *) { return Vector{0.0f, 0.0f, 0.0f}; }
 LONG ShaderData::GlMessage(PluginShader *, LONG, void *) { return 0; }
 Bool ShaderData::InitGLImage(PluginShader *, BaseMaterial *, BaseDocument *, BaseThread *, BaseBitmap *, LONG,
                              Bool) {

@@ -1,9 +1,6 @@
 // Registration with the host, and the C entry points through which the host
 // reaches the C++ virtual operations of the node objects.
-#include "c4d_plugin.h"
-
-#include "c4d_host.h"
-#include "c4d_resource.h"
+#include "c4d_api.h"
 
 namespace {
 
@@ -37,15 +34,17 @@ void ORV_CALL FreeRender(OrvNodeObject *object, OrvNode *node) {
 }
 
 void ORV_CALL Output(OrvNodeObject *object, OrvNode *node, const OrvChannelData *cd, OrvVector *out) {
-  *out = AsShaderData(object)->Output(AsShader(node), const_cast<ChannelData *>(cd));
+  *out =
+      ContractVector(AsShaderData(object)->Output(AsShader(node), const_cast<ChannelData *>(ApiRecord(cd))));
 }
 
 } // namespace
 
 Bool RegisterDescription(LONG id, const String &name) {
   const OrvHostTable *host = ApiHost();
-  if (host == nullptr || name.Handle() == nullptr) return FALSE;
-  return host->register_description(host, id, name.Handle(), resource.Handle()) ? TRUE : FALSE;
+  if (host == nullptr || ApiAccess::Handle(name) == nullptr) return FALSE;
+  return host->register_description(host, id, ApiAccess::Handle(name), ApiAccess::Handle(resource)) ? TRUE
+                                                                                                    : FALSE;
 }
 
 LONG GeRegisterPlugin(LONG type, const void *record) {
@@ -59,9 +58,9 @@ OrvShaderPlugin ShaderRecord(LONG id, const String &str, LONG info, DataAllocato
   OrvShaderPlugin record = {};
   record.size = sizeof record;
   record.id = id;
-  record.name = str.Handle();
+  record.name = ApiAccess::Handle(str);
   record.info = info;
-  record.description = description.Handle();
+  record.description = ApiAccess::Handle(description);
   record.allocator = reinterpret_cast<OpaqueAllocator>(g);
   record.alloc = Alloc;
   record.destructor = Destructor;
@@ -75,7 +74,7 @@ OrvShaderPlugin ShaderRecord(LONG id, const String &str, LONG info, DataAllocato
 LONG RegisterShaderPlugin(LONG id, const String &str, LONG info, DataAllocator *g, const String &description,
                           LONG, void *) {
   if (description.GetLength() != 0 && !RegisterDescription(id, description)) return 0;
-  if (str.Handle() == nullptr || description.Handle() == nullptr) return 0;
+  if (ApiAccess::Handle(str) == nullptr || ApiAccess::Handle(description) == nullptr) return 0;
   const OrvShaderPlugin record = ShaderRecord(id, str, info, g, description);
   return GeRegisterPlugin(ORV_PLUGIN_SHADER, &record);
 }

@@ -1,7 +1,5 @@
 // The module's resource object and the string lookup.
-#include "c4d_resource.h"
-
-#include "c4d_host.h"
+#include "c4d_api.h"
 
 GeResource resource;
 
@@ -25,7 +23,8 @@ void GeResource::Free() {
 String GeLoadString(LONG id) {
   String copy;
   const OrvHostTable *host = ApiHost();
-  if (host != nullptr && copy.Handle() != nullptr)
-    host->string_copy(host, copy.Handle(), host->resource_string(host, resource.Handle(), id));
+  if (host != nullptr && ApiAccess::Handle(copy) != nullptr)
+    host->string_copy(host, ApiAccess::Handle(copy),
+                      host->resource_string(host, ApiAccess::Handle(resource), id));
   return copy;
 }

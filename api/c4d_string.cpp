@@ -1,8 +1,6 @@
 // String through the host's table. Every operation tolerates a string the host
 // could not create (a null handle) and a module that is not initialised.
-#include "c4d_string.h"
-
-#include "c4d_host.h"
+#include "c4d_api.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // built with the module's arithmetic flags, called directly: what a sample
 // costs without the trip through c4d_main's entry points.
 #include "bench_cases.h"
+#include "c4d_api.h"
 #include "orvane.h"
 
 namespace orvane::bench {
@@ -17,7 +18,7 @@ FresnelData &Shader() {
 } // namespace
 
 float InlinedOutput(const OrvChannelData &cd) {
-  return Shader().FresnelData::Output(nullptr, const_cast<ChannelData *>(&cd)).x;
+  return Shader().FresnelData::Output(nullptr, const_cast<ChannelData *>(ApiRecord(&cd))).x;
 }
 
 } // namespace orvane::bench

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "bench_cases.h"
-#include "ge_math.h"
+#include "c4d_api.h"
 
 namespace orvane::bench {
 
@@ -12,7 +12,8 @@ namespace {
 // The front end every peer shares with the shader: normalise the ray and the
 // normal, turn the normal toward the viewer, normalise it again; the cosine
 // of incidence.
-double Cosine(const OrvChannelData &cd) {
+double Cosine(const OrvChannelData &sample) {
+  const ChannelData &cd = *ApiRecord(&sample);
   const LVector D = !cd.vd->ray->v;
   const LVector N = !cd.vd->bumpn;
   const LReal facing = N * (-D);
@@ -57,7 +58,8 @@ float PeerSchlick(const OrvChannelData &cd, double eta) {
   return static_cast<float>(r0 + (1.0 - r0) * (m2 * m2 * m));
 }
 
-__attribute__((noinline)) float PeerPlain(const OrvChannelData &cd, double ior_squared, bool invert) {
+__attribute__((noinline)) float PeerPlain(const OrvChannelData &sample, double ior_squared, bool invert) {
+  const ChannelData &cd = *ApiRecord(&sample);
   const LVector D = !cd.vd->ray->v;
   const LVector N = !cd.vd->bumpn;
   const LVector T = N * ((N * (-D)) > 0.0 ? 1.0 : (N * (-D)) < 0.0 ? -1.0 : 0.0);

@@ -6,7 +6,7 @@
 #ifndef ORVANE_SOURCE_FRESNEL_H
 #define ORVANE_SOURCE_FRESNEL_H
 
-#include "ge_math.h"
+#include "shader_math.h"
 
 // -1.0 for x < 0, +1.0 for x > 0, and +0.0 otherwise: both zeros and NaN,
 // for which both comparisons are false. Branch-free: the comparisons count

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "c4d_api.h"
 #include "fresnel.h"
 #include "sample_reflectance.h"
 #include "samples/sample_generator.h"
@@ -87,19 +88,20 @@ TEST(Fresnel, OutputsRearrangedStepsGiveTheBitsOfTheStepsInOrder) {
   samples.insert(samples.end(), random.begin(), random.end());
   size_t compared = 0;
   for (const SampleLine &sample : samples) {
-    if (!sample.has_volume || !IsFinite(sample.normal) || !IsFinite(sample.direction)) continue;
+    const LVector normal = ApiVector(sample.normal), direction = ApiVector(sample.direction);
+    if (!sample.has_volume || !IsFinite(normal) || !IsFinite(direction)) continue;
     const float square = sample.ior * sample.ior;
     const double ior_squared = static_cast<double>(square);
     if (!IsFinite(ior_squared)) continue;
-    const LVector D = !sample.direction;
-    const LVector U = !FaceForward(!sample.normal, D);
+    const LVector D = !direction;
+    const LVector U = !FaceForward(!normal, D);
     const double in_order = Fresnel(-D, U, ior_squared);
-    const double rearranged = SampleReflectance(sample.normal, sample.direction, ior_squared);
+    const double rearranged = SampleReflectance(normal, direction, ior_squared);
     ASSERT_TRUE(SameBits(in_order, rearranged)) << SampleLineText(sample);
     // The common path, wherever Output takes it.
-    const double nn = sample.normal * sample.normal, dd = sample.direction * sample.direction;
+    const double nn = normal * normal, dd = direction * direction;
     if (InNormalRange(nn) && InNormalRange(dd)) {
-      const double fast = SampleReflectanceFast(sample.normal, nn, sample.direction, dd, ior_squared);
+      const double fast = SampleReflectanceFast(normal, nn, direction, dd, ior_squared);
       ASSERT_TRUE(SameBits(in_order, fast)) << SampleLineText(sample);
     }
     ++compared;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "c4d_api.h"
 #include "fresnel.h"
 #include "test_support.h"
 
@@ -31,7 +32,7 @@ void ExpectGrey(float expected, const OrvVector &colour) {
 // The reflectance at normal incidence for an index as the node squares it.
 float NormalIncidence(float ior) {
   const float square = ior * ior;
-  return static_cast<float>(Fresnel(OrvLVector{0, 0, 1}, OrvLVector{0, 0, 1}, static_cast<double>(square)));
+  return static_cast<float>(Fresnel(LVector{0, 0, 1}, LVector{0, 0, 1}, static_cast<double>(square)));
 }
 
 class ShaderNodeTest : public ::testing::Test {
@@ -58,8 +59,8 @@ TEST_F(ShaderNodeTest, InitOverwritesWhatTheContainerHeld) {
 
 TEST_F(ShaderNodeTest, OutputGivesTheGreyOfEachSample) {
   const float plain = NormalIncidence(1.6f);
-  const float inverted = static_cast<float>(
-      1.0 - Fresnel(OrvLVector{0, 0, 1}, OrvLVector{0, 0, 1}, static_cast<double>(1.6f * 1.6f)));
+  const float inverted =
+      static_cast<float>(1.0 - Fresnel(LVector{0, 0, 1}, LVector{0, 0, 1}, static_cast<double>(1.6f * 1.6f)));
   const struct {
     const char *what;
     float ior;
@@ -133,8 +134,8 @@ TEST_F(ShaderNodeTest, TheGreyIsClampedIntoZeroToOne) {
   // -4.4e-16.
   const OrvLVector normal{0x1.a5a52e8137c64p-2, -0x1.a1554a6cc83bcp-2, -0x1.82f8caca14cf4p-2};
   const OrvLVector direction{-0x1.c871bdce31021p-2, -0x1.633c1da61e79cp-2, -0x1.c8f221b41918dp-4};
-  const OrvLVector d = !direction;
-  const double unclamped = Fresnel(-d, !FaceForward(!normal, d), static_cast<double>(1.6f * 1.6f));
+  const LVector d = !ApiVector(direction);
+  const double unclamped = Fresnel(-d, !FaceForward(!ApiVector(normal), d), static_cast<double>(1.6f * 1.6f));
   ASSERT_GT(unclamped, 1.0);
   for (const int32_t invert : {0, 1}) {
     const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
@@ -189,7 +190,7 @@ TEST_F(ShaderNodeTest, TheIndexIsSquaredInSinglePrecision) {
   const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
   node->InitRender();
   const OrvLVector n{0.3, 0.4, 1.0}, d{0.1, -0.2, -1.0};
-  const OrvLVector unit_n = !n, unit_d = !d;
+  const LVector unit_n = !ApiVector(n), unit_d = !ApiVector(d);
   const float expected = static_cast<float>(Fresnel(-unit_d, !unit_n, single));
   ExpectGrey(expected, Shade(*node, n, d));
 }

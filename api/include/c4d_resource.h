@@ -5,6 +5,8 @@
 
 #include "c4d_string.h"
 
+struct OrvResource; // the host's loaded resource, opaque here
+
 class GeResource {
 public:
   constexpr GeResource() : handle_(nullptr), asked_(false) {}
@@ -14,14 +16,12 @@ public:
   // resource is loaded.
   Bool Init();
 
+private:
+  friend struct ApiAccess;
   // Releases the resource and forgets the attempt. The api layer calls this
   // after PluginEnd.
   void Free();
 
-  // The host's handle, null while nothing is loaded.
-  const OrvResource *Handle() const { return handle_; }
-
-private:
   OrvResource *handle_;
   bool asked_;
 };
@@ -33,9 +33,5 @@ extern GeResource resource;
 // A copy of the string id from the loaded resource; empty while no resource is
 // loaded or the table has no such id.
 String GeLoadString(LONG id);
-
-// The plug-in's folder: the directory of the module's path that the host gave
-// at system init. Null before it.
-const char *GeGetPluginPath();
 
 #endif

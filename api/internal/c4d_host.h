@@ -1,6 +1,6 @@
 // Inside the api layer: the host's table, as system init handed it over.
-#ifndef ORVANE_API_C4D_HOST_H
-#define ORVANE_API_C4D_HOST_H
+#ifndef ORVANE_API_INTERNAL_C4D_HOST_H
+#define ORVANE_API_INTERNAL_C4D_HOST_H
 
 #include "orvane_abi.h"
 

@@ -7,28 +7,14 @@
 #include "c4d_string.h"
 
 // The messages every plug-in's PluginMessage is sent.
-constexpr LONG C4DMSG_QUERY = ORV_MSG_QUERY;                 // is the module alive: answer TRUE
-constexpr LONG C4DMSG_LOAD_RESOURCE = ORV_MSG_LOAD_RESOURCE; // load the plug-in's resource now
+constexpr LONG C4DMSG_QUERY = 0;         // is the module alive: answer TRUE
+constexpr LONG C4DMSG_LOAD_RESOURCE = 1; // load the plug-in's resource now
 
 // Defined by the plug-in. The api layer calls PluginStart on the host's start
 // action, PluginMessage on every message and PluginEnd on the last end action.
 Bool PluginStart();
 Bool PluginMessage(LONG id, void *data);
 void PluginEnd();
-
-// Registers the description called name for plug-in id from the plug-in's own
-// resource folder. Nonzero on success.
-Bool RegisterDescription(LONG id, const String &name);
-
-// Hands a plug-in record of the given kind to the host; returns the host's
-// answer unchanged, nonzero on success.
-LONG GeRegisterPlugin(LONG type, const void *record);
-
-// The record through which the host reaches a shader's node objects: the C
-// entry points that call their virtual operations. name and description must
-// outlive the registration call.
-OrvShaderPlugin ShaderRecord(LONG id, const String &str, LONG info, DataAllocator *g,
-                             const String &description);
 
 // Registers a shader: first its description, when description is not empty
 // (answering 0 if that fails), then the shader itself with the host. Returns

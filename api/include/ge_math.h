@@ -1,5 +1,5 @@
 // Numbers and vectors of the api layer: the host's scalar types, LVector with
-// the operations shaders build on, and the square root.
+// the operations shaders build on, and Vector, a shader's colour.
 //
 // Every operation is written out in the order it must round: each product,
 // sum, quotient and root is rounded to double on its own, and nothing may be
@@ -10,8 +10,6 @@
 
 #include <stdint.h>
 
-#include "orvane_abi.h"
-
 using LONG = int32_t;   // the host's 32-bit integer
 using Bool = int32_t;   // the host's 32-bit boolean: 0 is false
 using Real = float;     // the host's "real" parameters: single precision
@@ -21,18 +19,15 @@ using VLONG = intptr_t; // pointer-sized integer
 constexpr Bool TRUE = 1;
 constexpr Bool FALSE = 0;
 
-using LVector = OrvLVector; // three doubles x, y, z
-using Vector = OrvVector;   // three single-precision components
+// Three doubles x, y, z, in that order.
+struct LVector {
+  LReal x, y, z;
+};
 
-// The square root instruction. The builtin never becomes a library call: the
-// module is built with -fno-math-errno, so no errno path exists either.
-inline LReal Sqrt(LReal x) { return __builtin_sqrt(x); }
-
-inline LReal Abs(LReal x) { return __builtin_fabs(x); }
-
-inline bool IsFinite(LReal x) { return __builtin_isfinite(x); }
-
-inline bool IsFinite(const LVector &a) { return IsFinite(a.x) && IsFinite(a.y) && IsFinite(a.z); }
+// Three single-precision components: a shader's colour.
+struct Vector {
+  Real x, y, z;
+};
 
 // Dot product: the x and y products are added first, then the z product.
 inline LReal operator*(const LVector &a, const LVector &b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
@@ -43,8 +38,9 @@ inline LVector operator-(const LVector &a) { return LVector{-a.x, -a.y, -a.z}; }
 // Scaling by s.
 inline LVector operator*(const LVector &a, LReal s) { return LVector{a.x * s, a.y * s, a.z * s}; }
 
-// Length: the root of (x·x + y·y) + z·z.
-inline LReal Len(const LVector &a) { return Sqrt(a * a); }
+// Length: the root of (x·x + y·y) + z·z, taken with the instruction (the
+// module is built with -fno-math-errno, so no errno path exists either).
+inline LReal Len(const LVector &a) { return __builtin_sqrt(a * a); }
 
 // Normalisation: a zero-length vector becomes the zero vector; any other has
 // each component multiplied by the reciprocal of its length, formed once.
@@ -54,8 +50,5 @@ inline LVector operator!(const LVector &a) {
   const LReal reciprocal = 1.0 / length;
   return a * reciprocal;
 }
-
-// A grey colour: three equal components.
-inline Vector Grey(Real value) { return Vector{value, value, value}; }
 
 #endif

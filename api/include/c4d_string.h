@@ -7,6 +7,9 @@
 
 #include "ge_math.h"
 
+struct OrvString; // the host's text, opaque here
+struct ApiAccess; // the api layer's own way to the handle
+
 class String {
 public:
   // An empty string.
@@ -22,12 +25,9 @@ public:
   // The length in characters.
   LONG GetLength() const;
 
-  // The host's handle, for the api layer's calls into the host; null when the
-  // host could not create the string.
-  const OrvString *Handle() const { return handle_; }
-  OrvString *Handle() { return handle_; }
-
 private:
+  friend struct ApiAccess;
+  // The host's handle; null when the host could not create the string.
   OrvString *handle_;
 };
 

@@ -30,9 +30,27 @@ class BaseBitmap;
 class InitRenderStruct;
 
 // The render records a shader reads, laid out as the host passes them.
-using Ray = OrvRay;
-using VolumeData = OrvVolumeData;
-using ChannelData = OrvChannelData;
+
+// A ray the renderer traces.
+struct Ray {
+  LVector p; // origin
+  LVector v; // direction, from the viewer into the scene; any length
+};
+
+// What the renderer knows about the surface point a sample lies on.
+struct VolumeData {
+  LVector p;      // the surface point
+  LVector n;      // geometric normal; any length
+  LVector bumpn;  // shading normal, directly before ray; any length
+  const Ray *ray; // the ray that hit the point; may be null
+};
+
+// One shading sample.
+struct ChannelData {
+  Vector p;             // texture coordinates of the sample
+  LReal t;              // the render's time in seconds
+  const VolumeData *vd; // null for samples without a surface (previews)
+};
 
 class BaseData {
 public:
