@@ -11,15 +11,24 @@
 
 // ------------------------------------------------------------- bits ---
 
+#if defined(__GNUC__) || defined(__clang__)
+#define ORVANE_COPY_BYTES __builtin_memcpy
+#define ORVANE_LIKELY(condition) __builtin_expect((condition), 1)
+#else
+#include <string.h>
+#define ORVANE_COPY_BYTES memcpy
+#define ORVANE_LIKELY(condition) (condition)
+#endif
+
 static inline uint64_t BitsOf(LReal x) {
   uint64_t bits;
-  __builtin_memcpy(&bits, &x, sizeof bits);
+  ORVANE_COPY_BYTES(&bits, &x, sizeof bits);
   return bits;
 }
 
 static inline LReal FromBits(uint64_t bits) {
   LReal x;
-  __builtin_memcpy(&x, &bits, sizeof x);
+  ORVANE_COPY_BYTES(&x, &bits, sizeof x);
   return x;
 }
 
@@ -80,7 +89,7 @@ constexpr LReal kReciprocalRootsNearOne[32] = {
 // root and the division.
 static inline LReal ReciprocalLength(LReal q) {
   const uint64_t index = BitsOf(q) - (kBitsOfOne - kNearOneBelow);
-  if (__builtin_expect(index < 32, 1)) return kReciprocalRootsNearOne[index];
+  if (ORVANE_LIKELY(index < 32)) return kReciprocalRootsNearOne[index];
   return 1.0 / Sqrt(q);
 }
 

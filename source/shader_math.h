@@ -6,13 +6,19 @@
 
 #include "ge_math.h"
 
+#if defined(__GNUC__) || defined(__clang__)
 // The square root instruction. The builtin never becomes a library call: the
 // module is built with -fno-math-errno, so no errno path exists either.
 static inline LReal Sqrt(LReal x) { return __builtin_sqrt(x); }
-
 static inline LReal Abs(LReal x) { return __builtin_fabs(x); }
-
 static inline bool IsFinite(LReal x) { return __builtin_isfinite(x); }
+#else
+// Other compilers: the language's own, which they take as instructions too.
+#include <math.h>
+static inline LReal Sqrt(LReal x) { return sqrt(x); }
+static inline LReal Abs(LReal x) { return fabs(x); }
+static inline bool IsFinite(LReal x) { return isfinite(x); }
+#endif
 
 static inline bool IsFinite(const LVector &a) { return IsFinite(a.x) && IsFinite(a.y) && IsFinite(a.z); }
 
