@@ -103,12 +103,12 @@ CommandLine::CommandLine() : app_(std::make_unique<CLI::App>()) {
                     "registers and what it returns for samples.");
   app_->set_version_flag("--version", "orvane-host " ORVANE_VERSION);
   app_->require_subcommand(1);
-  for (const CommandSpec &spec : Commands()) {
-    CLI::App *command = app_->add_subcommand(spec.name, spec.help);
+  for (const CommandSpec &entry : Commands()) {
+    CLI::App *command = app_->add_subcommand(entry.name, entry.help);
     // What no option takes is ours to name (see Parse).
     command->allow_extras();
-    Given &given = given_[spec.name];
-    std::vector<OptionSpec> options = spec.options;
+    Given &given = given_[entry.name];
+    std::vector<OptionSpec> options = entry.options;
     options.insert(options.end(), kCommonOptions.begin(), kCommonOptions.end());
     for (const OptionSpec &option : options) {
       if (option.value == nullptr) {
