@@ -102,13 +102,4 @@ const std::vector<CheckSpec> &FresnelChecks() {
   return checks;
 }
 
-const std::vector<CheckSpec> &AllChecks() {
-  static const std::vector<CheckSpec> checks = [] {
-    std::vector<CheckSpec> all = LifecycleChecks();
-    all.insert(all.end(), FresnelChecks().begin(), FresnelChecks().end());
-    return all;
-  }();
-  return checks;
-}
-
 } // namespace orvane

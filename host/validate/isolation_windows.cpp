@@ -1,6 +1,6 @@
-// The Windows host runs each check in its own process no more than the
-// validator does: checks run in this process, one after another, and a
-// module that crashes or hangs takes the run with it. See isolation.h.
+// On the Windows host the checks run in this process, one after another: a
+// module that crashes or hangs there takes the run with it, and no timeout
+// applies. See isolation.h.
 #include "validate/isolation.h"
 
 namespace orvane {

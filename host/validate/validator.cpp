@@ -12,6 +12,15 @@
 
 namespace orvane {
 
+const std::vector<CheckSpec> &AllChecks() {
+  static const std::vector<CheckSpec> checks = [] {
+    std::vector<CheckSpec> all = LifecycleChecks();
+    all.insert(all.end(), FresnelChecks().begin(), FresnelChecks().end());
+    return all;
+  }();
+  return checks;
+}
+
 namespace {
 
 const CheckSpec *FindCheck(const std::string &id) {
