@@ -34,6 +34,7 @@ function(orvane_cross found name toolchain module)
       -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/${toolchain}
       -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
       -DORVANE_TESTS=OFF
+      -DORVANE_FIXTURES=${ORVANE_CROSS_FIXTURES}
       -DORVANE_CLI11_INCLUDE_DIR=${ORVANE_CLI11_INCLUDE_DIR}
       -DORVANE_JSON_INCLUDE_DIR=${ORVANE_JSON_INCLUDE_DIR}
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target ${ARGN}
@@ -50,8 +51,14 @@ set(ORVANE_MACOS_TOOLS OFF)
 if(ORVANE_CLANG AND ORVANE_LD64)
   set(ORVANE_MACOS_TOOLS ON)
 endif()
-orvane_cross("${ORVANE_MINGW64}" windows-x64 toolchain-windows-x64.cmake orvane.cdl64 orvane_module orvane-host)
-orvane_cross("${ORVANE_MINGW32}" windows-x86 toolchain-windows-x86.cmake orvane.cdl orvane_module orvane-host)
+# The Windows builds make the tests' broken modules too, for the Windows
+# host's validator.
+set(ORVANE_CROSS_FIXTURES ON)
+orvane_cross("${ORVANE_MINGW64}" windows-x64 toolchain-windows-x64.cmake orvane.cdl64 orvane_module orvane-host
+    orvane_fixtures)
+orvane_cross("${ORVANE_MINGW32}" windows-x86 toolchain-windows-x86.cmake orvane.cdl orvane_module orvane-host
+    orvane_fixtures)
+set(ORVANE_CROSS_FIXTURES OFF)
 orvane_cross(${ORVANE_MACOS_TOOLS} macos toolchain-macos-x64.cmake orvane.dylib orvane_module)
 if(NOT ORVANE_STRIP_X64 OR NOT ORVANE_STRIP_X86 OR NOT ORVANE_LLVM_STRIP)
   list(APPEND ORVANE_MISSING_TOOLS "the strip tools of mingw-w64 and llvm (the package)")

@@ -7,8 +7,8 @@ host=$1
 failures=0
 allowed() { # allowed FOLDER: the folders FOLDER may include from
   case $1 in
-  support | loader) echo "" ;;
-  resources) echo "support" ;;
+  support) echo "" ;;
+  loader | resources) echo "support" ;;
   runtime) echo "loader resources support" ;;
   samples) echo "support" ;;
   render | validate) echo "runtime samples resources loader support" ;;

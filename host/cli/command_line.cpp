@@ -16,7 +16,7 @@ namespace {
 struct OptionSpec {
   const char *name;
   const char *value; // what the value is, or null for a flag
-  const char *help;
+  const char *help;  // null for an option the help does not show
 };
 
 struct CommandSpec {
@@ -59,7 +59,9 @@ const std::vector<CommandSpec> &Commands() {
         {"--only", "ID,...", "run only these checks"},
         {"--skip", "ID,...", "leave these checks out"},
         {"--json", "FILE", "write a JSON report"},
-        {"--junit", "FILE", "write a JUnit XML report"}}},
+        {"--junit", "FILE", "write a JUnit XML report"},
+        // How the Windows host runs one check in a process of its own.
+        {"--run-check", "ID", nullptr}}},
 #ifdef ORVANE_WITH_RENDER
       {"preview",
        "Renders spheres shaded by the module to a PNG file",
@@ -111,14 +113,17 @@ CommandLine::CommandLine() : app_(std::make_unique<CLI::App>()) {
     std::vector<OptionSpec> options = entry.options;
     options.insert(options.end(), kCommonOptions.begin(), kCommonOptions.end());
     for (const OptionSpec &option : options) {
+      const std::string help = option.help != nullptr ? option.help : "";
+      CLI::Option *added = nullptr;
       if (option.value == nullptr) {
-        command->add_flag(option.name, given.flags[option.name], option.help);
+        added = command->add_flag(option.name, given.flags[option.name], help);
       } else {
-        command->add_option(option.name, given.values[option.name], option.help)
-            ->type_name(option.value)
-            ->expected(1)
-            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        added = command->add_option(option.name, given.values[option.name], help)
+                    ->type_name(option.value)
+                    ->expected(1)
+                    ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
       }
+      if (option.help == nullptr) added->group(""); // an empty group hides it
     }
   }
 }

@@ -10,6 +10,8 @@
 #include "samples/sample_lines.h"
 #include "support/numbers.h"
 #include "support/output_file.h"
+#include "support/quote.h"
+#include "validate/isolation.h"
 #include "validate/validator.h"
 
 namespace orvane {
@@ -199,6 +201,11 @@ int ValidateCommand(const std::string &folder, const HostOptions &host, const Co
   if (line.Flag("--list")) {
     ListChecks(stdout);
     return 0;
+  }
+  if (const auto id = line.Value("--run-check")) {
+    const CheckSpec *check = FindCheck(*id);
+    if (check == nullptr) throw UsageError("--run-check: no check is called " + Quote(*id));
+    return RunCheckInChild(*check, options);
   }
   try {
     return Validate(request, stdout).failed == 0 ? 0 : 1;

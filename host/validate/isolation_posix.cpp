@@ -39,23 +39,6 @@ std::string SignalName(int signal) {
   }
 }
 
-// The result as it crosses the pipe: one letter for the status, then the
-// message.
-const char kStatusLetters[] = "PFCTS"; // in the order of CheckStatus
-
-std::string Encode(const CheckResult &result) {
-  return std::string(1, kStatusLetters[static_cast<int>(result.status)]) + result.message;
-}
-
-bool Decode(const std::string &text, CheckResult &result) {
-  if (text.empty()) return false;
-  const char *letter = std::strchr(kStatusLetters, text[0]);
-  if (letter == nullptr || *letter == '\0') return false;
-  result.status = static_cast<CheckStatus>(letter - kStatusLetters);
-  result.message = text.substr(1);
-  return true;
-}
-
 void WriteAll(int fd, const std::string &text) {
   size_t done = 0;
   while (done < text.size()) {
@@ -66,18 +49,18 @@ void WriteAll(int fd, const std::string &text) {
   }
 }
 
-[[noreturn]] void RunChild(int fd, const std::function<CheckResult()> &run) {
+[[noreturn]] void RunChild(int fd, const CheckSpec &check, const ValidateOptions &options) {
 #ifdef __linux__
   // A check that hangs must not outlive a validator that was killed.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
 #endif
   CheckResult result;
   try {
-    result = run();
+    result = RunCheck(check, options);
   } catch (const std::exception &error) {
     result = CheckResult{CheckStatus::Failed, std::string("expected the check to run, saw ") + error.what()};
   }
-  WriteAll(fd, Encode(result));
+  WriteAll(fd, EncodeResult(result));
   close(fd);
   // No exit handlers, no destructors of the parent's objects: the child only
   // reports.
@@ -86,9 +69,8 @@ void WriteAll(int fd, const std::string &text) {
 
 } // namespace
 
-bool IsolatesChecks() { return true; }
-
-CheckResult RunIsolated(const std::function<CheckResult()> &run, double timeout) {
+CheckResult RunIsolated(const CheckSpec &check, const ValidateOptions &options) {
+  const double timeout = options.timeout;
   int fds[2];
   if (pipe(fds) != 0)
     return CheckResult{CheckStatus::Failed, std::string("cannot make a pipe: ") + std::strerror(errno)};
@@ -102,7 +84,7 @@ CheckResult RunIsolated(const std::function<CheckResult()> &run, double timeout)
   }
   if (pid == 0) {
     close(fds[0]);
-    RunChild(fds[1], run);
+    RunChild(fds[1], check, options);
   }
   close(fds[1]);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
@@ -137,7 +119,7 @@ CheckResult RunIsolated(const std::function<CheckResult()> &run, double timeout)
     return CheckResult{CheckStatus::Crashed, "the module ended the process (exit status " +
                                                  std::to_string(WEXITSTATUS(status)) + ")"};
   CheckResult result;
-  if (!Decode(text, result))
+  if (!DecodeResult(text, result))
     return CheckResult{CheckStatus::Crashed, "the check's process ended without an answer"};
   return result;
 }

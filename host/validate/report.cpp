@@ -61,7 +61,6 @@ std::string JsonReport(const RunReport &report) {
   nlohmann::json json = {
       {"complete", report.complete}, {"module", report.module}, {"host_version", o.host.version},
       {"strictness", o.strictness},  {"seed", o.seed},          {"timeout", o.timeout},
-      {"isolated", report.isolated},
   };
   if (!report.complete) json["message"] = kIncomplete;
   nlohmann::json summary = nlohmann::json::object();

@@ -21,7 +21,6 @@ struct CheckOutcome {
 struct RunReport {
   std::string module; // the module's path
   const ValidateOptions *options = nullptr;
-  bool isolated = true;  // whether each check ran in a process of its own
   bool complete = false; // every selected check has run
   std::vector<CheckOutcome> outcomes;
 };

@@ -21,13 +21,13 @@ const std::vector<CheckSpec> &AllChecks() {
   return checks;
 }
 
-namespace {
-
 const CheckSpec *FindCheck(const std::string &id) {
   for (const CheckSpec &check : AllChecks())
     if (id == check.id) return &check;
   return nullptr;
 }
+
+namespace {
 
 void RequireKnown(const std::vector<std::string> &ids, const char *option) {
   for (const std::string &id : ids)
@@ -87,7 +87,6 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
   const std::vector<const CheckSpec *> checks = SelectChecks(request);
   RunReport report;
   report.options = &request.options;
-  report.isolated = IsolatesChecks();
   try {
     report.module = Module::Locate(request.options.folder, request.options.host.module);
   } catch (const HostError &error) {
@@ -97,8 +96,7 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
   ValidateSummary summary;
   for (const CheckSpec *check : checks) {
     const auto start = std::chrono::steady_clock::now();
-    const CheckResult result =
-        RunIsolated([&] { return RunCheck(*check, request.options); }, request.options.timeout);
+    const CheckResult result = RunIsolated(*check, request.options);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     report.outcomes.push_back(CheckOutcome{check, result, seconds});
     if (result.status == CheckStatus::Passed)

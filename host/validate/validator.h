@@ -38,6 +38,9 @@ struct ValidateSummary {
 // ValidateSetupError for an unknown id or a selection that leaves nothing.
 std::vector<const CheckSpec *> SelectChecks(const ValidateRequest &request);
 
+// The check called id, or null.
+const CheckSpec *FindCheck(const std::string &id);
+
 // One line per check of the table: id, level, title.
 void ListChecks(std::FILE *out);
 
