@@ -75,7 +75,8 @@ void CheckRenderArguments(const CommandLine &line) {
 
 void PreviewCommand(Module &module, const CommandLine &args) {
   PreviewCommandLine line = ParsePreview(args);
-  CheckWritable(line.output);
+  // Found out before a long render starts; the target itself is left as it is.
+  CheckOutputFile(line.output);
   const auto start = std::chrono::steady_clock::now();
   bool shown = false;
   if (!line.quiet) {

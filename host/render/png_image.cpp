@@ -12,8 +12,6 @@
 
 namespace orvane {
 
-void CheckWritable(const std::string &path) { CheckOutputFile(path); }
-
 std::string EncodePng(const GreyImage &image) {
   png_image png;
   std::memset(&png, 0, sizeof png);

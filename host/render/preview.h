@@ -55,10 +55,6 @@ void WritePng(const std::string &path, const GreyImage &image);
 // Reads back what WritePng wrote (for tests and tools).
 GreyImage ReadPng(const std::string &path);
 
-// Whether a file can be written at path, found out before a long render
-// starts; OutputError when not. The target itself is left as it is.
-void CheckWritable(const std::string &path);
-
 } // namespace orvane
 
 #endif

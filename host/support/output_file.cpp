@@ -94,17 +94,4 @@ void WriteOutputFile(const std::string &path, const std::string &contents) {
   Replace(temporary, path);
 }
 
-void WriteOutputFileWith(const std::string &path, const std::function<bool(const std::string &)> &write,
-                         const std::function<std::string()> &reason) {
-  const bool special = IsSpecialFile(path);
-  const std::string target = special ? path : TemporaryBeside(path);
-  if (!write(target)) {
-    const std::string why = reason();
-    std::error_code ignored;
-    if (!special) fs::remove(target, ignored);
-    throw OutputError("cannot write " + path + ": " + why);
-  }
-  if (!special) Replace(target, path);
-}
-
 } // namespace orvane

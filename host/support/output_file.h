@@ -5,7 +5,6 @@
 #ifndef ORVANE_HOST_SUPPORT_OUTPUT_FILE_H
 #define ORVANE_HOST_SUPPORT_OUTPUT_FILE_H
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -29,12 +28,6 @@ void WriteStandardOutput(const std::string &text);
 // Writes contents to path as above; OutputError when any step fails, with the
 // target left as it was and the temporary file removed.
 void WriteOutputFile(const std::string &path, const std::string &contents);
-
-// The same for a writer that makes the file itself at the path it is given
-// (a library that writes images to a file name): write(temporary) answers
-// whether it succeeded, and reason() why not.
-void WriteOutputFileWith(const std::string &path, const std::function<bool(const std::string &)> &write,
-                         const std::function<std::string()> &reason);
 
 } // namespace orvane
 

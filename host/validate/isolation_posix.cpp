@@ -1,6 +1,5 @@
 // Checks in child processes: fork, a pipe for the result, poll for the
 // deadline.
-#include <fcntl.h>
 #include <poll.h>
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -11,7 +10,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
