@@ -50,6 +50,46 @@ void ExpectRefused(const CommandResult &result, const std::string &error) {
 
 // ------------------------------------------------------- resource files ---
 
+// A token of a megabyte where each error names one: the error quotes no more
+// than a few dozen characters of it.
+TEST(HostileResources, ErrorsQuoteAHugeTokenBriefly) {
+  const std::string word(1 << 20, 'Q');
+  const std::string digits(1 << 20, '9');
+  const Symbols symbols = {{"FRESNEL_IOR", 1000}};
+  const auto description = [&](const std::string &body) {
+    return [&symbols, body] {
+      ParseDescription("x.res", "CONTAINER Xfresnel { NAME Xfresnel; " + body + " }", symbols, "x.h",
+                       "Xfresnel");
+    };
+  };
+  const struct {
+    const char *error;
+    std::function<void()> parse;
+  } cases[] = {
+      {"is not defined in", description("REAL " + word + " { }")},
+      {"does not repeat",
+       [&] {
+         ParseDescription("x.res", "CONTAINER Xfresnel { NAME " + word + "; }", symbols, "x.h", "Xfresnel");
+       }},
+      {"unknown entry", description(word + ";")},
+      {"unknown property", description("REAL FRESNEL_IOR { " + word + " 1; }")},
+      {"is out of range", description("REAL FRESNEL_IOR { MIN " + digits + ".0; }")},
+      {"does not fit in 32 bits", [&] { ParseSymbolHeader("x.h", "enum { A = " + digits + " };"); }},
+      {"is defined twice", [&] { ParseSymbolHeader("x.h", "enum { " + word + ", " + word + " };"); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.error);
+    try {
+      c.parse();
+      ADD_FAILURE() << "expected a ResourceError";
+    } catch (const ResourceError &error) {
+      const std::string what = error.what();
+      EXPECT_NE(std::string::npos, what.find(c.error)) << what.substr(0, 200);
+      EXPECT_LT(what.size(), 200u) << what.substr(0, 200);
+    }
+  }
+}
+
 std::string NestedGroups(int depth) {
   std::string text = "CONTAINER Xfresnel { NAME Xfresnel;\n";
   for (int i = 0; i < depth; ++i) text += "GROUP ID_SHADERPROPERTIES {\n";
@@ -193,6 +233,48 @@ void ReplaceSymbols(MachOFile &file, const std::string &names, uint32_t count) {
   });
 }
 
+// __DATA grown to 1 MiB, of which the file fills its first page, and one
+// rebase at its third page.
+void RebaseInZeroFill(MachOFile &f) {
+  using macho::segment_command_64;
+  f.Edit<segment_command_64>(
+      macho::LC_SEGMENT_64, [](segment_command_64 &s) { s.vmaddr = 0x103000; }, "__LINKEDIT");
+  f.Edit<segment_command_64>(
+      macho::LC_SEGMENT_64, [](segment_command_64 &s) { s.vmsize = 0x100000; }, "__DATA");
+  // set segment 1, offset 0x2000; rebase once; done.
+  const std::string opcodes("\x21\x80\x40\x51\x00", 5);
+  const uint32_t at = f.Append(opcodes);
+  f.Edit<macho::dyld_info_command>(macho::LC_DYLD_INFO_ONLY, [&](macho::dyld_info_command &d) {
+    d.rebase_off = at;
+    d.rebase_size = static_cast<uint32_t>(opcodes.size());
+  });
+}
+
+// _c4d_main moved into __DATA: refused once the image is mapped.
+void ExportFromData(MachOFile &f) {
+  const size_t entry = f.Symbol("_c4d_main");
+  macho::nlist_64 symbol = f.Get<macho::nlist_64>(entry);
+  symbol.n_value = f.Get<macho::segment_command_64>(f.Command(macho::LC_SEGMENT_64, "__DATA")).vmaddr;
+  f.Put(entry, symbol);
+}
+
+// The mappings this process holds.
+size_t MappingCount() { return Lines(Slurp("/proc/self/maps")); }
+
+TEST(HostileMachO, ARefusedFileLeavesNoMappingBehind) {
+  if (MacOSModule().empty()) GTEST_SKIP() << "no macOS module was built";
+  MachOFile file(Slurp(MacOSModule()));
+  ExportFromData(file);
+  ScratchPlugin plugin;
+  Spill(plugin.folder() + "/orvane.dylib", file.bytes());
+  const size_t before = MappingCount();
+  for (int i = 0; i < 200; ++i) {
+    std::string error;
+    ASSERT_EQ(nullptr, OpenMachOImage(plugin.folder() + "/orvane.dylib", error));
+  }
+  EXPECT_LT(MappingCount(), before + 20);
+}
+
 TEST(HostileMachO, CraftedFilesAreRefusedNamingWhere) {
   if (MacOSModule().empty()) GTEST_SKIP() << "no macOS module was built";
   using macho::dyld_info_command;
@@ -214,7 +296,41 @@ TEST(HostileMachO, CraftedFilesAreRefusedNamingWhere) {
            d.rebase_size = static_cast<uint32_t>(opcodes.size());
          });
        },
-       "rebases more pointers than segment __DATA (load command 1) holds (the rebase opcode at offset"},
+       "rebases more pointers than segment __DATA (load command 1) holds in the file (the rebase opcode at "
+       "offset"},
+      {"a 16-byte __DATA on a page of its own and no more",
+       [](MachOFile &f) {
+         f.Edit<segment_command_64>(
+             macho::LC_SEGMENT_64,
+             [](segment_command_64 &s) {
+               s.vmsize = 16;
+               s.filesize = 16;
+             },
+             "__DATA");
+       },
+       "has segment __DATA (load command 1) at address 0x3000, file offset 0x3000 and size 0x10, which are "
+       "not "
+       "whole 4 KiB pages"},
+      {"a __DATA that starts inside __TEXT's last page",
+       [](MachOFile &f) {
+         f.Edit<segment_command_64>(
+             macho::LC_SEGMENT_64, [](segment_command_64 &s) { s.vmaddr += 16; }, "__DATA");
+       },
+       "has segment __DATA (load command 1) at address 0x3010, file offset 0x3000 and size 0x1000, which are "
+       "not "
+       "whole 4 KiB pages"},
+      {"a GiB of zero fill",
+       [](MachOFile &f) {
+         f.Edit<segment_command_64>(
+             macho::LC_SEGMENT_64, [](segment_command_64 &s) { s.vmaddr = 0x40000000; }, "__LINKEDIT");
+         f.Edit<segment_command_64>(
+             macho::LC_SEGMENT_64, [](segment_command_64 &s) { s.vmsize = 0x3fffd000; }, "__DATA");
+       },
+       "asks for 1073750016 bytes of memory, and a module may map at most 268435456 (256 MiB)"},
+      {"a rebase in the zero fill", RebaseInZeroFill,
+       "rebases 0x5000, outside the part of segment __DATA (load command 1) that the file fills (the rebase "
+       "opcode "
+       "at offset"},
       {"overlapping segments",
        [](MachOFile &f) {
          f.Edit<segment_command_64>(
@@ -227,13 +343,7 @@ TEST(HostileMachO, CraftedFilesAreRefusedNamingWhere) {
              macho::LC_SEGMENT_64, [](segment_command_64 &s) { s.initprot = macho::VM_PROT_READ; }, "__TEXT");
        },
        "exports _c4d_main from segment __TEXT (load command 0), which is not executable"},
-      {"_c4d_main in __DATA",
-       [](MachOFile &f) {
-         const size_t entry = f.Symbol("_c4d_main");
-         macho::nlist_64 symbol = f.Get<macho::nlist_64>(entry);
-         symbol.n_value = f.Get<segment_command_64>(f.Command(macho::LC_SEGMENT_64, "__DATA")).vmaddr;
-         f.Put(entry, symbol);
-       },
+      {"_c4d_main in __DATA", ExportFromData,
        "exports _c4d_main from segment __DATA (load command 1), which is not executable"},
       {"_c4d_main in __LINKEDIT",
        [](MachOFile &f) {

@@ -5,7 +5,8 @@
 // checked accessor, every loop is bounded by what the file or the segment
 // holds, and every error says where in the file it lies.
 #include <sys/mman.h>
-#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdint>
@@ -26,7 +27,11 @@ namespace {
 using namespace macho;
 
 constexpr uint64_t kMaxFileBytes = 64u << 20;
-constexpr uint64_t kMaxImageBytes = 1u << 30;
+// All a module may map, its segments and the gaps between them together.
+constexpr uint64_t kMaxImageBytes = 256u << 20;
+// Segments lie on whole pages of this size, so that each page takes the
+// protection of one segment alone.
+constexpr uint64_t kPageBytes = 4096;
 
 class MachOError : public std::runtime_error {
 public:
@@ -84,9 +89,40 @@ struct Segment {
   uint32_t initprot;
 
   std::string Where() const { return "segment " + name + " (load command " + std::to_string(command) + ")"; }
-  bool Holds(uint64_t address, uint64_t size) const {
-    return address >= vmaddr && size <= vmsize && address - vmaddr <= vmsize - size;
+  bool Holds(uint64_t address, uint64_t size) const { return Within(address, size, vmsize); }
+  // Whether the bytes lie in the part the file fills, not in the zero fill.
+  bool HoldsInFile(uint64_t address, uint64_t size) const { return Within(address, size, filesize); }
+
+private:
+  bool Within(uint64_t address, uint64_t size, uint64_t extent) const {
+    return address >= vmaddr && size <= extent && address - vmaddr <= extent - size;
   }
+};
+
+// The image's memory, unmapped whenever its owner ends: also when a file is
+// refused halfway through loading it.
+class Mapping {
+public:
+  Mapping() = default;
+  ~Mapping() {
+    if (base_ != nullptr) munmap(base_, span_);
+  }
+  Mapping(const Mapping &) = delete;
+  Mapping &operator=(const Mapping &) = delete;
+
+  // Maps span bytes, readable and writable, zero-filled; false when it cannot.
+  bool Map(size_t span) {
+    void *memory = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return false;
+    base_ = static_cast<uint8_t *>(memory);
+    span_ = span;
+    return true;
+  }
+  uint8_t *base() const { return base_; }
+
+private:
+  uint8_t *base_ = nullptr;
+  size_t span_ = 0;
 };
 
 struct Export {
@@ -108,15 +144,12 @@ uint64_t Uleb(const uint8_t *&p, const uint8_t *end, uint64_t opcode_offset) {
 class MachOImage final : public DynamicLibrary {
 public:
   explicit MachOImage(const std::string &path) { Load(FileBytes(ReadFile(path))); }
-  ~MachOImage() override {
-    if (base_ != nullptr) munmap(base_, span_);
-  }
-  const void *Identity() const override { return base_; }
+  const void *Identity() const override { return mapping_.base(); }
   void *Symbol(const char *name) const override {
     const std::string wanted = std::string("_") + name;
     for (const Export &e : exports_)
       if (std::strcmp(strings_.c_str() + e.name_offset, wanted.c_str()) == 0)
-        return base_ + (e.address - low_);
+        return mapping_.base() + (e.address - low_);
     return nullptr;
   }
 
@@ -189,6 +222,10 @@ private:
     if (s.filesize > s.vmsize) throw MachOError("has " + s.Where() + " larger in the file than in memory");
     if (s.vmaddr > UINT64_MAX - s.vmsize)
       throw MachOError("has " + s.Where() + " past the end of the address space");
+    if (s.vmsize > 0 &&
+        (s.vmaddr % kPageBytes != 0 || s.fileoff % kPageBytes != 0 || s.vmsize % kPageBytes != 0))
+      throw MachOError("has " + s.Where() + " at address " + Hex(s.vmaddr) + ", file offset " +
+                       Hex(s.fileoff) + " and size " + Hex(s.vmsize) + ", which are not whole 4 KiB pages");
     file.Range(s.fileoff, s.filesize, "the contents of " + s.Where());
     return s;
   }
@@ -209,38 +246,49 @@ private:
       low_ = std::min(low_, s->vmaddr);
       high = std::max(high, s->vmaddr + s->vmsize);
     }
-    if (high - low_ > kMaxImageBytes) throw MachOError("asks for more than 1 GiB of memory");
-    const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-    span_ = static_cast<size_t>((high - low_ + page - 1) / page * page);
-    void *memory = mmap(nullptr, span_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) throw MachOError("cannot be mapped");
-    base_ = static_cast<uint8_t *>(memory);
+    if (high - low_ > kMaxImageBytes)
+      throw MachOError("asks for " + std::to_string(high - low_) +
+                       " bytes of memory, and a module may map at most " + std::to_string(kMaxImageBytes) +
+                       " (256 MiB)");
+    if (!mapping_.Map(static_cast<size_t>(high - low_)))
+      throw MachOError("cannot be mapped: " + std::string(std::strerror(errno)));
     for (const Segment *s : segments)
-      std::memcpy(base_ + (s->vmaddr - low_), file.Range(s->fileoff, s->filesize, s->Where()), s->filesize);
+      std::memcpy(mapping_.base() + (s->vmaddr - low_), file.Range(s->fileoff, s->filesize, s->Where()),
+                  s->filesize);
   }
 
   // The rebase opcodes: every pointer they name moves by the slide. Each
-  // rebase must lie in the segment the opcodes named, so no opcode can ask
-  // for more pointers than that segment holds.
+  // rebase must lie in the part of the segment the opcodes named that the
+  // file fills (a pointer in the zero fill is no pointer the linker wrote),
+  // and all of them together no more pointers than those parts hold: the
+  // work is bounded by the file's size.
   void Rebase(const FileBytes &file, const std::vector<Segment> &segments, uint32_t off, uint32_t size) {
     const uint8_t *const start = file.Range(off, size, "the rebase opcodes");
     const uint8_t *p = start, *end = start + size;
-    const uint64_t slide = reinterpret_cast<uint64_t>(base_) - low_;
+    uint8_t *const base = mapping_.base();
+    const uint64_t slide = reinterpret_cast<uint64_t>(base) - low_;
+    uint64_t pointers_left = 0;
+    for (const Segment &s : segments) pointers_left += s.filesize / 8;
     const Segment *segment = nullptr;
     uint64_t address = 0;
     uint64_t at = 0; // the offset of the opcode being applied, in the file
     auto rebase = [&](uint64_t times, uint64_t skip) {
       const std::string where = "the rebase opcode at offset " + std::to_string(at);
       if (segment == nullptr) throw MachOError("rebases before naming a segment (" + where + ")");
-      if (times > segment->vmsize / 8 || skip > segment->vmsize)
-        throw MachOError("rebases more pointers than " + segment->Where() + " holds (" + where + ")");
+      if (times > segment->filesize / 8 || skip > segment->vmsize)
+        throw MachOError("rebases more pointers than " + segment->Where() + " holds in the file (" + where +
+                         ")");
+      if (times > pointers_left)
+        throw MachOError("rebases more pointers than its segments hold in the file (" + where + ")");
+      pointers_left -= times;
       for (uint64_t i = 0; i < times; ++i) {
-        if (!segment->Holds(address, 8))
-          throw MachOError("rebases " + Hex(address) + ", outside " + segment->Where() + " (" + where + ")");
+        if (!segment->HoldsInFile(address, 8))
+          throw MachOError("rebases " + Hex(address) + ", outside the part of " + segment->Where() +
+                           " that the file fills (" + where + ")");
         uint64_t value;
-        std::memcpy(&value, base_ + (address - low_), 8);
+        std::memcpy(&value, base + (address - low_), 8);
         value += slide;
-        std::memcpy(base_ + (address - low_), &value, 8);
+        std::memcpy(base + (address - low_), &value, 8);
         address += 8 + skip;
       }
     };
@@ -278,16 +326,15 @@ private:
     }
   }
 
+  // Each segment's own pages take its protection; they are whole pages and
+  // no other segment's.
   void Protect(const std::vector<const Segment *> &segments) {
-    const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
     for (const Segment *s : segments) {
-      const uint64_t start = (s->vmaddr - low_) / page * page;
-      const uint64_t stop = s->vmaddr - low_ + s->vmsize;
       int protection = PROT_NONE;
       if (s->initprot & VM_PROT_READ) protection |= PROT_READ;
       if (s->initprot & VM_PROT_WRITE) protection |= PROT_WRITE;
       if (s->initprot & VM_PROT_EXECUTE) protection |= PROT_EXEC;
-      if (mprotect(base_ + start, static_cast<size_t>(stop - start), protection) != 0)
+      if (mprotect(mapping_.base() + (s->vmaddr - low_), static_cast<size_t>(s->vmsize), protection) != 0)
         throw MachOError("cannot be protected as " + s->Where() + " asks");
     }
   }
@@ -327,8 +374,7 @@ private:
     return name.size() <= 60 ? name : name.substr(0, 60) + "...";
   }
 
-  uint8_t *base_ = nullptr;
-  size_t span_ = 0;
+  Mapping mapping_;
   uint64_t low_ = 0;
   std::string strings_;
   std::vector<Export> exports_;

@@ -9,9 +9,34 @@
 
 namespace orvane {
 
+namespace {
+
+// The message with every word of it no longer than a quote may be: the
+// identifiers and numbers an error names come from the file, and one of a
+// megabyte must not make a line of a megabyte. A token quoted already, with
+// its quotes and the punctuation after it, is left as it is.
+std::string CutLongWords(const std::string &message) {
+  constexpr size_t kLongestWord = kQuotedLength + 8;
+  std::string out;
+  size_t i = 0;
+  while (i < message.size()) {
+    const size_t space = message.find(' ', i);
+    const size_t end = space == std::string::npos ? message.size() : space;
+    const std::string word = message.substr(i, end - i);
+    out += word.size() > kLongestWord ? Abbreviate(word) : word;
+    if (space == std::string::npos) break;
+    out += ' ';
+    i = space + 1;
+  }
+  return out;
+}
+
+} // namespace
+
 ResourceError::ResourceError(const std::string &file, int line, const std::string &message)
-    : std::runtime_error(file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + message),
-      file_(file), line_(line), message_(message) {}
+    : std::runtime_error(file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " +
+                         CutLongWords(message)),
+      file_(file), line_(line), message_(CutLongWords(message)) {}
 
 namespace {
 

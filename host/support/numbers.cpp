@@ -16,6 +16,15 @@ bool StartsWithHexPrefix(const char *p, const char *end) {
   return end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
 }
 
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Whether a hexadecimal significand starts at p: a digit, or the point and a
+// digit.
+bool StartsHexDigits(const char *p, const char *end) {
+  if (p < end && *p == '.') ++p;
+  return p < end && IsHexDigit(*p);
+}
+
 } // namespace
 
 std::optional<double> ParseDouble(const std::string &text) {
@@ -26,6 +35,10 @@ std::optional<double> ParseDouble(const std::string &text) {
   if (StartsWithHexPrefix(p, end)) {
     p += 2;
     format = std::chars_format::hex;
+    // C reads a hexadecimal float only where a digit follows the prefix, at
+    // once or after the point: "0xinf" is the number 0 and then letters, so
+    // the whole token is no number. from_chars would take the "inf".
+    if (!StartsHexDigits(p, end)) return std::nullopt;
   }
   // from_chars takes a minus sign of its own; one sign is all C allows.
   if (p == end || StartsWithSign(p, end)) return std::nullopt;
