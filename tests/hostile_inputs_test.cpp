@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "loader/dynamic_library.h"
 #include "loader/macho_format.h"
@@ -449,6 +450,82 @@ TEST(HostileOutput, WriteErrorsAreErrorsAndTheDeviceStays) {
 }
 
 #ifdef ORVANE_WITH_RENDER
+// Outputs that name links, read-only files, the plug-in itself or one file
+// twice: a link stays a link and its file is written, a file keeps its
+// permission bits, and what may not be written is refused with the file
+// left as it was.
+TEST(HostileOutput, LinksArePathsToTheirFilesAndThePluginIsNeverOverwritten) {
+  ScratchPlugin plugin;
+  const std::string dir = plugin.folder() + "/..";
+  const std::string validate = "validate --only loads --plugin " + plugin.folder();
+  Spill(dir + "/real.json", "old");
+  fs::create_symlink("real.json", dir + "/link.json");
+  ASSERT_EQ(0, RunCommand(Host(validate + " --json " + dir + "/link.json")).status);
+  EXPECT_TRUE(fs::is_symlink(dir + "/link.json"));
+  EXPECT_EQ(0u, Slurp(dir + "/real.json").find("{")) << "the link's file holds the report";
+
+  fs::create_symlink("made.json", dir + "/dangling.json");
+  ASSERT_EQ(0, RunCommand(Host(validate + " --json " + dir + "/dangling.json")).status);
+  EXPECT_TRUE(fs::is_symlink(dir + "/dangling.json"));
+  EXPECT_TRUE(fs::is_regular_file(dir + "/made.json"));
+
+  Spill(dir + "/kept.xml", "old");
+  fs::permissions(dir + "/kept.xml", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_EQ(0, RunCommand(Host(validate + " --junit " + dir + "/kept.xml")).status);
+  EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+            fs::status(dir + "/kept.xml").permissions() & fs::perms::mask);
+
+  Spill(dir + "/read-only.json", "old");
+  fs::permissions(dir + "/read-only.json", fs::perms::owner_read | fs::perms::group_read);
+  ExpectRefused(RunCommand(Host(validate + " --json " + dir + "/read-only.json")),
+                "orvane-host: " + dir + "/read-only.json: not writable");
+  EXPECT_EQ("old", Slurp(dir + "/read-only.json"));
+
+  const std::string module = plugin.folder() + "/orvane.so";
+  const std::string module_bytes = Slurp(module);
+  fs::create_symlink(module, dir + "/module-link");
+  const struct {
+    std::string arguments;
+    std::string error;
+  } refused[] = {
+      {validate + " --json " + module, "orvane-host: " + module + " is the module under test"},
+      {validate + " --junit " + dir + "/module-link", "orvane-host: " + dir + "/module-link is the module under test"},
+      {validate + " --json " + plugin.folder() + "/res/c4d_symbols.h",
+       "orvane-host: " + plugin.folder() + "/res/c4d_symbols.h is in the plug-in's resources"},
+      {validate + " --json " + dir + "/link.json --junit " + dir + "/real.json",
+       "orvane-host: --json and --junit name the same file"},
+#ifdef ORVANE_WITH_RENDER
+      {"preview --size 8x8 --samples 1 --plugin " + plugin.folder() + " -o " + module,
+       "orvane-host: " + module + " is the module under test"},
+      {"curve --plugin " + plugin.folder() + " -o " + plugin.folder() + "/res/new.svg",
+       "orvane-host: " + plugin.folder() + "/res/new.svg is in the plug-in's resources"},
+#endif
+  };
+  for (const auto &c : refused) {
+    SCOPED_TRACE(c.arguments);
+    ExpectRefused(RunCommand(Host(c.arguments)), c.error);
+  }
+  EXPECT_EQ(module_bytes, Slurp(module));
+  EXPECT_FALSE(fs::exists(plugin.folder() + "/res/new.svg"));
+}
+
+// Standard output as a file: "-", or /dev/stdout, whose link stays.
+TEST(HostileOutput, StandardOutputIsWrittenInPlace) {
+  const CommandResult dash = RunCommand(Host("validate --only loads --json -"));
+  EXPECT_EQ(0, dash.status) << dash.err;
+  EXPECT_EQ(0u, dash.out.find("{")) << dash.out;
+  EXPECT_NE(std::string::npos, dash.err.find("PASS")) << "the check lines go to standard error";
+  EXPECT_TRUE(nlohmann::json::accept(dash.out)) << "one report, whole";
+  for (const char *through : {" | cat", ""}) {
+    SCOPED_TRACE(through);
+    const CommandResult device =
+        RunCommand("sh -c '" + Host("validate --only loads --junit /dev/stdout") + through + "'");
+    EXPECT_EQ(0, device.status) << device.err;
+    EXPECT_NE(std::string::npos, device.out.find("<testsuites>")) << device.out;
+    EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
+  }
+}
+
 TEST(HostileOutput, AFailedRenderLeavesTheOldImage) {
   ScratchPlugin unnamed; // registers no shader: the render fails after the output is checked
   unnamed.Write("strings_us/c4d_strings.str", "STRINGTABLE { IDS_FRESNEL \"\"; }\n");

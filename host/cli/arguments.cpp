@@ -1,5 +1,7 @@
 #include "cli/arguments.h"
 
+#include "support/output_file.h"
+
 #include "support/numbers.h"
 #include "support/quote.h"
 
@@ -58,6 +60,11 @@ std::vector<float> IndexListArgument(const std::string &text, const std::string 
   std::vector<float> indices;
   for (const std::string &part : SplitCommas(text)) indices.push_back(ToSingle(NumberArgument(part, option)));
   return indices;
+}
+
+void RefuseOutputOntoPlugin(const std::string &output, const std::string &module_path, const std::string &folder) {
+  RefuseOutputOnto(output, module_path, "the module under test");
+  RefuseOutputOnto(output, folder + "/res", "in the plug-in's resources");
 }
 
 } // namespace orvane

@@ -33,6 +33,10 @@ std::vector<std::string> ListArgument(const std::string &text, const std::string
 // A comma-separated list of indices, each as a container stores it.
 std::vector<float> IndexListArgument(const std::string &text, const std::string &option);
 
+// OutputError when an output path names the module loaded from folder, or a
+// file of its resources: what a command writes never overwrites the plug-in.
+void RefuseOutputOntoPlugin(const std::string &output, const std::string &module_path, const std::string &folder);
+
 } // namespace orvane
 
 #endif

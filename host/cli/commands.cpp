@@ -198,6 +198,8 @@ int ValidateCommand(const std::string &folder, const HostOptions &host, const Co
   if (const auto skip = line.Value("--skip")) request.skip = ListArgument(*skip, "--skip");
   request.json = line.Value("--json").value_or("");
   request.junit = line.Value("--junit").value_or("");
+  if (!request.json.empty() && !request.junit.empty() && SameOutputTarget(request.json, request.junit))
+    throw UsageError("--json and --junit name the same file " + Quote(request.json));
   if (line.Flag("--list")) {
     ListChecks(stdout);
     return 0;
@@ -208,7 +210,17 @@ int ValidateCommand(const std::string &folder, const HostOptions &host, const Co
     return RunCheckInChild(*check, options);
   }
   try {
-    return Validate(request, stdout).failed == 0 ? 0 : 1;
+    const std::string module_path = Module::Locate(folder, host.module);
+    for (const std::string *report : {&request.json, &request.junit})
+      if (!report->empty()) RefuseOutputOntoPlugin(*report, module_path, folder);
+  } catch (const HostError &error) {
+    throw UsageError(error.what());
+  }
+  // A report on standard output has it to itself; the check lines go to
+  // standard error then.
+  const bool report_on_stdout = request.json == kStandardOutputPath || request.junit == kStandardOutputPath;
+  try {
+    return Validate(request, report_on_stdout ? stderr : stdout).failed == 0 ? 0 : 1;
   } catch (const ValidateSetupError &error) {
     throw UsageError(error.what());
   }

@@ -76,6 +76,7 @@ void CheckRenderArguments(const CommandLine &line) {
 void PreviewCommand(Module &module, const CommandLine &args) {
   PreviewCommandLine line = ParsePreview(args);
   // Found out before a long render starts; the target itself is left as it is.
+  RefuseOutputOntoPlugin(line.output, module.path(), module.folder());
   CheckOutputFile(line.output);
   const auto start = std::chrono::steady_clock::now();
   bool shown = false;
@@ -94,6 +95,7 @@ void PreviewCommand(Module &module, const CommandLine &args) {
 
 void CurveCommand(Module &module, const CommandLine &args) {
   const CurveCommandLine line = ParseCurve(args);
+  if (!line.csv) RefuseOutputOntoPlugin(line.output, module.path(), module.folder());
   const CurveTable table = SampleCurves(module, line.iors);
   if (line.csv)
     WriteStandardOutput(CurveCsv(table));

@@ -39,9 +39,15 @@ bool Contains(const std::vector<std::string> &ids, const char *id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+// A report on standard output is written once, whole, at the end.
+void WriteReport(const std::string &path, const RunReport &report, std::string (*format)(const RunReport &)) {
+  if (path.empty() || (path == kStandardOutputPath && !report.complete)) return;
+  WriteOutputFile(path, format(report));
+}
+
 void WriteReports(const ValidateRequest &request, const RunReport &report) {
-  if (!request.json.empty()) WriteOutputFile(request.json, JsonReport(report));
-  if (!request.junit.empty()) WriteOutputFile(request.junit, JunitReport(report));
+  WriteReport(request.json, report, JsonReport);
+  WriteReport(request.junit, report, JunitReport);
 }
 
 // The lines reach out as they are written; a run whose lines cannot be
