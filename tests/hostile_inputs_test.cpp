@@ -450,6 +450,31 @@ TEST(HostileOutput, WriteErrorsAreErrorsAndTheDeviceStays) {
 }
 
 #ifdef ORVANE_WITH_RENDER
+// Under a limit on memory that 1024 thread stacks do not fit in, the host
+// says it cannot start them, as its own failure: preview refuses, and the
+// validator reports the check as the host's error and goes on. (The
+// sanitizers reserve more memory than such a limit allows.)
+TEST(HostileLimits, ThreadsThatCannotStartAreTheHostsError) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers cannot run under a limit on memory";
+#endif
+  const auto limited = [](const std::string &arguments) {
+    return RunCommand("sh -c 'ulimit -v 800000 && exec " + Host(arguments) + "'");
+  };
+#ifdef ORVANE_WITH_RENDER
+  ExpectRefused(limited("preview --threads 1024 --size 1024x1024 --samples 1 -o /dev/null"),
+                "orvane-host: cannot start 1024 threads: ");
+#endif
+  const CommandResult validate = limited("validate --only loads,threads --threads 1024");
+  EXPECT_EQ(1, validate.status) << validate.err;
+  EXPECT_NE(std::string::npos, validate.out.find("PASS: ")) << validate.out;
+  EXPECT_NE(std::string::npos,
+            validate.out.find("ERROR: Output on one node from many threads at once returns what one thread "
+                              "returns: the host cannot run the check: cannot start 1024 threads: "))
+      << validate.out;
+  EXPECT_EQ(std::string::npos, validate.out.find("crashed")) << validate.out;
+}
+
 // Outputs that name links, read-only files, the plug-in itself or one file
 // twice: a link stays a link and its file is written, a file keeps its
 // permission bits, and what may not be written is refused with the file
@@ -489,7 +514,8 @@ TEST(HostileOutput, LinksArePathsToTheirFilesAndThePluginIsNeverOverwritten) {
     std::string error;
   } refused[] = {
       {validate + " --json " + module, "orvane-host: " + module + " is the module under test"},
-      {validate + " --junit " + dir + "/module-link", "orvane-host: " + dir + "/module-link is the module under test"},
+      {validate + " --junit " + dir + "/module-link",
+       "orvane-host: " + dir + "/module-link is the module under test"},
       {validate + " --json " + plugin.folder() + "/res/c4d_symbols.h",
        "orvane-host: " + plugin.folder() + "/res/c4d_symbols.h is in the plug-in's resources"},
       {validate + " --json " + dir + "/link.json --junit " + dir + "/real.json",

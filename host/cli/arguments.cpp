@@ -62,7 +62,8 @@ std::vector<float> IndexListArgument(const std::string &text, const std::string 
   return indices;
 }
 
-void RefuseOutputOntoPlugin(const std::string &output, const std::string &module_path, const std::string &folder) {
+void RefuseOutputOntoPlugin(const std::string &output, const std::string &module_path,
+                            const std::string &folder) {
   RefuseOutputOnto(output, module_path, "the module under test");
   RefuseOutputOnto(output, folder + "/res", "in the plug-in's resources");
 }

@@ -35,7 +35,8 @@ std::vector<float> IndexListArgument(const std::string &text, const std::string 
 
 // OutputError when an output path names the module loaded from folder, or a
 // file of its resources: what a command writes never overwrites the plug-in.
-void RefuseOutputOntoPlugin(const std::string &output, const std::string &module_path, const std::string &folder);
+void RefuseOutputOntoPlugin(const std::string &output, const std::string &module_path,
+                            const std::string &folder);
 
 } // namespace orvane
 

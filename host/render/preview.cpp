@@ -10,6 +10,7 @@
 #include "runtime/render_records.h"
 #include "runtime/shader_node.h"
 #include "support/splitmix.h"
+#include "support/thread_group.h"
 #include "support/vec3.h"
 
 namespace orvane {
@@ -175,13 +176,12 @@ GreyImage RenderPreview(Module &module, const PreviewOptions &options) {
 
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const int threads = std::clamp(options.threads > 0 ? options.threads : static_cast<int>(cores), 1, tiles);
-  std::vector<std::thread> workers;
-  for (int i = 0; i < threads; ++i) workers.emplace_back(render_tiles);
+  ThreadGroup workers(threads, [&](int) { render_tiles(); });
   while (options.progress && done_tiles.load() < tiles) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     options.progress(static_cast<double>(done_tiles.load()) / tiles);
   }
-  for (std::thread &worker : workers) worker.join();
+  workers.Join();
   for (auto &node : nodes) node->FreeRender();
   return image;
 }

@@ -36,8 +36,11 @@ inline Verdict Expected(const std::string &expected, const std::string &seen) {
 }
 
 // What a check's run came to, as the report names it.
-enum class CheckStatus { Passed, Failed, Crashed, TimedOut, Skipped };
-const char *StatusName(CheckStatus status); // "passed", "failed", "crashed", "timed-out", "skipped"
+// HostError is the host's own failure to run the check (it could not start
+// the threads the check needs), not a fault of the module.
+enum class CheckStatus { Passed, Failed, Crashed, TimedOut, Skipped, HostError };
+// "passed", "failed", "crashed", "timed-out", "skipped", "host-error"
+const char *StatusName(CheckStatus status);
 
 struct CheckResult {
   CheckStatus status = CheckStatus::Passed;

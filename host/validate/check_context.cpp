@@ -3,6 +3,7 @@
 #include "runtime/render_records.h"
 #include "samples/sample_generator.h"
 #include "support/numbers.h"
+#include "support/thread_group.h"
 #include "validate/check.h"
 
 namespace orvane {
@@ -14,6 +15,7 @@ const char *StatusName(CheckStatus status) {
   case CheckStatus::Crashed: return "crashed";
   case CheckStatus::TimedOut: return "timed-out";
   case CheckStatus::Skipped: return "skipped";
+  case CheckStatus::HostError: return "host-error";
   }
   return "?";
 }
@@ -114,6 +116,9 @@ CheckResult RunCheck(const CheckSpec &check, const ValidateOptions &options) {
       return CheckResult{CheckStatus::Skipped, "needs " + *unmet};
     }
     fault = check.run(context);
+  } catch (const ThreadStartError &error) {
+    context.Account();
+    return CheckResult{CheckStatus::HostError, std::string("the host cannot run the check: ") + error.what()};
   } catch (const std::exception &error) {
     fault = Fault{"the check to run", error.what()};
   }

@@ -10,7 +10,7 @@ namespace orvane {
 namespace {
 
 // The statuses' letters, in the order of CheckStatus.
-const char kStatusLetters[] = "PFCTS";
+const char kStatusLetters[] = "PFCTSH";
 
 } // namespace
 

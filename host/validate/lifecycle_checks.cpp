@@ -9,6 +9,7 @@
 #include "samples/sample_generator.h"
 #include "support/bits.h"
 #include "support/splitmix.h"
+#include "support/thread_group.h"
 #include "validate/check.h"
 #include "validate/main_entry_model.h"
 
@@ -178,9 +179,8 @@ Verdict Threads(CheckContext &context) {
     std::vector<OrvVector> expected;
     for (const SampleLine &sample : samples) expected.push_back(Shade(*node, sample));
     std::vector<std::vector<OrvVector>> seen(static_cast<size_t>(threads));
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-      workers.emplace_back([&, t]() {
+    {
+      ThreadGroup workers(threads, [&](int t) {
         // Each thread starts elsewhere in the samples, so that different
         // samples are in flight at once.
         std::vector<OrvVector> &mine = seen[static_cast<size_t>(t)];
@@ -192,7 +192,6 @@ Verdict Threads(CheckContext &context) {
         }
       });
     }
-    for (std::thread &worker : workers) worker.join();
     for (int t = 0; t < threads; ++t)
       for (size_t i = 0; i < samples.size(); ++i)
         if (!SameBits(expected[i], seen[static_cast<size_t>(t)][i]))

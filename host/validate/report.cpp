@@ -65,7 +65,7 @@ std::string JsonReport(const RunReport &report) {
   if (!report.complete) json["message"] = kIncomplete;
   nlohmann::json summary = nlohmann::json::object();
   for (const CheckStatus status : {CheckStatus::Passed, CheckStatus::Failed, CheckStatus::Crashed,
-                                   CheckStatus::TimedOut, CheckStatus::Skipped})
+                                   CheckStatus::TimedOut, CheckStatus::Skipped, CheckStatus::HostError})
     summary[StatusName(status)] = Count(report, status);
   json["summary"] = summary;
   nlohmann::json checks = nlohmann::json::array();
@@ -88,9 +88,9 @@ std::string JunitReport(const RunReport &report) {
   const size_t tests = report.outcomes.size() + (report.complete ? 0 : 1);
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites>\n";
   xml += "  <testsuite name=\"orvane-host validate\" tests=\"" + std::to_string(tests) + "\" failures=\"" +
-         std::to_string(failures) + "\" errors=\"0\" skipped=\"" +
-         std::to_string(Count(report, CheckStatus::Skipped)) + "\" time=\"" + Seconds(TotalSeconds(report)) +
-         "\">\n";
+         std::to_string(failures) + "\" errors=\"" + std::to_string(Count(report, CheckStatus::HostError)) +
+         "\" skipped=\"" + std::to_string(Count(report, CheckStatus::Skipped)) + "\" time=\"" +
+         Seconds(TotalSeconds(report)) + "\">\n";
   xml += "    <properties>\n";
   xml += "      <property name=\"module\" value=\"" + Xml(report.module) + "\"/>\n";
   xml += "      <property name=\"host_version\" value=\"" + std::to_string(o.host.version) + "\"/>\n";
@@ -108,6 +108,9 @@ std::string JunitReport(const RunReport &report) {
     xml += ">\n";
     if (r.status == CheckStatus::Skipped) {
       xml += "      <skipped message=\"" + Xml(r.message) + "\"/>\n";
+    } else if (r.status == CheckStatus::HostError) {
+      xml += "      <error type=\"host-error\" message=\"" + Xml(r.message) + "\">" +
+             Xml(std::string(outcome.check->title) + ": " + r.message) + "</error>\n";
     } else {
       xml += "      <failure type=\"" + std::string(StatusName(r.status)) + "\" message=\"" + Xml(r.message) +
              "\">" + Xml(std::string(outcome.check->title) + ": " + r.message) + "</failure>\n";

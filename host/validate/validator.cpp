@@ -61,6 +61,7 @@ const char *Prefix(CheckStatus status) {
   switch (status) {
   case CheckStatus::Passed: return "PASS";
   case CheckStatus::Skipped: return "SKIP";
+  case CheckStatus::HostError: return "ERROR";
   default: return "FAIL";
   }
 }

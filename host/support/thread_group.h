@@ -1,0 +1,39 @@
+// Threads started together and joined together. Starting a thread can fail
+// (the system's limits on threads or memory); a group that cannot start all
+// it was asked for says so as an error of the host, never by aborting.
+#ifndef ORVANE_HOST_SUPPORT_THREAD_GROUP_H
+#define ORVANE_HOST_SUPPORT_THREAD_GROUP_H
+
+#include <functional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace orvane {
+
+// "cannot start N threads: REASON".
+class ThreadStartError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+class ThreadGroup {
+public:
+  // Starts count threads, the i-th running body(i). When one cannot start,
+  // those started are joined (they run body to its end) and ThreadStartError
+  // is thrown.
+  ThreadGroup(int count, const std::function<void(int)> &body);
+  // Joins every thread not joined yet.
+  ~ThreadGroup();
+  void Join();
+
+  ThreadGroup(const ThreadGroup &) = delete;
+  ThreadGroup &operator=(const ThreadGroup &) = delete;
+
+private:
+  std::vector<std::thread> threads_;
+};
+
+} // namespace orvane
+
+#endif
