@@ -105,7 +105,10 @@ TEST(MainEntry, KeepsAPathOfAnyLength) {
   // The host was asked for the resource of the kept path's folder.
   const std::vector<std::string> found = module->diagnostics();
   ASSERT_EQ(1u, found.size());
-  EXPECT_NE(std::string::npos, found[0].find(folder + "/res/c4d_symbols.h")) << found[0];
+  // The folder is the module's text: cut, with the file within it whole.
+  EXPECT_EQ(0u, found[0].find("resource_load: " + folder.substr(0, 60) +
+                              "\xE2\x80\xA6(10000 bytes)/res/c4d_symbols.h"))
+      << found[0];
   module->End();
   EXPECT_EQ(0, module->live_allocations());
 }

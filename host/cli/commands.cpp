@@ -71,23 +71,29 @@ std::string DefaultText(const ShaderNode &node, const Parameter &parameter) {
 
 void InfoCommand(Module &module) {
   if (module.shaders().empty()) std::printf("no plug-ins registered\n");
-  for (const RegisteredShader &shader : module.shaders()) {
-    std::printf("plug-in %d \"%s\": shader, info %d\n", shader.id, shader.name.c_str(), shader.info);
+  // The shaders registered by start; a module that registers more while its
+  // nodes are made adds them behind, where this loop does not go.
+  const size_t registered = module.shaders().size();
+  for (size_t i = 0; i < registered; ++i) {
+    const RegisteredShader &shader = module.shaders()[i];
+    std::printf("plug-in %d \"%s\": shader, info %d\n", shader.id, ModuleText(shader.name).c_str(),
+                shader.info);
     if (shader.description_name.empty()) continue;
     if (!shader.description) {
-      std::printf("  description %s: not registered\n", shader.description_name.c_str());
+      std::printf("  description %s: not registered\n", ModuleText(shader.description_name).c_str());
       continue;
     }
     const Description &description = *shader.description;
-    std::printf("  description %s \"%s\"\n", description.name.c_str(), description.label.c_str());
+    std::printf("  description %s \"%s\"\n", ModuleText(description.name).c_str(),
+                ModuleText(description.label).c_str());
     const std::shared_ptr<ShaderNode> node = module.NewNode(shader.id);
     for (const Parameter &parameter : description.parameters) {
-      std::string line = "    " + std::to_string(parameter.id) + " " + parameter.symbol + " " +
+      std::string line = "    " + std::to_string(parameter.id) + " " + ModuleText(parameter.symbol) + " " +
                          ParameterTypeName(parameter.type) + " default " + DefaultText(*node, parameter);
       if (parameter.min) line += " min " + FormatNumber(*parameter.min);
       if (parameter.max) line += " max " + FormatNumber(*parameter.max);
       if (parameter.step) line += " step " + FormatNumber(*parameter.step);
-      line += " \"" + parameter.label + "\"";
+      line += " \"" + ModuleText(parameter.label) + "\"";
       std::printf("%s\n", line.c_str());
     }
   }

@@ -20,6 +20,7 @@
 #endif
 #include "runtime/module.h"
 #include "support/output_file.h"
+#include "support/quote.h"
 
 namespace {
 
@@ -91,9 +92,9 @@ int Run(int argc, char **argv) {
   const std::vector<std::string> diagnostics = module->diagnostics();
   const std::vector<std::string> left = module->Shutdown();
   for (const std::string &diagnostic : diagnostics)
-    std::fprintf(stderr, "orvane-host: %s\n", diagnostic.c_str());
+    std::fprintf(stderr, "orvane-host: %s\n", Escaped(diagnostic).c_str());
   for (const std::string &leftover : left)
-    std::fprintf(stderr, "orvane-host: at unload: %s\n", leftover.c_str());
+    std::fprintf(stderr, "orvane-host: at unload: %s\n", Escaped(leftover).c_str());
   return diagnostics.empty() && left.empty() ? status : 2;
 }
 
@@ -108,7 +109,7 @@ int main(int argc, char **argv) {
     return Run(argc, argv);
   } catch (const std::exception &error) {
     std::fflush(stdout);
-    std::fprintf(stderr, "orvane-host: %s\n", error.what());
+    std::fprintf(stderr, "orvane-host: %s\n", Escaped(error.what()).c_str());
     return 2;
   }
 }

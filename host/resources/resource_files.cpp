@@ -12,6 +12,9 @@ namespace orvane {
 namespace {
 
 constexpr size_t kMaxResourceFileBytes = 1 << 20;
+// The longest description name: its files' names (NAME.res) must still fit in
+// the 255 bytes a file name may have.
+constexpr size_t kMaxResourceNameBytes = 200;
 // How deep GROUPs may nest. A real description nests a few levels; the limit
 // keeps the reader's recursion, and its stack, small.
 constexpr int kMaxGroupDepth = 64;
@@ -322,7 +325,9 @@ std::map<int32_t, std::string> ResourceFolder::LoadStrings() const {
 
 Description ResourceFolder::LoadDescription(const std::string &name) const {
   if (!IsResourceName(name))
-    throw ResourceError(folder_, 0, "description name '" + name + "' is not a plain identifier");
+    throw ResourceError(folder_, 0, "description name " + Quote(name) + " is not a plain identifier");
+  if (name.size() > kMaxResourceNameBytes)
+    throw ResourceError(folder_, 0, "description name " + Quote(name) + " is longer than a file name may be");
   const std::string header = Path("description/" + name + ".h");
   const Symbols symbols = ParseSymbolHeader(header, ReadResourceFile(header));
   const std::string header_name = "description/" + name + ".h";

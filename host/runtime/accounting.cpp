@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "runtime/host_error.h"
+#include "support/quote.h"
 
 namespace orvane {
 
@@ -124,9 +125,10 @@ std::vector<std::string> Accounting::LeftOver() const {
   for (const auto &[memory, allocation] : allocations_)
     lines.push_back(std::to_string(allocation.size) + " bytes allocated at " + allocation.file + ":" +
                     std::to_string(allocation.line) + " were not released");
-  for (const OrvString *s : strings_) lines.push_back("string \"" + s->text + "\" was not destroyed");
+  for (const OrvString *s : strings_)
+    lines.push_back("string \"" + ModuleText(s->text) + "\" was not destroyed");
   for (const OrvResource *resource : resources_)
-    lines.push_back("resource of " + resource->folder + " was not released");
+    lines.push_back("resource of " + ModuleText(resource->folder) + " was not released");
   return lines;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "runtime/host_error.h"
+#include "support/quote.h"
 #include "support/utf8.h"
 
 namespace orvane {
@@ -18,9 +19,24 @@ HostServices &Of(const OrvHostTable *table) {
 
 // Runs body on the services of table, counting the call; any fault becomes
 // a diagnostic named after the entry, and the entry answers fallback.
+// Why a call may not be served now, or null when it may.
+const char *OutOfPlace(const HostServices &services) {
+  if (std::this_thread::get_id() != services.main_thread) return " from a thread other than the main thread";
+  switch (services.state.load()) {
+  case TableState::BeforeInit: return " before the module's system init";
+  case TableState::Ended: return " after the module's last end";
+  case TableState::Open: break;
+  }
+  return nullptr;
+}
+
 template <typename R, typename F> R Serve(const OrvHostTable *table, const char *entry, R fallback, F body) {
   HostServices &services = Of(table);
   services.calls.fetch_add(1, std::memory_order_relaxed);
+  if (const char *why = OutOfPlace(services)) {
+    services.accounting.Diagnose(entry + std::string(why));
+    return fallback;
+  }
   try {
     return body(services);
   } catch (const std::exception &error) {
@@ -38,8 +54,18 @@ OrvResource *ORV_CALL ResourceLoad(const OrvHostTable *table, const char *folder
     if (folder == nullptr) throw HostError("null folder");
     auto resource = std::make_unique<OrvResource>();
     resource->folder = folder;
-    for (const auto &[id, text] : ResourceFolder(folder, s.options.language).LoadStrings())
-      resource->strings[id].text = text;
+    try {
+      for (const auto &[id, text] : ResourceFolder(folder, s.options.language).LoadStrings())
+        resource->strings[id].text = text;
+    } catch (const ResourceError &error) {
+      // The folder is the module's text: shown cut, the file within it whole.
+      const std::string &file = error.file();
+      const size_t length = std::strlen(folder);
+      const std::string shown =
+          file.compare(0, length, folder) == 0 ? ModuleText(folder) + file.substr(length) : ModuleText(file);
+      throw HostError(shown + (error.line() > 0 ? ":" + std::to_string(error.line()) : "") + ": " +
+                      error.message());
+    }
     return s.accounting.AddResource(std::move(resource));
   });
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "orvane_abi.h"
 #include "runtime/accounting.h"
@@ -23,8 +24,15 @@ struct HostOptions {
                                // extension
 };
 
+// Where the module stands, as the table's entries see it: every entry is
+// [open], from the first system init (the module may allocate while it
+// answers it) to the return of the end action that balances the last.
+enum class TableState { BeforeInit, Open, Ended };
+
 // Everything the table's entries read and change for one module.
 struct HostServices {
+  std::thread::id main_thread; // the host's main thread: the one that loaded the module
+  std::atomic<TableState> state{TableState::BeforeInit};
   HostOptions options;
   std::string folder; // the plug-in folder, where descriptions are read
   Accounting accounting;
@@ -42,7 +50,10 @@ struct HostContext {
 
 // Fills in context's table for services: the version, the size and every
 // entry. Each entry counts its call, turns every fault into a diagnostic and
-// never lets an exception cross into the module.
+// never lets an exception cross into the module. A call from another thread
+// than the main one, or outside the open state, does nothing but leave a
+// diagnostic naming the entry, the thread or the state, and answers as for a
+// bad handle.
 void InitHostTable(HostContext &context, HostServices &services);
 
 } // namespace orvane

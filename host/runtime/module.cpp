@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace orvane {
 
@@ -49,6 +50,7 @@ Module::Module(std::string folder, std::string path, std::unique_ptr<DynamicLibr
     : path_(std::move(path)), library_(std::move(library)), main_(main) {
   services_.options = std::move(options);
   services_.folder = std::move(folder);
+  services_.main_thread = std::this_thread::get_id();
   InitHostTable(context_, services_);
 }
 
@@ -76,14 +78,29 @@ Module::~Module() { Shutdown(); }
 
 int32_t Module::Main(int32_t action, void *arg1, void *arg2, void *arg3) {
   if (library_ == nullptr) throw HostError(path_ + " is unloaded");
-  return main_(action, arg1, arg2, arg3);
+  if (action == ORV_ACTION_SYSTEM_INIT) {
+    const TableState before = services_.state.load();
+    // The module may call the table while it answers its first system init.
+    if (open_inits_ == 0) services_.state = TableState::Open;
+    const int32_t answer = main_(action, arg1, arg2, arg3);
+    if (answer == ORV_ANSWER_OK)
+      ++open_inits_;
+    else if (open_inits_ == 0)
+      services_.state = before;
+    return answer;
+  }
+  const int32_t answer = main_(action, arg1, arg2, arg3);
+  // The module has ended: what it registered ends with it, and so does its
+  // use of the table.
+  if (action == ORV_ACTION_END && open_inits_ > 0 && --open_inits_ == 0) {
+    services_.registry.Clear();
+    services_.state = TableState::Ended;
+  }
+  return answer;
 }
 
 int32_t Module::SystemInit() {
-  const int32_t answer =
-      Main(ORV_ACTION_SYSTEM_INIT, &context_.table, nullptr, const_cast<char *>(path_.c_str()));
-  if (answer == 1) ++open_inits_;
-  return answer;
+  return Main(ORV_ACTION_SYSTEM_INIT, &context_.table, nullptr, const_cast<char *>(path_.c_str()));
 }
 
 int32_t Module::Message(int32_t id, void *data) {
@@ -93,12 +110,7 @@ int32_t Module::Message(int32_t id, void *data) {
 
 int32_t Module::Start() { return Main(ORV_ACTION_START); }
 
-int32_t Module::End() {
-  const int32_t answer = Main(ORV_ACTION_END);
-  // The module has ended: what it registered ends with it.
-  if (open_inits_ > 0 && --open_inits_ == 0) services_.registry.Clear();
-  return answer;
-}
+int32_t Module::End() { return Main(ORV_ACTION_END); }
 
 int32_t Module::Send(int32_t action, int32_t message_id) {
   switch (action) {

@@ -34,7 +34,9 @@ public:
   static std::string Locate(const std::string &folder, const std::string &name);
   ~Module();
 
-  // c4d_main itself.
+  // c4d_main itself. System inits that answer ORV_ANSWER_OK and the end
+  // actions that balance them are counted, whoever's table they carry: the
+  // table is open from the first until the last returns.
   int32_t Main(int32_t action, void *arg1 = nullptr, void *arg2 = nullptr, void *arg3 = nullptr);
   // System init with this host's table and the module's path.
   int32_t SystemInit();
@@ -59,7 +61,7 @@ public:
   // HostError when no such shader is registered or its allocator fails.
   std::shared_ptr<ShaderNode> NewNode(int32_t id, bool with_container = true);
 
-  const std::vector<RegisteredShader> &shaders() const { return services_.registry.shaders(); }
+  const std::deque<RegisteredShader> &shaders() const { return services_.registry.shaders(); }
   const RegisteredShader *FindShader(int32_t id) const { return services_.registry.Find(id); }
   // The first shader registered, or HostError saying there is none.
   const RegisteredShader &FirstShader() const;

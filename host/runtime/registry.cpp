@@ -1,6 +1,7 @@
 #include "runtime/registry.h"
 
 #include "runtime/host_error.h"
+#include "support/quote.h"
 
 namespace orvane {
 
@@ -18,9 +19,9 @@ const Parameter *Lookup(const RegisteredShader &shader, const std::string &symbo
 const Parameter &RegisteredShader::ParameterNamed(const std::string &symbol, ParameterType type) const {
   const Parameter *parameter = Lookup(*this, symbol, type);
   if (parameter == nullptr)
-    throw HostError("shader " + std::to_string(id) + " declares no " + ParameterTypeName(type) + " " +
-                    symbol +
-                    (description ? " in its description " + description->name : " (it has no description)"));
+    throw HostError(
+        "shader " + std::to_string(id) + " declares no " + ParameterTypeName(type) + " " + symbol +
+        (description ? " in its description " + ModuleText(description->name) : " (it has no description)"));
   return *parameter;
 }
 

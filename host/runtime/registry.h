@@ -4,6 +4,7 @@
 #define ORVANE_HOST_RUNTIME_REGISTRY_H
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,13 +38,16 @@ public:
   // A shader; the description registered for its id joins it when the names
   // agree. HostError when its id is registered already.
   void AddShader(RegisteredShader shader);
+  // References and pointers to a shader stay valid until Clear, however many
+  // the module registers after it (a module may register from a node's alloc
+  // or init, while the host holds one).
   const RegisteredShader *Find(int32_t id) const;
-  const std::vector<RegisteredShader> &shaders() const { return shaders_; }
+  const std::deque<RegisteredShader> &shaders() const { return shaders_; }
   // Forgets everything: the module has ended.
   void Clear();
 
 private:
-  std::vector<RegisteredShader> shaders_;
+  std::deque<RegisteredShader> shaders_; // grows at the end only
   std::map<int32_t, Description> descriptions_;
 };
 

@@ -14,8 +14,22 @@ constexpr size_t kQuotedLength = 60;
 // after it when it was cut.
 std::string Abbreviate(const std::string &text);
 
-// 'text', abbreviated.
+// 'text', abbreviated, its control characters escaped (see Escaped).
 std::string Quote(const std::string &text);
+
+// text with every control character, and every byte that starts no valid
+// UTF-8 character, written as an escape: \n, \r, \t, else \xNN. What is
+// left cannot break a line or steer a terminal. Backslashes stay as they are.
+std::string Escaped(const std::string &text);
+
+// Text a module handed the host (a name, a description, a string, a path),
+// as a line may show it: escaped, and cut after kQuotedLength characters with
+// "…" and its whole length, as in "Fresnel…(1048576 bytes)".
+std::string ModuleText(const std::string &text);
+
+// At most limit bytes of text, cut at a character's start, with "…" after it
+// when it was cut.
+std::string CutAt(const std::string &text, size_t limit);
 
 } // namespace orvane
 

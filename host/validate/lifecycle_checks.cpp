@@ -8,6 +8,7 @@
 
 #include "samples/sample_generator.h"
 #include "support/bits.h"
+#include "support/quote.h"
 #include "support/splitmix.h"
 #include "support/thread_group.h"
 #include "validate/check.h"
@@ -108,7 +109,8 @@ Verdict Registration(CheckContext &context) {
 Verdict DescribedParameters(CheckContext &context) {
   const RegisteredShader &shader = context.Shader();
   if (!shader.description)
-    return Expected("the description " + shader.description_name + " registered from the resource files",
+    return Expected("the description " + ModuleText(shader.description_name) +
+                        " registered from the resource files",
                     "none");
   if (shader.description->parameters.empty()) return Expected("parameters", "an empty description");
   const std::shared_ptr<ShaderNode> node = context.NewNode();
@@ -116,7 +118,7 @@ Verdict DescribedParameters(CheckContext &context) {
     const bool real = parameter.type == ParameterType::Real;
     const bool matches = real ? node->HoldsReal(parameter.id) : node->HoldsInteger(parameter.id);
     if (!matches)
-      return Expected(parameter.symbol + " (" + Text(parameter.id) + ") to hold a " +
+      return Expected(ModuleText(parameter.symbol) + " (" + Text(parameter.id) + ") to hold a " +
                           ParameterTypeName(parameter.type) + " after Init",
                       node->Holds(parameter.id) ? "another type" : "no value");
   }

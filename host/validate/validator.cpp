@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "support/output_file.h"
+#include "support/quote.h"
 #include "support/splitmix.h"
 #include "validate/isolation.h"
 #include "validate/report.h"
@@ -28,6 +29,9 @@ const CheckSpec *FindCheck(const std::string &id) {
 }
 
 namespace {
+
+// The most of a check's message the lines and reports show.
+constexpr size_t kReportedMessageBytes = 1024;
 
 void RequireKnown(const std::vector<std::string> &ids, const char *option) {
   for (const std::string &id : ids)
@@ -103,7 +107,10 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
   ValidateSummary summary;
   for (const CheckSpec *check : checks) {
     const auto start = std::chrono::steady_clock::now();
-    const CheckResult result = RunIsolated(*check, request.options);
+    CheckResult result = RunIsolated(*check, request.options);
+    // The message comes from a process the module ran in: it reaches the
+    // line and the reports escaped, and no longer than a report keeps.
+    result.message = CutAt(Escaped(result.message), kReportedMessageBytes);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     report.outcomes.push_back(CheckOutcome{check, result, seconds});
     if (result.status == CheckStatus::Passed)
