@@ -106,8 +106,8 @@ TEST(MainEntry, KeepsAPathOfAnyLength) {
   const std::vector<std::string> found = module->diagnostics();
   ASSERT_EQ(1u, found.size());
   // The folder is the module's text: cut, with the file within it whole.
-  EXPECT_EQ(0u, found[0].find("resource_load: " + folder.substr(0, 60) +
-                              "\xE2\x80\xA6(10000 bytes)/res/c4d_symbols.h"))
+  EXPECT_EQ(0u, found[0].find("resource_load: " + folder.substr(0, 60) + "\xE2\x80\xA6(" +
+                              std::to_string(folder.size()) + " bytes)/res/c4d_symbols.h"))
       << found[0];
   module->End();
   EXPECT_EQ(0, module->live_allocations());
