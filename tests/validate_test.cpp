@@ -65,6 +65,23 @@ CommandResult Validate(const std::string &arguments) {
   return RunCommand(HostCommand() + " validate " + arguments);
 }
 
+// 85,000 strings, each resource file under the size a resource file may
+// have: the host reads each file once per check's process, so the hardest
+// run passes at the default timeout.
+TEST(Validate, LargeResourcesPassTheHardestRunInTime) {
+  ScratchPlugin plugin;
+  std::string header = "enum {\n  IDS_FRESNEL = 10000,\n", table = "STRINGTABLE {\n  IDS_FRESNEL \"Fresnel\";\n";
+  for (int i = 0; i < 85000; ++i) {
+    header += "A" + std::to_string(i) + ",\n";
+    table += "A" + std::to_string(i) + " \"\";\n";
+  }
+  plugin.Write("c4d_symbols.h", header + "};\n");
+  plugin.Write("strings_us/c4d_strings.str", table + "}\n");
+  const CommandResult result = Validate("--strictness 10 --plugin " + plugin.folder());
+  EXPECT_EQ(0, result.status) << result.out << result.err;
+  EXPECT_EQ(0u, LastLine(result.out).find("validate: all 19 checks passed")) << result.out;
+}
+
 TEST(Validate, TheBuiltPluginPassesAtEveryStrictness) {
   for (const int strictness : {1, 2, 3, 5, 10}) {
     SCOPED_TRACE(strictness);

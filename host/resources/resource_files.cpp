@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "support/quote.h"
 
@@ -316,11 +319,65 @@ std::string ResourceFolder::StringsPath(const std::string &relative) const {
   return Path("strings_us/" + relative);
 }
 
+namespace {
+
+// What identifies one version of a file: its size and modification time, or
+// nothing when it cannot be read.
+struct FileStamp {
+  std::optional<std::pair<uintmax_t, std::filesystem::file_time_type>> version;
+  bool operator==(const FileStamp &other) const { return version == other.version; }
+};
+
+FileStamp StampOf(const std::string &path) {
+  std::error_code size_error, time_error;
+  const uintmax_t size = std::filesystem::file_size(path, size_error);
+  const auto time = std::filesystem::last_write_time(path, time_error);
+  if (size_error || time_error) return FileStamp{};
+  return FileStamp{std::make_pair(size, time)};
+}
+
+// What was parsed from a set of files, kept while none of them changes: a
+// host reads the same resource for every load of a module, and a validator's
+// check loads it many times. Any thread may use it.
+template <typename T> class ParsedFiles {
+public:
+  // parse's result for files, from an earlier parse of the same versions of
+  // them when there was one. parse may throw; a failure is not kept.
+  T Get(const std::vector<std::string> &files, const std::function<T()> &parse) {
+    std::string key;
+    std::vector<FileStamp> stamps;
+    for (const std::string &file : files) {
+      key += file + '\n';
+      stamps.push_back(StampOf(file));
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      const auto found = kept_.find(key);
+      if (found != kept_.end() && found->second.first == stamps) return found->second.second;
+    }
+    T parsed = parse();
+    std::lock_guard<std::mutex> lock(mutex_);
+    kept_[key] = std::make_pair(stamps, parsed);
+    return parsed;
+  }
+
+private:
+  std::mutex mutex_;
+  std::map<std::string, std::pair<std::vector<FileStamp>, T>> kept_;
+};
+
+ParsedFiles<std::map<int32_t, std::string>> parsed_strings;
+ParsedFiles<Description> parsed_descriptions;
+
+} // namespace
+
 std::map<int32_t, std::string> ResourceFolder::LoadStrings() const {
   const std::string header = Path("c4d_symbols.h");
-  const Symbols symbols = ParseSymbolHeader(header, ReadResourceFile(header));
   const std::string table = StringsPath("c4d_strings.str");
-  return ParseStringTable(table, ReadResourceFile(table), symbols, "c4d_symbols.h", "").strings;
+  return parsed_strings.Get({header, table}, [&] {
+    const Symbols symbols = ParseSymbolHeader(header, ReadResourceFile(header));
+    return ParseStringTable(table, ReadResourceFile(table), symbols, "c4d_symbols.h", "").strings;
+  });
 }
 
 Description ResourceFolder::LoadDescription(const std::string &name) const {
@@ -328,6 +385,13 @@ Description ResourceFolder::LoadDescription(const std::string &name) const {
     throw ResourceError(folder_, 0, "description name " + Quote(name) + " is not a plain identifier");
   if (name.size() > kMaxResourceNameBytes)
     throw ResourceError(folder_, 0, "description name " + Quote(name) + " is longer than a file name may be");
+  const std::vector<std::string> files = {Path("description/" + name + ".h"),
+                                          Path("description/" + name + ".res"),
+                                          StringsPath("description/" + name + ".str")};
+  return parsed_descriptions.Get(files, [&] { return ParseDescriptionFiles(name); });
+}
+
+Description ResourceFolder::ParseDescriptionFiles(const std::string &name) const {
   const std::string header = Path("description/" + name + ".h");
   const Symbols symbols = ParseSymbolHeader(header, ReadResourceFile(header));
   const std::string header_name = "description/" + name + ".h";

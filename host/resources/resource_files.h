@@ -57,7 +57,8 @@ Description ParseDescription(const std::string &file, const std::string &text, c
 bool IsResourceName(const std::string &name);
 
 // The files of a plug-in folder. language is a code such as "us"; files of a
-// language that is not there are read from strings_us instead.
+// language that is not there are read from strings_us instead. What was read
+// is kept for the process while the files keep their sizes and times.
 class ResourceFolder {
 public:
   ResourceFolder(std::string folder, std::string language);
@@ -68,6 +69,7 @@ public:
   Description LoadDescription(const std::string &name) const;
 
 private:
+  Description ParseDescriptionFiles(const std::string &name) const;
   std::string Path(const std::string &relative) const;
   std::string StringsPath(const std::string &relative) const;
 
