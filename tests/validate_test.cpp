@@ -70,7 +70,8 @@ CommandResult Validate(const std::string &arguments) {
 // run passes at the default timeout.
 TEST(Validate, LargeResourcesPassTheHardestRunInTime) {
   ScratchPlugin plugin;
-  std::string header = "enum {\n  IDS_FRESNEL = 10000,\n", table = "STRINGTABLE {\n  IDS_FRESNEL \"Fresnel\";\n";
+  std::string header = "enum {\n  IDS_FRESNEL = 10000,\n",
+              table = "STRINGTABLE {\n  IDS_FRESNEL \"Fresnel\";\n";
   for (int i = 0; i < 85000; ++i) {
     header += "A" + std::to_string(i) + ",\n";
     table += "A" + std::to_string(i) + " \"\";\n";

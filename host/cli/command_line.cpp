@@ -61,7 +61,9 @@ const std::vector<CommandSpec> &Commands() {
         {"--json", "FILE", "write a JSON report"},
         {"--junit", "FILE", "write a JUnit XML report"},
         // How the Windows host runs one check in a process of its own.
-        {"--run-check", "ID", nullptr}}},
+        {"--run-check", "ID", nullptr},
+        {"--result-handle", "H", nullptr},
+        {"--result-token", "T", nullptr}}},
 #ifdef ORVANE_WITH_RENDER
       {"preview",
        "Renders spheres shaded by the module to a PNG file",

@@ -213,7 +213,12 @@ int ValidateCommand(const std::string &folder, const HostOptions &host, const Co
   if (const auto id = line.Value("--run-check")) {
     const CheckSpec *check = FindCheck(*id);
     if (check == nullptr) throw UsageError("--run-check: no check is called " + Quote(*id));
-    return RunCheckInChild(*check, options);
+    const std::optional<std::string> handle = line.Value("--result-handle");
+    const std::optional<std::string> token = line.Value("--result-token");
+    const IntegerText value = handle ? ParseInteger(*handle) : IntegerText{};
+    if (value.kind != IntegerText::Kind::Integer || value.value < 0 || !token)
+      throw UsageError("--run-check needs --result-handle and --result-token");
+    return RunCheckInChild(*check, options, static_cast<uint64_t>(value.value), *token);
   }
   try {
     const std::string module_path = Module::Locate(folder, host.module);

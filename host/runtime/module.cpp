@@ -154,8 +154,16 @@ const RegisteredShader &Module::FirstShader() const {
   return shaders().front();
 }
 
+std::vector<std::string> Module::ShutdownAndKeep() {
+  if (library_ == nullptr || kept_) return {};
+  kept_ = true;
+  services_.nodes.DisposeAll();
+  while (open_inits_ > 0) End();
+  return services_.accounting.LeftOver();
+}
+
 std::vector<std::string> Module::Shutdown() {
-  if (library_ == nullptr) return {};
+  if (library_ == nullptr || kept_) return {};
   services_.nodes.DisposeAll();
   while (open_inits_ > 0) End();
   std::vector<std::string> left = services_.accounting.LeftOver();

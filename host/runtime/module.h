@@ -55,6 +55,11 @@ public:
   // system init is balanced, unloads the module, and returns what the module
   // left unreleased, one line each. Safe to call twice.
   std::vector<std::string> Shutdown();
+  // The same, but the module stays loaded and what the host holds for it
+  // stays allocated: for a process about to end, in which threads of the
+  // module may still run its code and call the table. The Module must then
+  // be left alive too (never destroyed).
+  std::vector<std::string> ShutdownAndKeep();
 
   // A new node of shader id, initialised as the host makes nodes: allocated,
   // then init. The module disposes of it at shutdown if its owners have not.
@@ -98,6 +103,7 @@ private:
   HostServices services_;
   HostContext context_;
   int open_inits_ = 0;
+  bool kept_ = false; // ShutdownAndKeep ran
 };
 
 } // namespace orvane

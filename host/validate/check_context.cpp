@@ -62,8 +62,11 @@ const std::vector<SampleLine> &CheckContext::Samples() {
 
 std::optional<std::string> CheckContext::Account() {
   std::optional<std::string> first;
-  for (const Loaded &loaded : modules_) {
-    const std::vector<std::string> left = loaded.module->Shutdown();
+  for (Loaded &loaded : modules_) {
+    // The check's process ends right after the check: the module is ended
+    // but neither unloaded nor freed, since threads of its own may still be
+    // running its code and calling the table.
+    const std::vector<std::string> left = loaded.module->ShutdownAndKeep();
     const std::vector<std::string> diagnostics = loaded.module->diagnostics();
     if (first || !loaded.accounted) continue;
     if (!diagnostics.empty())
@@ -71,6 +74,7 @@ std::optional<std::string> CheckContext::Account() {
     else if (!left.empty())
       first = "at unload: " + left.front();
   }
+  for (Loaded &loaded : modules_) loaded.module.release();
   modules_.clear();
   started_ = nullptr;
   return first;

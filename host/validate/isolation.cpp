@@ -1,9 +1,10 @@
 #include "validate/isolation.h"
 
-#include <cstdio>
+#include <chrono>
 #include <cstring>
+#include <random>
 
-#include "support/output_file.h"
+#include "support/quote.h"
 
 namespace orvane {
 
@@ -12,7 +13,11 @@ namespace {
 // The statuses' letters, in the order of CheckStatus.
 const char kStatusLetters[] = "PFCTSH";
 
-} // namespace
+const char kFrameMark[] = "ORVANE-RESULT ";
+
+// The lines of a check's output shown, and the characters of each.
+constexpr size_t kShownLines = 4;
+constexpr size_t kShownLineBytes = 120;
 
 std::string EncodeResult(const CheckResult &result) {
   return std::string(1, kStatusLetters[static_cast<int>(result.status)]) + result.message;
@@ -27,15 +32,62 @@ bool DecodeResult(const std::string &text, CheckResult &result) {
   return true;
 }
 
-int RunCheckInChild(const CheckSpec &check, const ValidateOptions &options) {
-  CheckResult result;
+} // namespace
+
+CheckResult RunCheckCatching(const CheckSpec &check, const ValidateOptions &options) {
   try {
-    result = RunCheck(check, options);
+    return RunCheck(check, options);
   } catch (const std::exception &error) {
-    result = CheckResult{CheckStatus::Failed, std::string("expected the check to run, saw ") + error.what()};
+    return CheckResult{CheckStatus::Failed, std::string("expected the check to run, saw ") + error.what()};
   }
-  WriteStandardOutput(EncodeResult(result));
-  return 0;
+}
+
+std::string NewResultToken() {
+  std::random_device device;
+  // The clock as well, where a runtime's random device is weak.
+  std::seed_seq seed{device(), device(), device(), device(),
+                     static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
+  std::mt19937_64 random(seed);
+  const char digits[] = "0123456789abcdef";
+  std::string token;
+  for (int i = 0; i < 32; ++i) token += digits[random() & 15];
+  return token;
+}
+
+std::string ResultFrame(const std::string &token, const CheckResult &result) {
+  const std::string payload = EncodeResult(result);
+  return kFrameMark + token + " " + std::to_string(payload.size()) + "\n" + payload;
+}
+
+bool FindResultFrame(const std::string &bytes, const std::string &token, CheckResult &result) {
+  const std::string head = kFrameMark + token + " ";
+  for (size_t at = bytes.find(head); at != std::string::npos; at = bytes.find(head, at + 1)) {
+    size_t p = at + head.size();
+    uint64_t length = 0;
+    size_t digits = 0;
+    for (; p < bytes.size() && bytes[p] >= '0' && bytes[p] <= '9' && digits < 12; ++p, ++digits)
+      length = length * 10 + static_cast<uint64_t>(bytes[p] - '0');
+    if (digits == 0 || p >= bytes.size() || bytes[p] != '\n') continue;
+    ++p;
+    if (length > bytes.size() - p) continue; // not whole
+    if (DecodeResult(bytes.substr(p, static_cast<size_t>(length)), result)) return true;
+  }
+  return false;
+}
+
+std::string ShownOutput(const std::string &printed) {
+  std::string shown;
+  size_t lines = 0, start = 0;
+  while (start < printed.size()) {
+    size_t end = printed.find('\n', start);
+    if (end == std::string::npos) end = printed.size();
+    if (lines < kShownLines)
+      shown += "    | " + CutAt(Escaped(printed.substr(start, end - start)), kShownLineBytes) + "\n";
+    ++lines;
+    start = end + 1;
+  }
+  if (lines > kShownLines) shown += "    | (" + std::to_string(lines - kShownLines) + " more lines)\n";
+  return shown;
 }
 
 } // namespace orvane

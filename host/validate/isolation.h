@@ -1,34 +1,62 @@
-// Running one check apart from the validator, so that a module that crashes
-// or hangs in it fails that check and nothing more.
+// Running one check apart from the validator, so that a module that crashes,
+// hangs, prints or forks in it fails that check and nothing more.
 #ifndef ORVANE_HOST_VALIDATE_ISOLATION_H
 #define ORVANE_HOST_VALIDATE_ISOLATION_H
 
+#include <cstdint>
 #include <string>
 
 #include "validate/check.h"
 
 namespace orvane {
 
+// What the check's process said on its standard output and error, as the
+// lines after the check's own show it: a few lines, escaped and cut, each
+// behind "    | ".
+struct IsolatedResult {
+  CheckResult result;
+  std::string output;
+};
+
 // Runs check in a process of its own and waits at most options.timeout
-// seconds for its result, which comes back through a pipe as one status
-// letter and the message (EncodeResult). A process that dies of a signal or
-// an exception gives Crashed ("the module crashed (SIGSEGV)"), one that ends
-// itself gives Crashed with its exit status, and one that does not answer in
-// time is killed and gives TimedOut ("no answer within N s").
-// - POSIX hosts fork, and the child runs the check.
-// - The Windows host starts its own executable again for the one check:
-//   `orvane-host validate --run-check ID` with the run's options, which runs
-//   RunCheck and writes its encoded result to standard output
-//   (RunCheckInChild).
-CheckResult RunIsolated(const CheckSpec &check, const ValidateOptions &options);
+// seconds for it to answer and end. The answer comes back on a channel of
+// its own, a pipe, as one frame (ResultFrame): the run's random token, the
+// length, then the encoded result; bytes outside a frame are ignored, so a
+// module writing to any descriptor cannot give an answer. A process that
+// dies of a signal or an exception gives Crashed ("the module crashed
+// (SIGSEGV)"), one that ends itself gives Crashed with its exit status, one
+// that ends without a whole frame Crashed "ended without an answer (exit
+// status N)", and one that does not end in time is killed and gives TimedOut
+// ("no answer within N s"). Every process the check started ends with it.
+// - POSIX hosts fork: the child leads a process group of its own and runs
+//   the check; at the check's end the group is killed, and so is any process
+//   that left the group (a daemon), which the validator, a subreaper on
+//   Linux, finds among its children.
+// - The Windows host starts its own executable again for the one check,
+//   `orvane-host validate --run-check ID --result-handle H --result-token T`
+//   with the run's options, in a job object that kills it and all it starts
+//   when the check ends or the validator dies (RunCheckInChild).
+IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &options);
 
-// A result as it crosses the pipe, and back; false for text that is none.
-std::string EncodeResult(const CheckResult &result);
-bool DecodeResult(const std::string &text, CheckResult &result);
+// A fresh random token for one check's frame: 32 hexadecimal digits.
+std::string NewResultToken();
+// The frame that carries result: "ORVANE-RESULT <token> <length>\n" and the
+// encoded result of that length.
+std::string ResultFrame(const std::string &token, const CheckResult &result);
+// The first whole frame with token in bytes; false when there is none.
+bool FindResultFrame(const std::string &bytes, const std::string &token, CheckResult &result);
 
-// What the process started for one check does: runs it here and writes the
-// encoded result to standard output. Answers the exit status, 0.
-int RunCheckInChild(const CheckSpec &check, const ValidateOptions &options);
+// What a check's process printed, as IsolatedResult::output shows it.
+std::string ShownOutput(const std::string &printed);
+
+// RunCheck, with anything it throws as the check's failure.
+CheckResult RunCheckCatching(const CheckSpec &check, const ValidateOptions &options);
+
+// What the process started for one check on the Windows host does: runs it
+// here and writes the frame to the inherited pipe handle. Answers the exit
+// status, 0.
+int RunCheckInChild(const CheckSpec &check, const ValidateOptions &options, uint64_t handle,
+                    const std::string &token);
 
 } // namespace orvane
 

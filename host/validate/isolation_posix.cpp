@@ -1,5 +1,8 @@
-// Checks in child processes: fork, a pipe for the result, poll for the
-// deadline.
+// Checks in child processes: fork, a pipe of its own for the framed result, a
+// temporary file for what the process prints, a wait for the child's end
+// with the deadline, and the end of every process the check started.
+#include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -11,8 +14,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/numbers.h"
 #include "validate/isolation.h"
@@ -20,6 +25,12 @@
 namespace orvane {
 
 namespace {
+
+// The most of the pipe's bytes kept while no frame is whole: a module that
+// floods it cannot grow the validator.
+constexpr size_t kMaxPipeBytes = 4u << 20;
+// The most of what a check's process printed that is read back.
+constexpr size_t kMaxPrintedBytes = 64u << 10;
 
 std::string SignalName(int signal) {
   switch (signal) {
@@ -47,79 +58,179 @@ void WriteAll(int fd, const std::string &text) {
   }
 }
 
-[[noreturn]] void RunChild(int fd, const CheckSpec &check, const ValidateOptions &options) {
+[[noreturn]] void RunChild(int result_fd, int printed_fd, const CheckSpec &check,
+                           const ValidateOptions &options, const std::string &token) {
+  // A group of its own, which the validator ends with the check.
+  setpgid(0, 0);
 #ifdef __linux__
   // A check that hangs must not outlive a validator that was killed.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
 #endif
-  CheckResult result;
-  try {
-    result = RunCheck(check, options);
-  } catch (const std::exception &error) {
-    result = CheckResult{CheckStatus::Failed, std::string("expected the check to run, saw ") + error.what()};
-  }
-  WriteAll(fd, EncodeResult(result));
-  close(fd);
-  // No exit handlers, no destructors of the parent's objects: the child only
-  // reports.
+  // What the module prints goes to the file the validator reads back.
+  dup2(printed_fd, STDOUT_FILENO);
+  dup2(printed_fd, STDERR_FILENO);
+  close(printed_fd);
+  const pid_t self = getpid();
+  const CheckResult result = RunCheckCatching(check, options);
+  // A copy of this process that the module forked has run the check too:
+  // only the process the validator started answers.
+  if (getpid() == self) WriteAll(result_fd, ResultFrame(token, result));
+  // No exit handlers, no destructors: the child only reports, and a module's
+  // own threads may still be running in code that is not unloaded.
   _exit(0);
+}
+
+// Reads what is in fd now, without waiting; false at its end.
+bool ReadAvailable(int fd, std::string &bytes) {
+  char buffer[65536];
+  while (true) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return true; // nothing more now (EAGAIN)
+    if (n == 0) return false;
+    bytes.append(buffer, static_cast<size_t>(n));
+    if (bytes.size() > kMaxPipeBytes) bytes.erase(0, bytes.size() - kMaxPipeBytes / 2);
+  }
+}
+
+// The children of this process, from /proc.
+std::vector<pid_t> Children() {
+  std::vector<pid_t> children;
+#ifdef __linux__
+  const pid_t self = getpid();
+  DIR *proc = opendir("/proc");
+  if (proc == nullptr) return children;
+  while (const dirent *entry = readdir(proc)) {
+    const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+    if (pid <= 0) continue;
+    const std::string path = std::string("/proc/") + entry->d_name + "/stat";
+    std::FILE *file = std::fopen(path.c_str(), "r");
+    if (file == nullptr) continue;
+    char stat[512];
+    const size_t n = std::fread(stat, 1, sizeof stat - 1, file);
+    std::fclose(file);
+    stat[n] = '\0';
+    // "pid (name) state ppid ...": the name may hold anything but ends at the last ')'.
+    const char *close = std::strrchr(stat, ')');
+    char state = 0;
+    int parent = 0;
+    if (close != nullptr && std::sscanf(close + 1, " %c %d", &state, &parent) == 2 && parent == self)
+      children.push_back(pid);
+  }
+  closedir(proc);
+#endif
+  return children;
+}
+
+// Ends the check's process group, then every process the check left behind
+// that this process has become the parent of (daemons, orphans), until none
+// is left.
+void EndEverythingOf(pid_t group) {
+  kill(-group, SIGKILL);
+  for (int round = 0; round < 1000; ++round) {
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {}
+    const std::vector<pid_t> children = Children();
+    if (children.empty()) return;
+    for (const pid_t child : children) kill(child, SIGKILL);
+    for (const pid_t child : children) waitpid(child, nullptr, 0);
+  }
+}
+
+CheckResult Failure(const std::string &what) {
+  return CheckResult{CheckStatus::Failed, what + ": " + std::strerror(errno)};
+}
+
+std::string ReadPrinted(std::FILE *printed) {
+  std::string text(kMaxPrintedBytes, '\0');
+  std::rewind(printed);
+  text.resize(std::fread(&text[0], 1, text.size(), printed));
+  return text;
 }
 
 } // namespace
 
-CheckResult RunIsolated(const CheckSpec &check, const ValidateOptions &options) {
-  const double timeout = options.timeout;
+int RunCheckInChild(const CheckSpec &check, const ValidateOptions &options, uint64_t handle,
+                    const std::string &token) {
+  WriteAll(static_cast<int>(handle), ResultFrame(token, RunCheckCatching(check, options)));
+  return 0;
+}
+
+IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &options) {
+#ifdef __linux__
+  // Processes a check orphans become this process's children, so that it
+  // can end them.
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+#endif
+  const std::string token = NewResultToken();
   int fds[2];
-  if (pipe(fds) != 0)
-    return CheckResult{CheckStatus::Failed, std::string("cannot make a pipe: ") + std::strerror(errno)};
+  if (pipe(fds) != 0) return {Failure("cannot make a pipe"), ""};
+  std::FILE *printed = std::tmpfile();
+  if (printed == nullptr) {
+    close(fds[0]);
+    close(fds[1]);
+    return {Failure("cannot make a file for the check's output"), ""};
+  }
   std::fflush(stdout);
   std::fflush(stderr);
   const pid_t pid = fork();
   if (pid < 0) {
     close(fds[0]);
     close(fds[1]);
-    return CheckResult{CheckStatus::Failed, std::string("cannot start a process: ") + std::strerror(errno)};
+    std::fclose(printed);
+    return {Failure("cannot start a process"), ""};
   }
   if (pid == 0) {
     close(fds[0]);
-    RunChild(fds[1], check, options);
+    RunChild(fds[1], fileno(printed), check, options, token);
   }
+  setpgid(pid, pid); // as the child does, whichever comes first
   close(fds[1]);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
-  std::string text;
-  bool timed_out = false;
+  fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.timeout);
+  std::string bytes;
+  bool open = true, timed_out = false;
+  int status = 0;
+  // The check ends when its child ends, whoever else holds the pipe.
   while (true) {
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) break;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       timed_out = true;
       break;
     }
-    pollfd poll_fd{fds[0], POLLIN, 0};
-    const int ready = poll(&poll_fd, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) continue;
-    char buffer[4096];
-    const ssize_t n = read(fds[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break; // the child is done writing: it ended, or is ending
-    text.append(buffer, static_cast<size_t>(n));
+    const int wait = static_cast<int>(std::min<long long>(left.count(), 20));
+    if (open) {
+      pollfd poll_fd{fds[0], POLLIN, 0};
+      if (poll(&poll_fd, 1, wait) > 0) open = ReadAvailable(fds[0], bytes);
+    } else {
+      poll(nullptr, 0, wait);
+    }
   }
+  if (open) ReadAvailable(fds[0], bytes);
   close(fds[0]);
-  if (timed_out) kill(pid, SIGKILL);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  EndEverythingOf(pid);
   if (timed_out)
-    return CheckResult{CheckStatus::TimedOut, "no answer within " + FormatNumber(timeout) + " s"};
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  const std::string output = ShownOutput(ReadPrinted(printed));
+  std::fclose(printed);
+  if (timed_out)
+    return {CheckResult{CheckStatus::TimedOut, "no answer within " + FormatNumber(options.timeout) + " s"},
+            output};
   if (WIFSIGNALED(status))
-    return CheckResult{CheckStatus::Crashed, "the module crashed (" + SignalName(WTERMSIG(status)) + ")"};
-  if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-    return CheckResult{CheckStatus::Crashed, "the module ended the process (exit status " +
-                                                 std::to_string(WEXITSTATUS(status)) + ")"};
+    return {CheckResult{CheckStatus::Crashed, "the module crashed (" + SignalName(WTERMSIG(status)) + ")"},
+            output};
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (code != 0)
+    return {CheckResult{CheckStatus::Crashed,
+                        "the module ended the process (exit status " + std::to_string(code) + ")"},
+            output};
   CheckResult result;
-  if (!DecodeResult(text, result))
-    return CheckResult{CheckStatus::Crashed, "the check's process ended without an answer"};
-  return result;
+  if (!FindResultFrame(bytes, token, result))
+    return {CheckResult{CheckStatus::Crashed, "the check's process ended without an answer (exit status 0)"},
+            output};
+  return {result, output};
 }
 
 } // namespace orvane

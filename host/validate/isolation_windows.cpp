@@ -1,7 +1,8 @@
 // Checks in processes of their own on the Windows host: this executable
-// started again for one check, its standard output a pipe for the result,
-// and a wait with the deadline. Crash dialogs are off, so a crash ends the
-// child with its exception's code.
+// started again for one check in a job object, an inherited pipe of its own
+// for the framed result, and a wait for its end with the deadline. Crash
+// dialogs are off, so a crash ends the child with its exception's code. What
+// the check's process prints goes to NUL.
 #include <windows.h>
 
 #include <chrono>
@@ -15,6 +16,9 @@
 namespace orvane {
 
 namespace {
+
+// The most of the pipe's bytes kept while no frame is whole.
+constexpr size_t kMaxPipeBytes = 4u << 20;
 
 // An argument as the C runtime's command-line parser reads it back.
 std::wstring Quoted(const std::wstring &argument) {
@@ -34,12 +38,17 @@ std::wstring Quoted(const std::wstring &argument) {
   return out + L"\"";
 }
 
-// `orvane-host validate --run-check ID` with the options of the run.
+// `orvane-host validate --run-check ID --result-handle H --result-token T`
+// with the options of the run.
 std::wstring ChildCommandLine(const std::wstring &executable, const CheckSpec &check,
-                              const ValidateOptions &o) {
+                              const ValidateOptions &o, HANDLE result, const std::string &token) {
   std::vector<std::string> arguments = {"validate",
                                         "--run-check",
                                         check.id,
+                                        "--result-handle",
+                                        std::to_string(reinterpret_cast<uintptr_t>(result)),
+                                        "--result-token",
+                                        token,
                                         "--plugin",
                                         o.folder,
                                         "--host-version",
@@ -75,73 +84,136 @@ std::string ExceptionName(DWORD code) {
 void Drain(HANDLE pipe, std::string &text) {
   DWORD available = 0;
   while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
-    char buffer[4096];
+    char buffer[65536];
     DWORD read = 0;
     if (!ReadFile(pipe, buffer, sizeof buffer, &read, nullptr) || read == 0) return;
     text.append(buffer, read);
+    if (text.size() > kMaxPipeBytes) text.erase(0, text.size() - kMaxPipeBytes / 2);
   }
+}
+
+// A job that kills every process in it when its last handle closes: at the
+// check's end, or when the validator itself dies.
+HANDLE NewKillingJob() {
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job == nullptr) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    CloseHandle(job);
+    return nullptr;
+  }
+  return job;
+}
+
+CheckResult Failure(const std::string &what) {
+  return CheckResult{CheckStatus::Failed, what + ": error " + std::to_string(GetLastError())};
 }
 
 } // namespace
 
-CheckResult RunIsolated(const CheckSpec &check, const ValidateOptions &options) {
-  std::vector<wchar_t> executable(32768);
-  const DWORD length = GetModuleFileNameW(nullptr, executable.data(), static_cast<DWORD>(executable.size()));
-  if (length == 0 || length >= executable.size())
-    return CheckResult{CheckStatus::Failed, "cannot find this program to start a check in"};
+namespace {
+
+// Runs the check's process to its end or the deadline; the result as the
+// exit code and the pipe's bytes give it.
+CheckResult RunChildProcess(const std::wstring &line, HANDLE job, HANDLE read_end, const std::string &token,
+                            double timeout) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE read_end = nullptr, write_end = nullptr;
-  if (!CreatePipe(&read_end, &write_end, &inherit, 0))
-    return CheckResult{CheckStatus::Failed, "cannot make a pipe: error " + std::to_string(GetLastError())};
-  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+  HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+                           0, nullptr);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = write_end;
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  std::wstring line = ChildCommandLine(std::wstring(executable.data(), length), check, options);
+  startup.hStdOutput = nul;
+  startup.hStdError = nul;
   PROCESS_INFORMATION process{};
-  // No dialog for a crash: the child inherits the error mode.
+  std::wstring command = line;
+  // No dialog for a crash: the child inherits the error mode. It starts
+  // suspended, so that it is in the job before it can start anything.
   const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
-  const BOOL started =
-      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                                      nullptr, nullptr, &startup, &process);
   SetErrorMode(previous);
-  CloseHandle(write_end);
-  if (!started) {
-    CloseHandle(read_end);
-    return CheckResult{CheckStatus::Failed,
-                       "cannot start a process: error " + std::to_string(GetLastError())};
+  if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
+  if (!started) return Failure("cannot start a process");
+  if (!AssignProcessToJobObject(job, process.hProcess)) {
+    const CheckResult failure = Failure("cannot put the check's process in a job");
+    TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return failure;
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.timeout);
-  std::string text;
+  ResumeThread(process.hThread);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+  std::string bytes;
   bool timed_out = false;
-  while (WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
-    Drain(read_end, text);
+  // The check ends when its process ends, whoever else holds the pipe.
+  while (WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT) {
+    Drain(read_end, bytes);
     if (std::chrono::steady_clock::now() >= deadline) {
       timed_out = true;
-      TerminateProcess(process.hProcess, 1);
-      WaitForSingleObject(process.hProcess, INFINITE);
       break;
     }
   }
-  Drain(read_end, text);
+  Drain(read_end, bytes);
   DWORD code = 0;
-  GetExitCodeProcess(process.hProcess, &code);
+  if (!timed_out) GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  CloseHandle(read_end);
   if (timed_out)
-    return CheckResult{CheckStatus::TimedOut, "no answer within " + FormatNumber(options.timeout) + " s"};
+    return CheckResult{CheckStatus::TimedOut, "no answer within " + FormatNumber(timeout) + " s"};
   if (code >= 0xC0000000u || code == EXCEPTION_BREAKPOINT)
     return CheckResult{CheckStatus::Crashed, "the module crashed (" + ExceptionName(code) + ")"};
   if (code != 0)
     return CheckResult{CheckStatus::Crashed,
                        "the module ended the process (exit status " + std::to_string(code) + ")"};
   CheckResult result;
-  if (!DecodeResult(text, result))
-    return CheckResult{CheckStatus::Crashed, "the check's process ended without an answer"};
+  if (!FindResultFrame(bytes, token, result))
+    return CheckResult{CheckStatus::Crashed, "the check's process ended without an answer (exit status 0)"};
   return result;
+}
+
+} // namespace
+
+IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &options) {
+  std::vector<wchar_t> executable(32768);
+  const DWORD length = GetModuleFileNameW(nullptr, executable.data(), static_cast<DWORD>(executable.size()));
+  if (length == 0 || length >= executable.size())
+    return {CheckResult{CheckStatus::Failed, "cannot find this program to start a check in"}, ""};
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE read_end = nullptr, write_end = nullptr;
+  if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return {Failure("cannot make a pipe"), ""};
+  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+  HANDLE job = NewKillingJob();
+  if (job == nullptr) {
+    const CheckResult failure = Failure("cannot make a job for the check's process");
+    CloseHandle(read_end);
+    CloseHandle(write_end);
+    return {failure, ""};
+  }
+  const std::string token = NewResultToken();
+  const std::wstring line =
+      ChildCommandLine(std::wstring(executable.data(), length), check, options, write_end, token);
+  const CheckResult result = RunChildProcess(line, job, read_end, token, options.timeout);
+  // Ends the check's process, if it is still running, and all it started.
+  TerminateJobObject(job, 1);
+  CloseHandle(job);
+  CloseHandle(write_end);
+  CloseHandle(read_end);
+  return {result, ""};
+}
+
+int RunCheckInChild(const CheckSpec &check, const ValidateOptions &options, uint64_t handle,
+                    const std::string &token) {
+  const std::string frame = ResultFrame(token, RunCheckCatching(check, options));
+  HANDLE pipe = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(handle));
+  DWORD written = 0;
+  for (size_t done = 0; done < frame.size(); done += written)
+    if (!WriteFile(pipe, frame.data() + done, static_cast<DWORD>(frame.size() - done), &written, nullptr) ||
+        written == 0)
+      break;
+  return 0;
 }
 
 } // namespace orvane

@@ -107,7 +107,8 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
   ValidateSummary summary;
   for (const CheckSpec *check : checks) {
     const auto start = std::chrono::steady_clock::now();
-    CheckResult result = RunIsolated(*check, request.options);
+    const IsolatedResult isolated = RunIsolated(*check, request.options);
+    CheckResult result = isolated.result;
     // The message comes from a process the module ran in: it reaches the
     // line and the reports escaped, and no longer than a report keeps.
     result.message = CutAt(Escaped(result.message), kReportedMessageBytes);
@@ -123,6 +124,8 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
       std::fprintf(out, "%s: %s\n", Prefix(result.status), check->title);
     else
       std::fprintf(out, "%s: %s: %s\n", Prefix(result.status), check->title, result.message.c_str());
+    // What the module printed meanwhile, after the line and apart from it.
+    std::fputs(isolated.output.c_str(), out);
     std::fflush(out);
   }
   const int total = summary.passed + summary.failed + summary.skipped;
