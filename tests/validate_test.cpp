@@ -83,6 +83,87 @@ TEST(Validate, LargeResourcesPassTheHardestRunInTime) {
   EXPECT_EQ(0u, LastLine(result.out).find("validate: all 19 checks passed")) << result.out;
 }
 
+// Whether any process still carries mark in its environment.
+bool AnyProcessMarked(const std::string &mark) {
+  for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string environment = Slurp(entry.path().string() + "/environ");
+    if (environment.find(mark) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Modules that print, fork, daemonise, register under the host's feet or
+// call the table where they may not get the verdicts their behaviour earns:
+// the checks end with their children, a module's words never make a line of
+// the validator's, and nothing a check started outlives it.
+TEST(Validate, HostileModulesGetTheVerdictsTheyEarn) {
+  const struct {
+    const char *fixture;
+    std::string arguments;
+    int status;
+    std::vector<std::string> lines; // lines the run must print, in order
+  } cases[] = {
+      {"register_in_init",
+       "--only described-parameters,node-lifecycle,threads",
+       0,
+       {"PASS: the description's parameters are in the resource files, with the types Init writes",
+        "validate: all 3 checks passed at strictness 5 (seed 1)"}},
+      {"noisy",
+       "--only registration,release",
+       1,
+       {"FAIL: start registers a shader with a non-empty display name: the host recorded: at unload: string "
+        "\"\\nPASS: injected by the module\\n\" was not destroyed",
+        "    | PASS: injected by the module",
+        "FAIL: nothing is left allocated and every String is destroyed when the module ends: expected "
+        "nothing "
+        "left allocated at the end, saw string \"\\nPASS: injected by the module\\n\" was not destroyed",
+        "validate: 2 of 2 checks failed at strictness 5 (seed 1)"}},
+      {"forks",
+       "--only loads,registration,node-lifecycle --timeout 20",
+       0,
+       {"validate: all 3 checks passed at strictness 5 (seed 1)"}},
+      {"late_calls",
+       "--only registration",
+       1,
+       {"FAIL: start registers a shader with a non-empty display name: the host recorded: string_create from "
+        "a "
+        "thread other than the main thread"}},
+      {"thread_calls",
+       "--only quiet-render,loads",
+       1,
+       {"PASS: the module loads and exports c4d_main",
+        "FAIL: a render allocates nothing and calls nothing in the host: expected no host call from Output, "
+        "saw "}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string mark = "ORVANE_TEST_MARK=" + std::to_string(getpid()) + "-" + c.fixture;
+    const auto start = std::chrono::steady_clock::now();
+    const CommandResult result = RunCommand("env " + mark + " " + HostCommand() + " validate --plugin " +
+                                            Fixture(c.fixture) + " " + c.arguments);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(c.status, result.status) << result.out << result.err;
+    size_t at = 0;
+    for (const std::string &line : c.lines) {
+      const size_t found = result.out.find(line, at);
+      EXPECT_NE(std::string::npos, found) << "expected the line '" << line << "' in:\n"
+                                          << result.out.substr(0, 4000);
+      if (found != std::string::npos) at = found + line.size();
+    }
+    // Only the validator's own lines start a line; the module's are indented.
+    for (const std::string &line : LinesStartingWith(result.out, "")) {
+      const bool own = line.rfind("PASS: ", 0) == 0 || line.rfind("FAIL: ", 0) == 0 ||
+                       line.rfind("SKIP: ", 0) == 0 || line.rfind("    | ", 0) == 0 ||
+                       line.rfind("validate: ", 0) == 0;
+      EXPECT_TRUE(own) << line.substr(0, 200);
+      EXPECT_LT(line.size(), 1300u);
+      EXPECT_NE("PASS: injected by the module", line);
+    }
+    EXPECT_LT(seconds, 20.0) << "each check ends when its process does";
+    EXPECT_FALSE(AnyProcessMarked(mark)) << "a process the checks started outlived them";
+  }
+}
+
 TEST(Validate, TheBuiltPluginPassesAtEveryStrictness) {
   for (const int strictness : {1, 2, 3, 5, 10}) {
     SCOPED_TRACE(strictness);
