@@ -54,7 +54,7 @@ TEST(Description, ReadsParametersTypesAndLimits) {
 
 TEST(ResourceFolder, ReadsTheBuiltPlugin) {
   const ResourceFolder folder(BuiltPluginFolder(), "de"); // no German: English instead
-  EXPECT_EQ("Orvane Fresnel", folder.LoadStrings().at(10000));
+  EXPECT_EQ("Orvane Fresnel", folder.LoadStrings()->at(10000));
   const Description description = folder.LoadDescription("Xfresnel");
   EXPECT_EQ("Fresnel", description.label);
   ASSERT_EQ(2u, description.parameters.size());

@@ -2,7 +2,9 @@
 # windows_validate.sh FIXTURES PACKAGE HOST...: the Windows host's validator
 # (HOST, a command line that runs orvane-host.exe) passes the package's module
 # and runs each check in a process of its own: a crash in Output and an
-# endless Output fail their check, and the run goes on to its summary.
+# endless Output fail their check, and the run goes on to its summary; a
+# module's printing cannot pass a check, and what it starts ends with the
+# check.
 set -u
 fixtures=$1 package=$2
 shift 2
@@ -32,4 +34,33 @@ expect "a crash in Output fails its check" 1 \
 "$@" validate --plugin "$fixtures/endless_output" --only loads,finite-output --timeout 5 >"$out" 2>/dev/null
 expect "an endless Output fails its check" 1 \
   "FAIL: Output gives finite components for every sample: no answer within 5 s" "$out" $?
+"$@" validate --plugin "$fixtures/noisy" --only registration,release >"$out" 2>/dev/null
+expect "a module that prints PASS lines fails its checks" 1 \
+  "validate: 2 of 2 checks failed at strictness 5 (seed 1)" "$out" $?
+if grep -q '^PASS' "$out"; then
+  echo "FAIL: a module's own PASS line reached the validator's lines:"
+  cat "$out"
+  failures=$((failures + 1))
+fi
+
+# A module that starts a validator of its own, which hangs in its check: the
+# job object ends that whole tree when the check ends.
+for last; do :; done
+windows() { echo "Z:$1" | tr / '\\'; }
+ORVANE_HOSTILE_SPAWN="\"$(windows "$last")\" validate --plugin \"$(windows "$fixtures/endless_output")\" --only finite-output --timeout 120"
+export ORVANE_HOSTILE_SPAWN
+start=$(date +%s)
+"$@" validate --plugin "$fixtures/spawns" --only loads,registration --timeout 20 >"$out" 2>/dev/null
+expect "a module that starts processes passes what it passes" 0 "" "$out" $?
+sleep 2
+if [ $(($(date +%s) - start)) -ge 60 ]; then
+  echo "FAIL: the checks waited for the processes the module started"
+  failures=$((failures + 1))
+elif pgrep -f endless_output >/dev/null; then
+  echo "FAIL: a process the module started outlived its check:"
+  pgrep -af endless_output
+  failures=$((failures + 1))
+else
+  echo "PASS: the processes a check started end with it"
+fi
 [ "$failures" -eq 0 ]

@@ -343,7 +343,7 @@ template <typename T> class ParsedFiles {
 public:
   // parse's result for files, from an earlier parse of the same versions of
   // them when there was one. parse may throw; a failure is not kept.
-  T Get(const std::vector<std::string> &files, const std::function<T()> &parse) {
+  std::shared_ptr<const T> Get(const std::vector<std::string> &files, const std::function<T()> &parse) {
     std::string key;
     std::vector<FileStamp> stamps;
     for (const std::string &file : files) {
@@ -355,7 +355,7 @@ public:
       const auto found = kept_.find(key);
       if (found != kept_.end() && found->second.first == stamps) return found->second.second;
     }
-    T parsed = parse();
+    auto parsed = std::make_shared<const T>(parse());
     std::lock_guard<std::mutex> lock(mutex_);
     kept_[key] = std::make_pair(stamps, parsed);
     return parsed;
@@ -363,7 +363,7 @@ public:
 
 private:
   std::mutex mutex_;
-  std::map<std::string, std::pair<std::vector<FileStamp>, T>> kept_;
+  std::map<std::string, std::pair<std::vector<FileStamp>, std::shared_ptr<const T>>> kept_;
 };
 
 ParsedFiles<std::map<int32_t, std::string>> parsed_strings;
@@ -371,7 +371,7 @@ ParsedFiles<Description> parsed_descriptions;
 
 } // namespace
 
-std::map<int32_t, std::string> ResourceFolder::LoadStrings() const {
+std::shared_ptr<const std::map<int32_t, std::string>> ResourceFolder::LoadStrings() const {
   const std::string header = Path("c4d_symbols.h");
   const std::string table = StringsPath("c4d_strings.str");
   return parsed_strings.Get({header, table}, [&] {
@@ -388,7 +388,7 @@ Description ResourceFolder::LoadDescription(const std::string &name) const {
   const std::vector<std::string> files = {Path("description/" + name + ".h"),
                                           Path("description/" + name + ".res"),
                                           StringsPath("description/" + name + ".str")};
-  return parsed_descriptions.Get(files, [&] { return ParseDescriptionFiles(name); });
+  return *parsed_descriptions.Get(files, [&] { return ParseDescriptionFiles(name); });
 }
 
 Description ResourceFolder::ParseDescriptionFiles(const std::string &name) const {

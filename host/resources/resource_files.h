@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,8 +64,9 @@ class ResourceFolder {
 public:
   ResourceFolder(std::string folder, std::string language);
 
-  // The plug-in's string table, by id.
-  std::map<int32_t, std::string> LoadStrings() const;
+  // The plug-in's string table, by id, shared by every load of the same
+  // files.
+  std::shared_ptr<const std::map<int32_t, std::string>> LoadStrings() const;
   // The description called name, with its labels.
   Description LoadDescription(const std::string &name) const;
 

@@ -53,8 +53,7 @@ std::string Accounting::Text(const OrvString *s) const {
   std::lock_guard<std::mutex> lock(mutex_);
   if (s != &empty_string_ && strings_.count(const_cast<OrvString *>(s)) == 0) {
     bool in_resource = false;
-    for (const OrvResource *resource : resources_)
-      for (const auto &entry : resource->strings) in_resource |= &entry.second == s;
+    for (const OrvResource *resource : resources_) in_resource |= resource->strings->Holds(s);
     if (!in_resource) throw HostError("not a string of this host");
   }
   return s->text;
@@ -85,8 +84,8 @@ const OrvString *Accounting::ResourceString(const OrvResource *resource, int32_t
   std::lock_guard<std::mutex> lock(mutex_);
   if (resources_.count(const_cast<OrvResource *>(resource)) == 0)
     throw HostError("not a resource of this host");
-  const auto found = resource->strings.find(id);
-  return found != resource->strings.end() ? &found->second : &empty_string_;
+  const OrvString *found = resource->strings->Find(id);
+  return found != nullptr ? found : &empty_string_;
 }
 
 size_t Accounting::live_allocations() const {

@@ -3,10 +3,14 @@
 #ifndef ORVANE_HOST_RUNTIME_HOST_OBJECTS_H
 #define ORVANE_HOST_RUNTIME_HOST_OBJECTS_H
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "orvane_abi.h"
 
@@ -14,9 +18,31 @@ struct OrvString {
   std::string text; // UTF-8
 };
 
+namespace orvane {
+
+// A string table as resources hand it out: one copy, shared by every
+// resource loaded from the same files, its strings side by side so that
+// whether a handle is one of them is a comparison of addresses.
+struct ResourceStrings {
+  std::vector<int32_t> ids;     // ascending
+  std::vector<OrvString> texts; // texts[i] is the string under ids[i]
+
+  // The string under id, or null.
+  const OrvString *Find(int32_t id) const {
+    const auto found = std::lower_bound(ids.begin(), ids.end(), id);
+    return found != ids.end() && *found == id ? &texts[static_cast<size_t>(found - ids.begin())] : nullptr;
+  }
+  bool Holds(const OrvString *s) const {
+    const std::less<const OrvString *> before;
+    return !texts.empty() && !before(s, texts.data()) && before(s, texts.data() + texts.size());
+  }
+};
+
+} // namespace orvane
+
 struct OrvResource {
   std::string folder;
-  std::map<int32_t, OrvString> strings;
+  std::shared_ptr<const orvane::ResourceStrings> strings; // never null
 };
 
 struct OrvContainer {

@@ -3,7 +3,9 @@
 #include "runtime/host_table.h"
 
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "runtime/host_error.h"
 #include "support/quote.h"
@@ -49,14 +51,34 @@ template <typename R, typename F> R Serve(const OrvHostTable *table, const char 
 
 // ------------------------------------------------------------ resources ---
 
+// The strings a resource hands out for a parsed table: made once for the
+// table, as long as it is the one the files give, and shared by every
+// resource loaded from them (a validator's check loads the same module many
+// times; a table may hold tens of thousands of strings).
+std::shared_ptr<const ResourceStrings>
+SharedStrings(const std::shared_ptr<const std::map<int32_t, std::string>> &parsed) {
+  static std::mutex mutex;
+  static std::weak_ptr<const std::map<int32_t, std::string>> last_parsed;
+  static std::shared_ptr<const ResourceStrings> last;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (last != nullptr && last_parsed.lock() == parsed) return last;
+  auto strings = std::make_shared<ResourceStrings>();
+  for (const auto &[id, text] : *parsed) {
+    strings->ids.push_back(id);
+    strings->texts.push_back(OrvString{text});
+  }
+  last_parsed = parsed;
+  last = strings;
+  return last;
+}
+
 OrvResource *ORV_CALL ResourceLoad(const OrvHostTable *table, const char *folder) {
   return Serve(table, "resource_load", static_cast<OrvResource *>(nullptr), [&](HostServices &s) {
     if (folder == nullptr) throw HostError("null folder");
     auto resource = std::make_unique<OrvResource>();
     resource->folder = folder;
     try {
-      for (const auto &[id, text] : ResourceFolder(folder, s.options.language).LoadStrings())
-        resource->strings[id].text = text;
+      resource->strings = SharedStrings(ResourceFolder(folder, s.options.language).LoadStrings());
     } catch (const ResourceError &error) {
       // The folder is the module's text: shown cut, the file within it whole.
       const std::string &file = error.file();
