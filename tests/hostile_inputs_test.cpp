@@ -494,7 +494,10 @@ TEST(HostileModules, RegisteringFromInitLeavesTheHostsRecordsValid) {
 // A module's text reaches a line escaped and cut: a megabyte of name with
 // line breaks, and a string it never destroyed.
 TEST(HostileModules, AModulesTextIsEscapedAndCut) {
-  const CommandResult info = RunCommand(Host("info --plugin " + Fixture("noisy")));
+  // Without the test's own descriptors, which the module writes to.
+  std::string closed;
+  for (int fd = 3; fd < 10; ++fd) closed += " " + std::to_string(fd) + ">&-";
+  const CommandResult info = RunCommand("sh -c '" + Host("info --plugin " + Fixture("noisy")) + closed + "'");
   EXPECT_EQ(2, info.status);
   EXPECT_NE(
       std::string::npos,

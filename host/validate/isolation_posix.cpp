@@ -58,6 +58,9 @@ void WriteAll(int fd, const std::string &text) {
   }
 }
 
+// Where the check's process writes its answer.
+constexpr int kResultDescriptor = 3;
+
 [[noreturn]] void RunChild(int result_fd, int printed_fd, const CheckSpec &check,
                            const ValidateOptions &options, const std::string &token) {
   // A group of its own, which the validator ends with the check.
@@ -66,10 +69,17 @@ void WriteAll(int fd, const std::string &text) {
   // A check that hangs must not outlive a validator that was killed.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
 #endif
-  // What the module prints goes to the file the validator reads back.
+  // What the module prints goes to the file the validator reads back (once
+  // on standard output and error, its own descriptor may then be taken), the
+  // answer to descriptor 3, and nothing else the validator inherited stays
+  // open for the module to write to.
   dup2(printed_fd, STDOUT_FILENO);
   dup2(printed_fd, STDERR_FILENO);
-  close(printed_fd);
+  if (result_fd != kResultDescriptor) {
+    dup2(result_fd, kResultDescriptor);
+    result_fd = kResultDescriptor;
+  }
+  close_range(kResultDescriptor + 1, ~0u, 0);
   const pid_t self = getpid();
   const CheckResult result = RunCheckCatching(check, options);
   // A copy of this process that the module forked has run the check too:
