@@ -43,6 +43,10 @@ if grep -q '^PASS' "$out"; then
   failures=$((failures + 1))
 fi
 
+# This kind's endless fixture as a process's command line names it, with
+# either separator (the x64 and x86 runs go on at once).
+endless=$(echo "$fixtures/endless_output" | sed 's|/|.|g')
+
 # A module that starts a validator of its own, which hangs in its check: the
 # job object ends that whole tree when the check ends.
 for last; do :; done
@@ -56,11 +60,29 @@ sleep 2
 if [ $(($(date +%s) - start)) -ge 60 ]; then
   echo "FAIL: the checks waited for the processes the module started"
   failures=$((failures + 1))
-elif pgrep -f endless_output >/dev/null; then
+elif pgrep -f "$endless" >/dev/null; then
   echo "FAIL: a process the module started outlived its check:"
-  pgrep -af endless_output
+  pgrep -af "$endless"
   failures=$((failures + 1))
 else
   echo "PASS: the processes a check started end with it"
 fi
+# A validator killed while a check hangs: its job goes with it, and the
+# check's process too.
+"$@" validate --plugin "$fixtures/endless_output" --only finite-output --timeout 120 >/dev/null 2>&1 &
+waited=0
+while ! pgrep -f "run-check finite-output.*$endless" >/dev/null && [ "$waited" -lt 60 ]; do
+  sleep 1
+  waited=$((waited + 1))
+done
+pkill -KILL -f "^[^ ]*orvane-host.exe validate --plugin $endless" || true
+sleep 3
+if pgrep -f "run-check finite-output.*$endless" >/dev/null; then
+  echo "FAIL: a check's process outlived the validator that was killed"
+  pkill -KILL -f "run-check finite-output.*$endless"
+  failures=$((failures + 1))
+else
+  echo "PASS: a check's process dies with its validator"
+fi
+wait
 [ "$failures" -eq 0 ]
