@@ -6,15 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "render/curve_table.h"
 #include "runtime/module.h"
 
 namespace orvane {
-
-struct CurveTable {
-  std::vector<float> iors;
-  std::vector<double> angles;            // degrees, 0 to 90
-  std::vector<std::vector<float>> greys; // greys[ior][angle]
-};
 
 // The indices a curve plot shows when none are given.
 std::vector<float> DefaultCurveIors();
@@ -27,8 +22,9 @@ CurveTable SampleCurves(Module &module, const std::vector<float> &iors);
 // The table as CSV: a header, then one row per angle.
 std::string CurveCsv(const CurveTable &table);
 
-// A plot with axes, ticks, labels and a legend, as PNG or SVG by the file's
-// extension; HostError naming the file when it cannot be written.
+// A plot with axes, ticks, labels and a legend, as SVG or PNG by the file's
+// extension; HostError naming the file when it cannot be written. PNG needs
+// cairo (curve_cairo.h), which the Windows hosts have not.
 void WriteCurvePlot(const CurveTable &table, const std::string &path);
 
 } // namespace orvane

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "render/degrees.h"
 #include "runtime/render_records.h"
 #include "runtime/shader_node.h"
 #include "support/splitmix.h"
@@ -91,7 +92,7 @@ Scene MakeScene(const PreviewOptions &options, const std::vector<std::shared_ptr
     // Near the wall and looking along it, so the angles at which the rays
     // meet the inside run from head-on to grazing across the picture.
     scene.eye = OrvLVector{9.5, 0.0, 0.0};
-    scene.tan_half_height = std::tan(35.0 * M_PI / 180.0);
+    scene.tan_half_height = TanDegrees(35.0);
     scene.spheres.push_back(Sphere{OrvLVector{0, 0, 0}, 10.0, nodes.front().get()});
     return scene;
   }
@@ -103,7 +104,7 @@ Scene MakeScene(const PreviewOptions &options, const std::vector<std::shared_ptr
   }
   // A long lens, far enough that the row fits across and the spheres fit up
   // and down, so that the spheres at the ends stay round.
-  scene.tan_half_height = std::tan(8.0 * M_PI / 180.0);
+  scene.tan_half_height = TanDegrees(8.0);
   const double half_width = (static_cast<double>(count) - 1.0) * spacing / 2.0 + 1.25;
   const double distance =
       std::max(half_width / (scene.tan_half_height * aspect), 1.25 / scene.tan_half_height) + 1.0;
@@ -117,12 +118,6 @@ std::optional<PreviewScene> SceneNamed(const std::string &name) {
   if (name == "row") return PreviewScene::Row;
   if (name == "inside") return PreviewScene::Inside;
   return std::nullopt;
-}
-
-uint8_t EncodeSrgb(double linear) {
-  const double v = std::clamp(linear, 0.0, 1.0);
-  const double encoded = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
-  return static_cast<uint8_t>(std::lround(encoded * 255.0));
 }
 
 GreyImage RenderPreview(Module &module, const PreviewOptions &options) {

@@ -1,5 +1,8 @@
 // Preview renders of a shader: spheres shaded by the module, seen through a
 // pinhole camera, every shading sample going through the module's Output.
+// The host's own arithmetic (rays, jitter, the sRGB encoding) uses no C
+// library function that differs between runtimes, so every platform's host
+// renders the same pixels from the same module's answers.
 #ifndef ORVANE_HOST_RENDER_PREVIEW_H
 #define ORVANE_HOST_RENDER_PREVIEW_H
 
@@ -9,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "render/png_file.h"
+#include "render/srgb.h"
 #include "runtime/module.h"
 
 namespace orvane {
@@ -31,29 +36,11 @@ struct PreviewOptions {
   std::function<void(double)> progress;
 };
 
-// An 8-bit grey image, sRGB-encoded, row by row from the top.
-struct GreyImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> pixels;
-};
-
 // The scene names a user may give, and the scene each names.
 std::optional<PreviewScene> SceneNamed(const std::string &name);
 
 // Renders with the first shader the module registered.
 GreyImage RenderPreview(Module &module, const PreviewOptions &options);
-
-// The 8-bit sRGB encoding of a linear grey in [0, 1].
-uint8_t EncodeSrgb(double linear);
-
-// The image as an 8-bit greyscale PNG file marked sRGB.
-std::string EncodePng(const GreyImage &image);
-// Writes that file, whole or not at all; OutputError naming the file when it
-// cannot (see support/output_file.h).
-void WritePng(const std::string &path, const GreyImage &image);
-// Reads back what WritePng wrote (for tests and tools).
-GreyImage ReadPng(const std::string &path);
 
 } // namespace orvane
 

@@ -1,0 +1,61 @@
+// How a curve plot is laid out, for every writer of it (SVG, and PNG through
+// cairo): the page, the plot's frame, where an angle and a grey fall, the
+// grid, the texts and the curves' colours.
+#ifndef ORVANE_HOST_RENDER_CURVE_LAYOUT_H
+#define ORVANE_HOST_RENDER_CURVE_LAYOUT_H
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace orvane::curve_layout {
+
+constexpr double kWidth = 760, kHeight = 480;
+// The frame of the plot, in points from the page's top left.
+constexpr double kLeft = 72, kRight = 600, kTop = 44, kBottom = 410;
+
+// Where an angle (degrees, 0 to 90) and a grey (0 to 1) fall on the page.
+inline double X(double angle) { return kLeft + (kRight - kLeft) * angle / 90.0; }
+inline double Y(double grey) { return kBottom - (kBottom - kTop) * grey; }
+
+// Grid lines and ticks: every 10 degrees, every tenth of the grey.
+constexpr int kAngleStep = 10;
+constexpr int kGreyTenths = 10;
+constexpr double kTickLength = 5;
+
+// Texts, their sizes and places.
+constexpr const char *kTitle = "Fresnel reflectance of a dielectric";
+constexpr const char *kAngleAxis = "angle of incidence (degrees)";
+constexpr const char *kGreyAxis = "reflectance";
+constexpr double kTickFont = 12, kAxisFont = 14, kTitleFont = 16, kLegendFont = 13;
+constexpr double kTitleTop = 14;                // the title's top
+constexpr double kAngleLabelsTop = kBottom + 9; // the angles' tops
+constexpr double kGreyLabelsRight = kLeft - 9;  // the greys' right ends
+constexpr double kAngleAxisTop = kBottom + 32;  // the axis title's top
+constexpr double kGreyAxisCentre = 22;          // the rotated title's centre
+// The legend: one line per curve, the line's stroke then its label.
+constexpr double kLegendLineLeft = kRight + 20, kLegendLineRight = kRight + 50;
+constexpr double kLegendTextLeft = kRight + 58;
+inline double LegendY(size_t curve) { return kTop + 12 + 24.0 * static_cast<double>(curve); }
+
+constexpr double kGridGrey = 0.9; // the grid's grey; everything else black
+constexpr double kCurveWidth = 2, kLineWidth = 1;
+
+// The curves' colours, one per index, then again from the first.
+constexpr double kColours[][3] = {{0.12, 0.47, 0.71}, {0.85, 0.37, 0.01}, {0.17, 0.63, 0.17},
+                                  {0.84, 0.15, 0.16}, {0.58, 0.40, 0.74}, {0.55, 0.34, 0.29},
+                                  {0.89, 0.47, 0.76}, {0.50, 0.50, 0.50}};
+constexpr size_t kColourCount = sizeof kColours / sizeof kColours[0];
+
+// The label of an angle tick, a grey tick, and a curve.
+inline std::string Formatted(const char *format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+inline std::string GreyTickLabel(int tenth) { return Formatted("%.1f", tenth / 10.0); }
+inline std::string CurveLabel(float ior) { return "n = " + Formatted("%.6g", ior); }
+
+} // namespace orvane::curve_layout
+
+#endif

@@ -1,0 +1,17 @@
+// The curve plot as SVG, written by hand: axes, ticks, the curves as
+// polylines, and every label and the legend as text elements, which a reader
+// can edit and search. The same bytes on every platform.
+#ifndef ORVANE_HOST_RENDER_CURVE_SVG_H
+#define ORVANE_HOST_RENDER_CURVE_SVG_H
+
+#include <string>
+
+#include "render/curve_table.h"
+
+namespace orvane {
+
+std::string CurveSvg(const CurveTable &table);
+
+} // namespace orvane
+
+#endif
