@@ -2,6 +2,7 @@
 # host_layers.sh HOST_DIR: every folder of the stand-in host includes only
 # from the folders below it in this table, so the layers depend one way and
 # no include runs in a circle. No source file lies at the root of host/.
+# Inside render/, the PNG and SVG writers depend on neither preview nor curve.
 set -u
 host=$1
 failures=0
@@ -36,6 +37,21 @@ for dir in "$host"/*/; do
     *" $other "*) ;;
     *)
       echo "FAIL: host/$folder includes from host/$other, which it may not (it may use: ${may:-nothing})"
+      failures=$((failures + 1))
+      ;;
+    esac
+  done
+done
+# Inside render/, the writers of files serve preview and curve and use none
+# of them: each includes from render/ only the layout and table it writes.
+for writer in png_file curve_svg curve_cairo srgb degrees curve_layout curve_table; do
+  used=$(grep -ho '^#include "render/[a-z_]*\.h"' "$host/render/$writer".* 2>/dev/null |
+    sed 's|^#include "render/||; s|\.h"$||' | sort -u)
+  for other in $used; do
+    case " $writer curve_layout curve_table " in
+    *" $other "*) ;;
+    *)
+      echo "FAIL: host/render/$writer includes render/$other.h; the writers depend on no renderer"
       failures=$((failures + 1))
       ;;
     esac

@@ -2,10 +2,13 @@
 // not depend on the threads, and how the commands fail.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "render/curve.h"
+#include "render/curve_svg.h"
+#include "render/degrees.h"
 #include "render/preview.h"
 #include "test_support.h"
 
@@ -30,6 +33,80 @@ TEST(Srgb, EncodesLinearGreys) {
     SCOPED_TRACE(c.linear);
     EXPECT_EQ(c.encoded, EncodeSrgb(c.linear));
   }
+}
+
+// The table's thresholds are where the encoding, worked out with the C
+// library's pow, crosses each half level.
+TEST(Srgb, ThresholdsAreWhereTheEncodingRoundsUp) {
+  const auto levels = [](double linear) {
+    const double encoded = linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
+    return encoded * 255.0;
+  };
+  for (int level = 1; level <= 255; ++level) {
+    SCOPED_TRACE(level);
+    const double threshold = SrgbThreshold(level);
+    const double below = std::nextafter(threshold, 0.0);
+    EXPECT_GE(levels(threshold), level - 0.5 - 1e-12);
+    EXPECT_LE(levels(below), level - 0.5 + 1e-12);
+    EXPECT_EQ(level, EncodeSrgb(threshold));
+    EXPECT_EQ(level - 1, EncodeSrgb(below));
+  }
+  EXPECT_EQ(0, EncodeSrgb(std::nan("")));
+}
+
+// Sines and cosines of whole and half degrees, of IEEE operations alone:
+// within an ulp of the true values (the C library's in extended precision),
+// and exact at the ends.
+TEST(Degrees, SinesAndCosinesAreWithinAnUlp) {
+  const auto ulp = [](double x) { return std::nextafter(std::fabs(x), INFINITY) - std::fabs(x); };
+  for (int half = 0; half < 180; ++half) { // 90 below: its true cosine is 0
+    const double degrees = half * 0.5;
+    const long double radians = degrees * 3.141592653589793238462643383279503L / 180.0L;
+    SCOPED_TRACE(degrees);
+    const SinCos angle = SinCosDegrees(degrees);
+    const double sin = static_cast<double>(std::sin(radians)), cos = static_cast<double>(std::cos(radians));
+    EXPECT_NEAR(sin, angle.sin, ulp(sin));
+    EXPECT_NEAR(cos, angle.cos, ulp(cos));
+  }
+  EXPECT_EQ(0.0, SinCosDegrees(0).sin);
+  EXPECT_EQ(1.0, SinCosDegrees(0).cos);
+  EXPECT_EQ(1.0, SinCosDegrees(90).sin);
+  EXPECT_EQ(0.0, SinCosDegrees(90).cos);
+}
+
+// A PNG file: greyscale, an sRGB chunk right after the header, and the
+// pixels back as they went in.
+TEST(Png, EncodesGreysMarkedSrgb) {
+  GreyImage image;
+  image.width = 3;
+  image.height = 2;
+  image.pixels = {0, 64, 128, 192, 255, 7};
+  const std::string bytes = EncodePng(image);
+  EXPECT_EQ(0u, bytes.find("\x89PNG\r\n\x1a\n"));
+  EXPECT_EQ(std::string("\0\0\0\x01sRGB\0", 9), bytes.substr(33, 9));
+  const std::string file = TempFile("round.png");
+  WritePng(file, image);
+  EXPECT_EQ(image.pixels, ReadPng(file).pixels);
+  std::filesystem::remove(file);
+}
+
+// The SVG plot keeps its words as text and its curves as polylines.
+TEST(CurveSvgFile, HoldsTextAndPolylines) {
+  CurveTable table;
+  table.iors = {1.33f, 2.42f};
+  table.angles = {0, 45, 90};
+  table.greys = {{0.02f, 0.03f, 1}, {0.17f, 0.2f, 1}};
+  const std::string svg = CurveSvg(table);
+  EXPECT_EQ(0u, svg.find("<?xml"));
+  for (const char *text :
+       {">n = 1.33</text>", ">n = 2.42</text>", ">reflectance</text>", ">angle of incidence (degrees)</text>",
+        ">Fresnel reflectance of a dielectric</text>"})
+    EXPECT_NE(std::string::npos, svg.find(text)) << text;
+  EXPECT_NE(std::string::npos, svg.find("points=\"72.00,402.68 336.00,399.02 600.00,44.00\"")) << svg;
+  size_t polylines = 0;
+  for (size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1))
+    ++polylines;
+  EXPECT_EQ(2u, polylines);
 }
 
 TEST(PreviewCommand, TheCentrePixelIsTheGreyAtNormalIncidence) {
