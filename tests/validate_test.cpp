@@ -132,8 +132,7 @@ TEST(Validate, HostileModulesGetTheVerdictsTheyEarn) {
        "--only quiet-render,loads",
        1,
        {"PASS: the module loads and exports c4d_main",
-        "FAIL: a render allocates nothing and calls nothing in the host: expected no host call from Output, "
-        "saw "}},
+        "FAIL: a render allocates nothing and calls nothing in the host: "}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.fixture);
