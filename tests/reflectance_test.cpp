@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "api_vector.h"
 #include "c4d_api.h"
 #include "fresnel.h"
 #include "sample_reflectance.h"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "api_vector.h"
 #include "c4d_api.h"
 #include "fresnel.h"
 #include "test_support.h"
@@ -209,6 +210,19 @@ TEST_F(ShaderNodeTest, AllocReturnsNullWhenTheHostHasNoMemory) {
   EXPECT_THROW(module->NewNode(kFresnelId), HostError);
   module->set_allocation_failure(false);
   EXPECT_TRUE(module->Shutdown().empty());
+}
+
+// Without a host (before system init, after the end) a container's reads
+// answer their presets and its writes do nothing, as GetDataInstance and
+// String already do, instead of calling through a null table.
+TEST(ApiContainer, WithoutAHostReadsAnswerThePreset) {
+  ASSERT_EQ(nullptr, ApiHost()) << "the tests' own copy of the api is never started";
+  OrvContainer storage;
+  BaseContainer *container = reinterpret_cast<BaseContainer *>(&storage);
+  container->SetReal(kIorId, 2.0f);
+  container->SetBool(kInvertId, TRUE);
+  EXPECT_EQ(1.5f, container->GetReal(kIorId, 1.5f));
+  EXPECT_EQ(FALSE, container->GetBool(kInvertId, FALSE));
 }
 
 } // namespace

@@ -66,7 +66,6 @@ static_assert(C4DMSG_QUERY == ORV_MSG_QUERY && C4DMSG_LOAD_RESOURCE == ORV_MSG_L
 inline const ChannelData *ApiRecord(const OrvChannelData *cd) {
   return reinterpret_cast<const ChannelData *>(cd);
 }
-inline LVector ApiVector(const OrvLVector &v) { return LVector{v.x, v.y, v.z}; }
 inline OrvVector ContractVector(const Vector &v) { return OrvVector{v.x, v.y, v.z}; }
 
 #endif

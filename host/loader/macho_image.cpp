@@ -19,6 +19,7 @@
 
 #include "loader/dynamic_library.h"
 #include "loader/macho_format.h"
+#include "support/quote.h"
 
 namespace orvane {
 
@@ -345,17 +346,17 @@ private:
   // NUL so that every name ends inside it.
   void ReadExports(const FileBytes &file, const symtab_command &symtab,
                    const std::vector<const Segment *> &segments) {
-    const uint8_t *entries =
-        file.Range(symtab.symoff, uint64_t{symtab.nsyms} * sizeof(nlist_64), "the symbol table");
+    file.Range(symtab.symoff, uint64_t{symtab.nsyms} * sizeof(nlist_64), "the symbol table");
     const char *table =
         reinterpret_cast<const char *>(file.Range(symtab.stroff, symtab.strsize, "the string table"));
     if (symtab.nsyms == 0) return;
     if (symtab.strsize == 0 || table[symtab.strsize - 1] != '\0')
-      throw MachOError("has a string table that does not end with a NUL");
+      throw MachOError("has a string table that does not end with a NUL (the string table at offset " +
+                       std::to_string(symtab.stroff) + ", " + std::to_string(symtab.strsize) + " bytes)");
     strings_.assign(table, symtab.strsize);
     for (uint32_t i = 0; i < symtab.nsyms; ++i) {
-      nlist_64 symbol;
-      std::memcpy(&symbol, entries + uint64_t{i} * sizeof symbol, sizeof symbol);
+      const nlist_64 symbol =
+          file.Read<nlist_64>(symtab.symoff + uint64_t{i} * sizeof(nlist_64), "symbol " + std::to_string(i));
       const bool external = (symbol.n_type & N_EXT) != 0, in_section = (symbol.n_type & N_TYPE) == N_SECT;
       if (!external || !in_section || symbol.n_strx >= symtab.strsize) continue;
       const auto segment = std::find_if(segments.begin(), segments.end(),
@@ -368,10 +369,9 @@ private:
     }
   }
 
-  // A symbol's name as an error shows it: no more than 60 characters.
+  // A symbol's name as an error shows it: abbreviated and escaped.
   std::string NameAt(uint32_t offset) const {
-    const std::string name(strings_.c_str() + offset);
-    return name.size() <= 60 ? name : name.substr(0, 60) + "...";
+    return Escaped(Abbreviate(std::string(strings_.c_str() + offset)));
   }
 
   Mapping mapping_;
