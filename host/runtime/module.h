@@ -72,6 +72,7 @@ public:
   const RegisteredShader &FirstShader() const;
   // Errors the host met while serving the module (resource files, bad calls).
   std::vector<std::string> diagnostics() const { return services_.accounting.diagnostics(); }
+  std::vector<DiagnosticKind> diagnostic_kinds() const { return services_.accounting.diagnostic_kinds(); }
 
   const std::string &folder() const { return services_.folder; }
   const std::string &path() const { return path_; }

@@ -125,7 +125,7 @@ std::string Show(const OrvVector &colour);
 
 // Runs one check where it stands: whether what it needs is there, its body,
 // and the host's records of everything it loaded. What isolation runs in the
-// child.
+// child; it throws nothing.
 CheckResult RunCheck(const CheckSpec &check, const ValidateOptions &options);
 
 } // namespace orvane

@@ -1,24 +1,13 @@
+// What a check runs on: the modules it loads and holds to account, the
+// samples of the run, and how a sample and a grey read in a fault.
 #include <cmath>
 
 #include "runtime/render_records.h"
 #include "samples/sample_generator.h"
 #include "support/numbers.h"
-#include "support/thread_group.h"
 #include "validate/check.h"
 
 namespace orvane {
-
-const char *StatusName(CheckStatus status) {
-  switch (status) {
-  case CheckStatus::Passed: return "passed";
-  case CheckStatus::Failed: return "failed";
-  case CheckStatus::Crashed: return "crashed";
-  case CheckStatus::TimedOut: return "timed-out";
-  case CheckStatus::Skipped: return "skipped";
-  case CheckStatus::HostError: return "host-error";
-  }
-  return "?";
-}
 
 CheckContext::CheckContext(const ValidateOptions &options) : options_(options) {}
 
@@ -90,47 +79,6 @@ std::string Show(float x) { return FormatNumber(x); }
 
 std::string Show(const OrvVector &colour) {
   return "(" + Show(colour.x) + ", " + Show(colour.y) + ", " + Show(colour.z) + ")";
-}
-
-namespace {
-
-// Why a check cannot run on this module, or nothing when it can.
-std::optional<std::string> Unmet(Needs needs, CheckContext &context) {
-  if (needs == Needs::Nothing) return std::nullopt;
-  try {
-    if (context.Started().shaders().empty()) return "a registered shader; the module registered none";
-  } catch (const HostError &error) {
-    return std::string("a started module; ") + error.what();
-  }
-  if (needs == Needs::FresnelParameters &&
-      !(context.Shader().Declares("FRESNEL_IOR", ParameterType::Real) &&
-        context.Shader().Declares("FRESNEL_INVERT", ParameterType::Bool)))
-    return "a description that declares REAL FRESNEL_IOR and BOOL FRESNEL_INVERT";
-  return std::nullopt;
-}
-
-} // namespace
-
-CheckResult RunCheck(const CheckSpec &check, const ValidateOptions &options) {
-  CheckContext context(options);
-  Verdict fault;
-  try {
-    if (const std::optional<std::string> unmet = Unmet(check.needs, context)) {
-      context.Account();
-      return CheckResult{CheckStatus::Skipped, "needs " + *unmet};
-    }
-    fault = check.run(context);
-  } catch (const ThreadStartError &error) {
-    context.Account();
-    return CheckResult{CheckStatus::HostError, std::string("the host cannot run the check: ") + error.what()};
-  } catch (const std::exception &error) {
-    fault = Fault{"the check to run", error.what()};
-  }
-  // Whatever the host recorded while the check ran is a fault of the module.
-  const std::optional<std::string> recorded = context.Account();
-  if (fault) return CheckResult{CheckStatus::Failed, "expected " + fault->expected + ", saw " + fault->seen};
-  if (recorded) return CheckResult{CheckStatus::Failed, "the host recorded: " + *recorded};
-  return CheckResult{CheckStatus::Passed, ""};
 }
 
 } // namespace orvane

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 
+#include "support/numbers.h"
 #include "support/quote.h"
 
 namespace orvane {
@@ -34,12 +35,22 @@ bool DecodeResult(const std::string &text, CheckResult &result) {
 
 } // namespace
 
-CheckResult RunCheckCatching(const CheckSpec &check, const ValidateOptions &options) {
-  try {
-    return RunCheck(check, options);
-  } catch (const std::exception &error) {
-    return CheckResult{CheckStatus::Failed, std::string("expected the check to run, saw ") + error.what()};
+CheckResult ResultOfChild(const ChildEnd &end, const std::string &bytes, const std::string &token,
+                          double timeout) {
+  switch (end.way) {
+  case ChildEnd::Way::TimedOut:
+    return CheckResult{CheckStatus::TimedOut, "no answer within " + FormatNumber(timeout) + " s"};
+  case ChildEnd::Way::Crashed:
+    return CheckResult{CheckStatus::Crashed, "the module crashed (" + end.crash + ")"};
+  case ChildEnd::Way::Exited: break;
   }
+  if (end.status != 0)
+    return CheckResult{CheckStatus::Crashed,
+                       "the module ended the process (exit status " + std::to_string(end.status) + ")"};
+  CheckResult result;
+  if (!FindResultFrame(bytes, token, result))
+    return CheckResult{CheckStatus::Crashed, "the check's process ended without an answer (exit status 0)"};
+  return result;
 }
 
 std::string NewResultToken() {

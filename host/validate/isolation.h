@@ -49,8 +49,15 @@ bool FindResultFrame(const std::string &bytes, const std::string &token, CheckRe
 // What a check's process printed, as IsolatedResult::output shows it.
 std::string ShownOutput(const std::string &printed);
 
-// RunCheck, with anything it throws as the check's failure.
-CheckResult RunCheckCatching(const CheckSpec &check, const ValidateOptions &options);
+// How a check's process ended, as its host saw it.
+struct ChildEnd {
+  enum class Way { Exited, Crashed, TimedOut } way = Way::Exited;
+  long long status = 0; // Exited: its exit status
+  std::string crash;    // Crashed: the signal or the exception, by name
+};
+// The check's result from how its process ended and what its pipe held.
+CheckResult ResultOfChild(const ChildEnd &end, const std::string &bytes, const std::string &token,
+                          double timeout);
 
 // What the process started for one check on the Windows host does: runs it
 // here and writes the frame to the inherited pipe handle. Answers the exit

@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "support/numbers.h"
 #include "validate/isolation.h"
 
 namespace orvane {
@@ -81,7 +80,7 @@ constexpr int kResultDescriptor = 3;
   }
   close_range(kResultDescriptor + 1, ~0u, 0);
   const pid_t self = getpid();
-  const CheckResult result = RunCheckCatching(check, options);
+  const CheckResult result = RunCheck(check, options);
   // A copy of this process that the module forked has run the check too:
   // only the process the validator started answers.
   if (getpid() == self) WriteAll(result_fd, ResultFrame(token, result));
@@ -161,7 +160,7 @@ std::string ReadPrinted(std::FILE *printed) {
 
 int RunCheckInChild(const CheckSpec &check, const ValidateOptions &options, uint64_t handle,
                     const std::string &token) {
-  WriteAll(static_cast<int>(handle), ResultFrame(token, RunCheckCatching(check, options)));
+  WriteAll(static_cast<int>(handle), ResultFrame(token, RunCheck(check, options)));
   return 0;
 }
 
@@ -225,22 +224,16 @@ IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &option
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   const std::string output = ShownOutput(ReadPrinted(printed));
   std::fclose(printed);
-  if (timed_out)
-    return {CheckResult{CheckStatus::TimedOut, "no answer within " + FormatNumber(options.timeout) + " s"},
-            output};
-  if (WIFSIGNALED(status))
-    return {CheckResult{CheckStatus::Crashed, "the module crashed (" + SignalName(WTERMSIG(status)) + ")"},
-            output};
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (code != 0)
-    return {CheckResult{CheckStatus::Crashed,
-                        "the module ended the process (exit status " + std::to_string(code) + ")"},
-            output};
-  CheckResult result;
-  if (!FindResultFrame(bytes, token, result))
-    return {CheckResult{CheckStatus::Crashed, "the check's process ended without an answer (exit status 0)"},
-            output};
-  return {result, output};
+  ChildEnd end;
+  if (timed_out) {
+    end.way = ChildEnd::Way::TimedOut;
+  } else if (WIFSIGNALED(status)) {
+    end.way = ChildEnd::Way::Crashed;
+    end.crash = SignalName(WTERMSIG(status));
+  } else {
+    end.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  return {ResultOfChild(end, bytes, token, options.timeout), output};
 }
 
 } // namespace orvane

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "support/numbers.h"
 #include "support/windows_text.h"
 #include "validate/isolation.h"
 
@@ -161,17 +160,16 @@ CheckResult RunChildProcess(const std::wstring &line, HANDLE job, HANDLE read_en
   if (!timed_out) GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  if (timed_out)
-    return CheckResult{CheckStatus::TimedOut, "no answer within " + FormatNumber(timeout) + " s"};
-  if (code >= 0xC0000000u || code == EXCEPTION_BREAKPOINT)
-    return CheckResult{CheckStatus::Crashed, "the module crashed (" + ExceptionName(code) + ")"};
-  if (code != 0)
-    return CheckResult{CheckStatus::Crashed,
-                       "the module ended the process (exit status " + std::to_string(code) + ")"};
-  CheckResult result;
-  if (!FindResultFrame(bytes, token, result))
-    return CheckResult{CheckStatus::Crashed, "the check's process ended without an answer (exit status 0)"};
-  return result;
+  ChildEnd end;
+  if (timed_out) {
+    end.way = ChildEnd::Way::TimedOut;
+  } else if (code >= 0xC0000000u || code == EXCEPTION_BREAKPOINT) {
+    end.way = ChildEnd::Way::Crashed;
+    end.crash = ExceptionName(code);
+  } else {
+    end.status = code;
+  }
+  return ResultOfChild(end, bytes, token, timeout);
 }
 
 } // namespace
@@ -206,7 +204,7 @@ IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &option
 
 int RunCheckInChild(const CheckSpec &check, const ValidateOptions &options, uint64_t handle,
                     const std::string &token) {
-  const std::string frame = ResultFrame(token, RunCheckCatching(check, options));
+  const std::string frame = ResultFrame(token, RunCheck(check, options));
   HANDLE pipe = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(handle));
   DWORD written = 0;
   for (size_t done = 0; done < frame.size(); done += written)

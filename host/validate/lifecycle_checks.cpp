@@ -256,11 +256,10 @@ Verdict ActionOrders(CheckContext &context) {
     // The host refuses, and records, a registration repeated by a second
     // start; it must record nothing else.
     const std::vector<std::string> records = module.diagnostics();
-    const auto other = std::find_if(records.begin(), records.end(), [](const std::string &r) {
-      return !(r.rfind("register_plugin: plug-in id ", 0) == 0 &&
-               r.find(" is registered already") != std::string::npos);
-    });
-    if (other != records.end()) return Expected("nothing recorded by the host after actions " + done, *other);
+    const std::vector<DiagnosticKind> kinds = module.diagnostic_kinds();
+    for (size_t i = 0; i < records.size(); ++i)
+      if (kinds[i] != DiagnosticKind::RepeatedRegistration)
+        return Expected("nothing recorded by the host after actions " + done, records[i]);
     if (records.size() != static_cast<size_t>(model.refused_registrations()))
       return Expected(Text(model.refused_registrations()) + " refused registrations after actions " + done,
                       std::to_string(records.size()));

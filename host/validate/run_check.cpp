@@ -1,0 +1,76 @@
+// One check run where it stands: its needs, its body, and the host's records
+// of what it loaded, as one result; and the names of the results.
+#include "support/thread_group.h"
+#include "validate/check.h"
+
+namespace orvane {
+
+const char *StatusName(CheckStatus status) {
+  switch (status) {
+  case CheckStatus::Passed: return "passed";
+  case CheckStatus::Failed: return "failed";
+  case CheckStatus::Crashed: return "crashed";
+  case CheckStatus::TimedOut: return "timed-out";
+  case CheckStatus::Skipped: return "skipped";
+  case CheckStatus::HostError: return "host-error";
+  }
+  return "?";
+}
+
+namespace {
+
+// Why a check cannot run on this module, or nothing when it can.
+std::optional<std::string> Unmet(Needs needs, CheckContext &context) {
+  if (needs == Needs::Nothing) return std::nullopt;
+  try {
+    if (context.Started().shaders().empty()) return "a registered shader; the module registered none";
+  } catch (const HostError &error) {
+    return std::string("a started module; ") + error.what();
+  }
+  if (needs == Needs::FresnelParameters &&
+      !(context.Shader().Declares("FRESNEL_IOR", ParameterType::Real) &&
+        context.Shader().Declares("FRESNEL_INVERT", ParameterType::Bool)))
+    return "a description that declares REAL FRESNEL_IOR and BOOL FRESNEL_INVERT";
+  return std::nullopt;
+}
+
+} // namespace
+
+namespace {
+
+// The check's verdict, then the host's records of what it loaded.
+CheckResult Judge(const CheckSpec &check, CheckContext &context) {
+  Verdict fault;
+  try {
+    if (const std::optional<std::string> unmet = Unmet(check.needs, context)) {
+      context.Account();
+      return CheckResult{CheckStatus::Skipped, "needs " + *unmet};
+    }
+    fault = check.run(context);
+  } catch (const ThreadStartError &error) {
+    context.Account();
+    return CheckResult{CheckStatus::HostError, std::string("the host cannot run the check: ") + error.what()};
+  } catch (const std::exception &error) {
+    fault = Fault{"the check to run", error.what()};
+  }
+  // Whatever the host recorded while the check ran is a fault of the module.
+  const std::optional<std::string> recorded = context.Account();
+  if (fault) return CheckResult{CheckStatus::Failed, "expected " + fault->expected + ", saw " + fault->seen};
+  if (recorded) return CheckResult{CheckStatus::Failed, "the host recorded: " + *recorded};
+  return CheckResult{CheckStatus::Passed, ""};
+}
+
+} // namespace
+
+CheckResult RunCheck(const CheckSpec &check, const ValidateOptions &options) {
+  // The one place where what a check throws becomes its result: the body's
+  // faults above, and anything the set-up or the accounting throws here.
+  try {
+    CheckContext context(options);
+    return Judge(check, context);
+  } catch (const std::exception &error) {
+    return CheckResult{CheckStatus::Failed, std::string("expected the check to run, saw ") + error.what()};
+  }
+}
+
+} // namespace orvane
