@@ -24,6 +24,7 @@
 #include "bench_samples.h"
 #include "runtime/module.h"
 #include "runtime/shader_node.h"
+#include "shader/fresnel_shader.h"
 #ifdef ORVANE_WITH_RENDER
 #include "render/preview.h"
 #endif
@@ -42,7 +43,7 @@ struct Loaded {
     module->StartOrThrow();
     const RegisteredShader &shader = module->FirstShader();
     node = module->NewNode(shader.id);
-    node->SetReal(shader.ParameterNamed("FRESNEL_IOR", ParameterType::Real).id, kIor);
+    node->SetReal(FresnelIorOf(shader), kIor);
     node->InitRender();
   }
 };

@@ -9,6 +9,7 @@
 #include "runtime/module.h"
 #include "runtime/render_records.h"
 #include "runtime/shader_node.h"
+#include "shader/fresnel_shader.h"
 
 namespace {
 
@@ -22,8 +23,9 @@ struct Fixture {
     module = Module::Load(ORVANE_FUZZ_PLUGIN_DIR);
     module->StartOrThrow();
     const RegisteredShader &shader = module->FirstShader();
-    ior = shader.ParameterNamed("FRESNEL_IOR", ParameterType::Real).id;
-    invert = shader.ParameterNamed("FRESNEL_INVERT", ParameterType::Bool).id;
+    const FresnelParameters parameters = FresnelParametersOf(shader);
+    ior = parameters.ior;
+    invert = parameters.invert;
     plain = module->NewNode(shader.id);
     other = module->NewNode(shader.id);
   }
@@ -65,9 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   ExpectGrey(q);
   if (in.invert == 0) {
     if (std::memcmp(&p, &q, sizeof p) != 0) __builtin_trap();
-  } else if (!(p.x == 0.0f && q.x == 0.0f) && !(std::fabs(q.x - (1.0f - p.x)) <= 0x1p-23f)) {
-    // Three roundings to single precision lie between them (1 - R, R and
-    // 1 - p): together less than one unit in the last place at 1.
+  } else if (!IsInvertedGrey(q.x, p.x)) {
     __builtin_trap();
   }
   fixture.plain->FreeRender();

@@ -12,8 +12,9 @@ allowed() { # allowed FOLDER: the folders FOLDER may include from
   loader | resources) echo "support" ;;
   runtime) echo "loader resources support" ;;
   samples) echo "support" ;;
-  render | validate) echo "runtime samples resources loader support" ;;
-  cli) echo "render validate runtime samples resources loader support" ;;
+  shader) echo "runtime samples resources loader support" ;;
+  render | validate) echo "shader runtime samples resources loader support" ;;
+  cli) echo "render validate shader runtime samples resources loader support" ;;
   *) echo "?" ;;
   esac
 }

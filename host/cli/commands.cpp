@@ -8,6 +8,7 @@
 #include "cli/arguments.h"
 #include "runtime/render_records.h"
 #include "samples/sample_lines.h"
+#include "shader/fresnel_shader.h"
 #include "support/numbers.h"
 #include "support/output_file.h"
 #include "support/quote.h"
@@ -48,21 +49,12 @@ void Flush(std::string &out) {
   out.clear();
 }
 
-// The shader's parameters, as its description declares them.
-struct FresnelParameters {
-  int32_t ior;
-  int32_t invert;
-  explicit FresnelParameters(const RegisteredShader &shader)
-      : ior(shader.ParameterNamed("FRESNEL_IOR", ParameterType::Real).id),
-        invert(shader.ParameterNamed("FRESNEL_INVERT", ParameterType::Bool).id) {}
-};
-
 std::string DefaultText(const ShaderNode &node, const Parameter &parameter) {
   if (!node.Holds(parameter.id)) return "none";
   switch (parameter.type) {
   case ParameterType::Bool: return node.GetBool(parameter.id, 0) ? "on" : "off";
   case ParameterType::Real: return FormatNumber(node.GetReal(parameter.id, 0.0f));
-  case ParameterType::Long: return std::to_string(node.GetBool(parameter.id, 0));
+  case ParameterType::Long: return std::to_string(node.GetLong(parameter.id, 0));
   }
   return "?";
 }
@@ -116,7 +108,7 @@ void CheckSampleArguments(const CommandLine &line) {
 void SampleCommand(Module &module, const CommandLine &line) {
   CheckSampleArguments(line);
   const RegisteredShader &shader = module.FirstShader();
-  const FresnelParameters parameters(shader);
+  const FresnelParameters parameters = FresnelParametersOf(shader);
   const std::shared_ptr<ShaderNode> node = module.NewNode(shader.id);
   if (const auto ior = line.Value("--ior"))
     node->SetReal(parameters.ior, ToSingle(NumberArgument(*ior, "--ior")));
@@ -134,7 +126,7 @@ void SampleCommand(Module &module, const CommandLine &line) {
 
 int SamplesCommand(Module &module) {
   const RegisteredShader &shader = module.FirstShader();
-  const FresnelParameters parameters(shader);
+  const FresnelParameters parameters = FresnelParametersOf(shader);
   const std::shared_ptr<ShaderNode> node = module.NewNode(shader.id);
   std::string line, out;
   long number = 0;
@@ -170,9 +162,7 @@ int SamplesCommand(Module &module) {
       node->InitRender();
       rendering = true;
     }
-    const OrvVector colour = sample->has_volume
-                                 ? node->Output(SampleRecords(sample->normal, sample->direction).channel)
-                                 : node->Output(SampleRecords().channel);
+    const OrvVector colour = ShadeSample(*node, *sample);
     out += FormatColour(colour);
     out += '\n';
     if (out.size() > 1 << 16) Flush(out);

@@ -4,6 +4,7 @@
 #include "render/degrees.h"
 #include "runtime/render_records.h"
 #include "runtime/shader_node.h"
+#include "shader/fresnel_shader.h"
 #include "support/numbers.h"
 #include "support/output_file.h"
 #ifdef ORVANE_WITH_CAIRO
@@ -24,7 +25,7 @@ std::vector<float> DefaultCurveIors() { return {1.0f, 1.33f, 1.5f, 1.6f, 2.42f};
 
 CurveTable SampleCurves(Module &module, const std::vector<float> &iors) {
   const RegisteredShader &shader = module.FirstShader();
-  const int32_t ior_id = shader.ParameterNamed("FRESNEL_IOR", ParameterType::Real).id;
+  const int32_t ior_id = FresnelIorOf(shader);
   CurveTable table;
   table.iors = iors;
   for (int half = 0; half <= 180; ++half) table.angles.push_back(half * 0.5);

@@ -10,6 +10,7 @@
 #include "render/degrees.h"
 #include "runtime/render_records.h"
 #include "runtime/shader_node.h"
+#include "shader/fresnel_shader.h"
 #include "support/splitmix.h"
 #include "support/thread_group.h"
 #include "support/vec3.h"
@@ -122,15 +123,14 @@ std::optional<PreviewScene> SceneNamed(const std::string &name) {
 
 GreyImage RenderPreview(Module &module, const PreviewOptions &options) {
   const RegisteredShader &shader = module.FirstShader();
-  const int32_t ior = shader.ParameterNamed("FRESNEL_IOR", ParameterType::Real).id;
-  const int32_t invert = shader.ParameterNamed("FRESNEL_INVERT", ParameterType::Bool).id;
+  const FresnelParameters parameters = FresnelParametersOf(shader);
   std::vector<std::shared_ptr<ShaderNode>> nodes;
   const size_t spheres =
       options.iors.empty() || options.scene == PreviewScene::Inside ? 1 : options.iors.size();
   for (size_t i = 0; i < spheres; ++i) {
     std::shared_ptr<ShaderNode> node = module.NewNode(shader.id);
-    if (!options.iors.empty()) node->SetReal(ior, options.iors[i]);
-    if (options.invert) node->SetBool(invert, 1);
+    if (!options.iors.empty()) node->SetReal(parameters.ior, options.iors[i]);
+    if (options.invert) node->SetBool(parameters.invert, 1);
     node->InitRender();
     nodes.push_back(std::move(node));
   }

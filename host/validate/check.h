@@ -117,8 +117,6 @@ private:
   std::vector<SampleLine> samples_;
 };
 
-// The grey a node gives for a sample line.
-OrvVector Shade(const ShaderNode &node, const SampleLine &sample);
 // How a value reads in a fault.
 std::string Show(float x);
 std::string Show(const OrvVector &colour);

@@ -4,6 +4,7 @@
 
 #include "runtime/render_records.h"
 #include "samples/sample_generator.h"
+#include "shader/fresnel_shader.h"
 #include "support/numbers.h"
 #include "validate/check.h"
 
@@ -35,9 +36,9 @@ std::shared_ptr<ShaderNode> CheckContext::NewNode(bool with_container) {
   return Started().NewNode(Shader().id, with_container);
 }
 
-int32_t CheckContext::IorId() { return Shader().ParameterNamed("FRESNEL_IOR", ParameterType::Real).id; }
+int32_t CheckContext::IorId() { return FresnelParametersOf(Shader()).ior; }
 
-int32_t CheckContext::InvertId() { return Shader().ParameterNamed("FRESNEL_INVERT", ParameterType::Bool).id; }
+int32_t CheckContext::InvertId() { return FresnelParametersOf(Shader()).invert; }
 
 const std::vector<SampleLine> &CheckContext::Samples() {
   if (samples_.empty()) {
@@ -67,12 +68,6 @@ std::optional<std::string> CheckContext::Account() {
   modules_.clear();
   started_ = nullptr;
   return first;
-}
-
-OrvVector Shade(const ShaderNode &node, const SampleLine &sample) {
-  if (!sample.has_volume) return node.Output(SampleRecords().channel);
-  const SampleRecords records(sample.normal, sample.direction);
-  return node.Output(records.channel);
 }
 
 std::string Show(float x) { return FormatNumber(x); }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "samples/sample_generator.h"
+#include "shader/fresnel_shader.h"
 #include "support/bits.h"
 #include "validate/check.h"
 
@@ -31,15 +32,15 @@ Verdict Snapshot(CheckContext &context) {
   head_on.direction = OrvLVector{0, 0, -1};
   node->SetReal(context.IorId(), 1.5f);
   node->InitRender();
-  const OrvVector before = Shade(*node, head_on);
+  const OrvVector before = ShadeSample(*node, head_on);
   node->SetReal(context.IorId(), 2.0f);
   node->SetBool(context.InvertId(), 1);
-  const OrvVector during = Shade(*node, head_on);
+  const OrvVector during = ShadeSample(*node, head_on);
   if (!SameBits(before, during))
     return Expected("the grey of index 1.5 until the next InitRender, " + Show(before), Show(during));
   node->FreeRender();
   node->InitRender();
-  const OrvVector after = Shade(*node, head_on);
+  const OrvVector after = ShadeSample(*node, head_on);
   if (SameBits(before, after)) return Expected("a new grey after InitRender", "the old one");
   return std::nullopt;
 }
@@ -53,7 +54,7 @@ Verdict RangeOfEverySample(CheckContext &context) {
       node->SetReal(context.IorId(), sample.ior);
       node->SetBool(context.InvertId(), invert);
       node->InitRender();
-      const OrvVector c = Shade(*node, sample);
+      const OrvVector c = ShadeSample(*node, sample);
       const bool fine = std::isfinite(c.x) && c.x >= 0.0f && c.x <= 1.0f && Bits(c.x) == Bits(c.y) &&
                         Bits(c.x) == Bits(c.z);
       if (!fine)
@@ -75,11 +76,8 @@ Verdict Inversion(CheckContext &context) {
     inverted->SetReal(context.IorId(), sample.ior);
     plain->InitRender();
     inverted->InitRender();
-    const float p = Shade(*plain, sample).x, q = Shade(*inverted, sample).x;
-    if (p == 0.0f && q == 0.0f) continue;
-    // Three roundings to single precision lie between them (1 - R, R and
-    // 1 - p): together less than one unit in the last place at 1.
-    if (!(std::fabs(q - (1.0f - p)) <= 0x1p-23f))
+    const float p = ShadeSample(*plain, sample).x, q = ShadeSample(*inverted, sample).x;
+    if (!IsInvertedGrey(q, p))
       return Expected("1 - " + Show(p) + " with invert on for '" + SampleLineText(sample) + "'", Show(q));
   }
   return std::nullopt;

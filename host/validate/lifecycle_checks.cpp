@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "samples/sample_generator.h"
+#include "shader/fresnel_shader.h"
 #include "support/bits.h"
 #include "support/quote.h"
 #include "support/splitmix.h"
@@ -157,7 +158,7 @@ Verdict FiniteOutput(CheckContext &context) {
   const std::shared_ptr<ShaderNode> node = context.NewNode();
   node->InitRender();
   for (const SampleLine &sample : context.Samples()) {
-    const OrvVector c = Shade(*node, sample);
+    const OrvVector c = ShadeSample(*node, sample);
     if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z))
       return Expected("finite components for '" + SampleLineText(sample) + "'", Show(c));
   }
@@ -172,14 +173,14 @@ Verdict Threads(CheckContext &context) {
   const int threads = configured > 0 ? configured : static_cast<int>(std::max(2u, cores));
   // With the Fresnel shader, at several indices; otherwise at the defaults.
   std::vector<float> iors = {0.0f};
-  const bool has_ior = context.Shader().Declares("FRESNEL_IOR", ParameterType::Real);
+  const bool has_ior = DeclaresFresnelParameters(context.Shader());
   if (has_ior) iors = {1.6f, 1.0f, 0.75f, 2.42f};
   for (const float ior : iors) {
     const std::shared_ptr<ShaderNode> node = context.NewNode();
     if (has_ior) node->SetReal(context.IorId(), ior);
     node->InitRender();
     std::vector<OrvVector> expected;
-    for (const SampleLine &sample : samples) expected.push_back(Shade(*node, sample));
+    for (const SampleLine &sample : samples) expected.push_back(ShadeSample(*node, sample));
     std::vector<std::vector<OrvVector>> seen(static_cast<size_t>(threads));
     {
       ThreadGroup workers(threads, [&](int t) {
@@ -190,7 +191,7 @@ Verdict Threads(CheckContext &context) {
         const size_t offset = samples.size() * static_cast<size_t>(t) / static_cast<size_t>(threads);
         for (size_t k = 0; k < samples.size(); ++k) {
           const size_t i = (k + offset) % samples.size();
-          mine[i] = Shade(*node, samples[i]);
+          mine[i] = ShadeSample(*node, samples[i]);
         }
       });
     }
@@ -210,7 +211,7 @@ Verdict QuietRender(CheckContext &context) {
   node->InitRender();
   const uint64_t calls = module.host_calls();
   const size_t allocations = module.live_allocations(), strings = module.string_creations();
-  for (const SampleLine &sample : context.Samples()) Shade(*node, sample);
+  for (const SampleLine &sample : context.Samples()) ShadeSample(*node, sample);
   if (module.host_calls() != calls)
     return Expected("no host call from Output", std::to_string(module.host_calls() - calls) + " calls");
   if (module.live_allocations() != allocations || module.string_creations() != strings)
@@ -278,7 +279,7 @@ Verdict Reload(CheckContext &context) {
     {
       const std::shared_ptr<ShaderNode> node = module.NewNode(module.shaders().front().id);
       node->InitRender();
-      for (size_t i = 0; i < samples.size() && i < 64; ++i) greys.push_back(Shade(*node, samples[i]));
+      for (size_t i = 0; i < samples.size() && i < 64; ++i) greys.push_back(ShadeSample(*node, samples[i]));
     }
     if (cycle == 0) first = greys;
     for (size_t i = 0; i < greys.size(); ++i)

@@ -1,5 +1,6 @@
 // One check run where it stands: its needs, its body, and the host's records
 // of what it loaded, as one result; and the names of the results.
+#include "shader/fresnel_shader.h"
 #include "support/thread_group.h"
 #include "validate/check.h"
 
@@ -27,10 +28,8 @@ std::optional<std::string> Unmet(Needs needs, CheckContext &context) {
   } catch (const HostError &error) {
     return std::string("a started module; ") + error.what();
   }
-  if (needs == Needs::FresnelParameters &&
-      !(context.Shader().Declares("FRESNEL_IOR", ParameterType::Real) &&
-        context.Shader().Declares("FRESNEL_INVERT", ParameterType::Bool)))
-    return "a description that declares REAL FRESNEL_IOR and BOOL FRESNEL_INVERT";
+  if (needs == Needs::FresnelParameters && !DeclaresFresnelParameters(context.Shader()))
+    return std::string("a description that declares ") + kFresnelParametersDeclared;
   return std::nullopt;
 }
 

@@ -1,0 +1,45 @@
+#include "shader/fresnel_shader.h"
+
+#include <cmath>
+
+#include "runtime/render_records.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr const char *kIorSymbol = "FRESNEL_IOR";
+constexpr const char *kInvertSymbol = "FRESNEL_INVERT";
+
+} // namespace
+
+const char *const kFresnelParametersDeclared = "REAL FRESNEL_IOR and BOOL FRESNEL_INVERT";
+
+bool DeclaresFresnelParameters(const RegisteredShader &shader) {
+  return shader.Declares(kIorSymbol, ParameterType::Real) &&
+         shader.Declares(kInvertSymbol, ParameterType::Bool);
+}
+
+FresnelParameters FresnelParametersOf(const RegisteredShader &shader) {
+  return FresnelParameters{FresnelIorOf(shader),
+                           shader.ParameterNamed(kInvertSymbol, ParameterType::Bool).id};
+}
+
+int32_t FresnelIorOf(const RegisteredShader &shader) {
+  return shader.ParameterNamed(kIorSymbol, ParameterType::Real).id;
+}
+
+OrvVector ShadeSample(const ShaderNode &node, const SampleLine &sample) {
+  if (!sample.has_volume) return node.Output(SampleRecords().channel);
+  const SampleRecords records(sample.normal, sample.direction);
+  return node.Output(records.channel);
+}
+
+bool IsInvertedGrey(float inverted, float plain) {
+  if (inverted == 0.0f && plain == 0.0f) return true;
+  // Three roundings to single precision lie between them (1 - R, R and
+  // 1 - plain): together less than one unit in the last place at 1.
+  return std::fabs(inverted - (1.0f - plain)) <= 0x1p-23f;
+}
+
+} // namespace orvane

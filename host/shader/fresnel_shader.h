@@ -1,0 +1,44 @@
+// What the host knows of the Fresnel shader, in one place: its two
+// parameters as a registered description declares them, how one sample line
+// is shaded on a node, and how its inverted grey relates to its plain one.
+// Host code finds the parameters here, by symbol, instead of knowing ids.
+#ifndef ORVANE_HOST_SHADER_FRESNEL_SHADER_H
+#define ORVANE_HOST_SHADER_FRESNEL_SHADER_H
+
+#include <cstdint>
+
+#include "orvane_abi.h"
+#include "runtime/registry.h"
+#include "runtime/shader_node.h"
+#include "samples/sample_lines.h"
+
+namespace orvane {
+
+// The ids of the shader's index of refraction and its invert switch.
+struct FresnelParameters {
+  int32_t ior;
+  int32_t invert;
+};
+
+// What a description must declare for them, as a sentence says it.
+extern const char *const kFresnelParametersDeclared; // "REAL FRESNEL_IOR and BOOL FRESNEL_INVERT"
+
+// Whether the shader's description declares both.
+bool DeclaresFresnelParameters(const RegisteredShader &shader);
+// Their ids; HostError naming the one that is missing.
+FresnelParameters FresnelParametersOf(const RegisteredShader &shader);
+// The index's id alone, for code that sets nothing else.
+int32_t FresnelIorOf(const RegisteredShader &shader);
+
+// The colour a node gives for a sample line: the line's vectors as the
+// renderer's records, or no volume data at all. The line's index and invert
+// flag are the caller's to set.
+OrvVector ShadeSample(const ShaderNode &node, const SampleLine &sample);
+
+// Whether an inverted grey is one minus the plain grey, within the roundings
+// between them, or both are black (no surface, or nothing to compute from).
+bool IsInvertedGrey(float inverted, float plain);
+
+} // namespace orvane
+
+#endif
