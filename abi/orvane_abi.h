@@ -67,21 +67,28 @@ extern "C" {
 typedef int32_t(ORV_CALL *OrvMainFn)(int32_t action, void *arg1, void *arg2, void *arg3);
 #define ORV_MAIN_SYMBOL "c4d_main"
 
-/* The answers of c4d_main. */
-#define ORV_ANSWER_OK 1         /* the action succeeded */
-#define ORV_ANSWER_FAILED 0     /* start: the plug-in's start callback failed */
-#define ORV_ANSWER_QUERY 3      /* what ORV_ACTION_QUERY always answers */
-#define ORV_UNKNOWN_ACTION (-1) /* an unknown action, or a refused message */
-#define ORV_REFUSED (-3)        /* a refused system init */
+/* The answers of c4d_main. Like every number of this contract, an
+ * enumerator. */
+enum {
+  ORV_ANSWER_OK = 1,       /* the action succeeded */
+  ORV_ANSWER_FAILED = 0,   /* start: the plug-in's start callback failed */
+  ORV_ANSWER_QUERY = 3,    /* what ORV_ACTION_QUERY always answers */
+  ORV_ANSWER_UNKNOWN = -1, /* an unknown action, or a refused message */
+  ORV_ANSWER_REFUSED = -3  /* a refused system init */
+};
 
-/* Hosts older than this are refused at system init. */
-#define ORV_MIN_HOST_VERSION 11500
+enum {
+  /* The version of this contract's hosts: release 11.5 of the api layer. */
+  ORV_HOST_VERSION = 11500,
+  /* Hosts older than this are refused at system init. */
+  ORV_MIN_HOST_VERSION = 11500
+};
 
 enum {
   /* arg1: const OrvHostTable*; arg2: unused; arg3: const char*, the module's
    * own file path, NUL-terminated UTF-8, which the module copies. The first
    * such action takes the table and keeps a copy of the path; later ones only
-   * count. Answers ORV_ANSWER_OK, or ORV_REFUSED when the table is null or
+   * count. Answers ORV_ANSWER_OK, or ORV_ANSWER_REFUSED when the table is null or
    * smaller than the module's, the host's version is below
    * ORV_MIN_HOST_VERSION, the path is null, or the copy cannot be allocated;
    * a refused action is not counted and leaves the module closed. */
@@ -99,7 +106,7 @@ enum {
   ORV_ACTION_QUERY = 4,
   /* [open] arg1: the message id in its low 32 bits; arg2: message data,
    * passed on unread. Answers ORV_ANSWER_OK if the plug-in's message callback
-   * returned nonzero, else ORV_UNKNOWN_ACTION; ORV_UNKNOWN_ACTION also when
+   * returned nonzero, else ORV_ANSWER_UNKNOWN; ORV_ANSWER_UNKNOWN also when
    * the module is not open. */
   ORV_ACTION_MESSAGE = 6
 };
@@ -170,7 +177,7 @@ typedef struct OrvChannelData {
  */
 typedef struct OrvHostTable OrvHostTable;
 struct OrvHostTable {
-  int32_t version; /* the host's version number, e.g. 11500 */
+  int32_t version; /* the host's version number: ORV_HOST_VERSION */
   int32_t size;    /* sizeof(OrvHostTable) as the host was built; a module
                       refuses a table smaller than its own */
 
@@ -254,8 +261,12 @@ struct OrvHostTable {
 /* Kinds of plug-in record passed to register_plugin. */
 enum { ORV_PLUGIN_SHADER = 1 };
 
-/* What init_render answers when the node is ready to render. */
-#define ORV_RENDER_OK 0
+/* What a shader's init and init_render answer. */
+enum {
+  ORV_INIT_OK = 1,           /* init: the defaults are written */
+  ORV_INIT_NO_CONTAINER = 0, /* init: the node has no container; nothing is written */
+  ORV_RENDER_OK = 0          /* init_render: the node is ready to render */
+};
 
 /*
  * A shader plug-in, registered with register_plugin(ORV_PLUGIN_SHADER). The
@@ -268,22 +279,26 @@ typedef struct OrvShaderPlugin {
   int32_t size;                 /* sizeof(OrvShaderPlugin) */
   int32_t id;                   /* the plug-in's unique id */
   const OrvString *name;        /* display name; the host copies it */
-  int32_t info;                 /* plug-in flags */
+  int32_t info;                 /* plug-in flags: none are defined, so 0 */
   const OrvString *description; /* description name, may be empty; copied */
 
   /* Passed back unread as the argument of alloc. */
   void(ORV_CALL *allocator)(void);
-  /* [main, open] A new node object, or null when out of memory. */
+  /* [main, open] A new node object, or null when out of memory; on null the
+   * host makes no node (and calls nothing else for it). */
   OrvNodeObject *(ORV_CALL *alloc)(void(ORV_CALL *allocator)(void));
   /* [main, open] Disposes of a node object from alloc and releases its
    * memory; the object is gone after it. */
   void(ORV_CALL *destructor)(OrvNodeObject *object);
-  /* [main, open] Writes the node's defaults into its container. Answers 1,
-   * or 0 when the node has no container. */
+  /* [main, open] Writes the node's defaults into its container. Answers
+   * ORV_INIT_OK, or ORV_INIT_NO_CONTAINER when the node has no container;
+   * the host keeps the node either way, and a node without defaults renders
+   * with whatever the container holds. */
   int32_t(ORV_CALL *init)(OrvNodeObject *object, OrvNode *node);
   /* [main, open, never during output on this node] Before a render: takes
    * what the render needs from the node's container. Answers ORV_RENDER_OK;
-   * any other status is a failure. irs is the render's set-up, may be null. */
+   * any other status is a failure, which the validator reports; free_render
+   * still balances the call. irs is the render's set-up, may be null. */
   int32_t(ORV_CALL *init_render)(OrvNodeObject *object, OrvNode *node, const void *irs);
   /* [main, open] After a render. */
   void(ORV_CALL *free_render)(OrvNodeObject *object, OrvNode *node);

@@ -53,12 +53,12 @@ int32_t SystemInit(const OrvHostTable *host, const char *path) {
   }
   if (host == nullptr || host->size < static_cast<int32_t>(sizeof(OrvHostTable)) ||
       host->version < ORV_MIN_HOST_VERSION || path == nullptr)
-    return ORV_REFUSED;
+    return ORV_ANSWER_REFUSED;
   state.host = host;
   char *kept = KeepPath(path);
   if (kept == nullptr) {
     state.host = nullptr;
-    return ORV_REFUSED;
+    return ORV_ANSWER_REFUSED;
   }
   state.path = kept;
   state.folder = kept + TextLength(kept) + 1;
@@ -92,10 +92,10 @@ extern "C" ORV_EXPORT int32_t ORV_CALL c4d_main(int32_t action, void *arg1, void
   case ORV_ACTION_END: End(); return ORV_ANSWER_OK;
   case ORV_ACTION_QUERY: return ORV_ANSWER_QUERY;
   case ORV_ACTION_MESSAGE: {
-    if (!initialised) return ORV_UNKNOWN_ACTION;
+    if (!initialised) return ORV_ANSWER_UNKNOWN;
     const LONG id = static_cast<LONG>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(arg1)));
-    return PluginMessage(id, arg2) ? ORV_ANSWER_OK : ORV_UNKNOWN_ACTION;
+    return PluginMessage(id, arg2) ? ORV_ANSWER_OK : ORV_ANSWER_UNKNOWN;
   }
-  default: return ORV_UNKNOWN_ACTION;
+  default: return ORV_ANSWER_UNKNOWN;
   }
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "test_support.h"
+#include "validate/main_entry_model.h"
 
 namespace orvane::test {
 namespace {
@@ -19,50 +20,63 @@ void ExpectNothingLeft(Module &module) {
   EXPECT_TRUE(module.diagnostics().empty()) << module.diagnostics().front();
 }
 
-TEST(MainEntry, AnswersEveryActionAsTheTableSays) {
+// The built module answers as the model of the contract says (the model the
+// validator holds every module to): before a system init start calls
+// nothing, messages are refused and end is harmless; then every action,
+// actions no contract has, the messages, start and end.
+TEST(MainEntry, AnswersEveryActionAsTheModelSays) {
   std::unique_ptr<Module> module = Module::Load(BuiltPluginFolder());
-  // Before a system init: start calls nothing, messages are refused, end is harmless.
-  EXPECT_EQ(0, module->Start());
-  EXPECT_EQ(-1, module->Message(0));
-  EXPECT_EQ(1, module->Main(ORV_ACTION_END));
-  EXPECT_EQ(3, module->Main(ORV_ACTION_QUERY));
-  EXPECT_EQ(1, module->SystemInit());
-  EXPECT_EQ(3, module->Main(ORV_ACTION_QUERY));
-  for (const int32_t other : {0, 5, 7, 100, -1, INT_MIN, INT_MAX}) {
-    SCOPED_TRACE(other);
-    EXPECT_EQ(-1, module->Main(other));
+  MainEntryModel model(/*resource_loads=*/true);
+  const Action actions[] = {{ORV_ACTION_START, 0},
+                            {ORV_ACTION_MESSAGE, ORV_MSG_QUERY},
+                            {ORV_ACTION_END, 0},
+                            {ORV_ACTION_QUERY, 0},
+                            {ORV_ACTION_SYSTEM_INIT, 0},
+                            {ORV_ACTION_QUERY, 0},
+                            {0, 0},
+                            {5, 0},
+                            {7, 0},
+                            {100, 0},
+                            {-1, 0},
+                            {INT_MIN, 0},
+                            {INT_MAX, 0},
+                            {ORV_ACTION_MESSAGE, ORV_MSG_QUERY},
+                            {ORV_ACTION_MESSAGE, 2},
+                            {ORV_ACTION_MESSAGE, ORV_MSG_LOAD_RESOURCE},
+                            {ORV_ACTION_START, 0}};
+  for (const Action &a : actions) {
+    SCOPED_TRACE(std::to_string(a.action) + "(" + std::to_string(a.message_id) + ")");
+    EXPECT_EQ(model.Answer(a.action, a.message_id), module->Send(a.action, a.message_id));
   }
-  EXPECT_EQ(1, module->Message(1));
-  EXPECT_EQ(1, module->Start());
   EXPECT_NE(nullptr, module->FindShader(kFresnelId));
-  EXPECT_EQ(1, module->End());
+  EXPECT_EQ(model.Answer(ORV_ACTION_END, 0), module->End());
   ExpectNothingLeft(*module);
 }
 
 TEST(MainEntry, RefusesAnOldHostANullPathAndNoTable) {
   {
     HostOptions old;
-    old.version = 11499;
+    old.version = ORV_MIN_HOST_VERSION - 1;
     std::unique_ptr<Module> module = Module::Load(BuiltPluginFolder(), old);
-    EXPECT_EQ(-3, module->SystemInit());
+    EXPECT_EQ(ORV_ANSWER_REFUSED, module->SystemInit());
     // A refused system init is not counted: the module stays closed.
-    EXPECT_EQ(-1, module->Message(0));
-    EXPECT_EQ(0, module->Start());
+    EXPECT_EQ(ORV_ANSWER_UNKNOWN, module->Message(0));
+    EXPECT_EQ(ORV_ANSWER_FAILED, module->Start());
   }
   {
     std::unique_ptr<Module> module = Module::Load(BuiltPluginFolder());
     OrvHostTable *table = const_cast<OrvHostTable *>(module->table());
     char *path = const_cast<char *>(module->path().c_str());
-    EXPECT_EQ(-3, module->Main(ORV_ACTION_SYSTEM_INIT, table, nullptr, nullptr));
-    EXPECT_EQ(-3, module->Main(ORV_ACTION_SYSTEM_INIT, nullptr, nullptr, path));
+    EXPECT_EQ(ORV_ANSWER_REFUSED, module->Main(ORV_ACTION_SYSTEM_INIT, table, nullptr, nullptr));
+    EXPECT_EQ(ORV_ANSWER_REFUSED, module->Main(ORV_ACTION_SYSTEM_INIT, nullptr, nullptr, path));
     OrvHostTable small = *table;
     small.size = static_cast<int32_t>(sizeof(OrvHostTable) - sizeof(void *));
-    EXPECT_EQ(-3, module->Main(ORV_ACTION_SYSTEM_INIT, &small, nullptr, path));
-    EXPECT_EQ(-1, module->Message(0));
+    EXPECT_EQ(ORV_ANSWER_REFUSED, module->Main(ORV_ACTION_SYSTEM_INIT, &small, nullptr, path));
+    EXPECT_EQ(ORV_ANSWER_UNKNOWN, module->Message(0));
   }
   HostOptions exact;
-  exact.version = 11500;
-  EXPECT_EQ(1, Module::Load(BuiltPluginFolder(), exact)->SystemInit());
+  exact.version = ORV_MIN_HOST_VERSION;
+  EXPECT_EQ(ORV_ANSWER_OK, Module::Load(BuiltPluginFolder(), exact)->SystemInit());
 }
 
 TEST(MainEntry, AModuleIsDrivenByOneHostAtATime) {
@@ -74,23 +88,23 @@ TEST(MainEntry, AModuleIsDrivenByOneHostAtATime) {
 
 TEST(MainEntry, EndIsCountedAgainstSystemInit) {
   std::unique_ptr<Module> module = Module::Load(BuiltPluginFolder());
-  EXPECT_EQ(1, module->SystemInit());
-  EXPECT_EQ(1, module->SystemInit());
-  EXPECT_EQ(1, module->Message(1));
+  EXPECT_EQ(ORV_ANSWER_OK, module->SystemInit());
+  EXPECT_EQ(ORV_ANSWER_OK, module->SystemInit());
+  EXPECT_EQ(ORV_ANSWER_OK, module->Message(1));
   EXPECT_EQ(1, module->live_resources());
-  EXPECT_EQ(1, module->End());
+  EXPECT_EQ(ORV_ANSWER_OK, module->End());
   // One system init is still open: the resource and the kept path stay.
   EXPECT_EQ(1, module->live_resources());
   EXPECT_EQ(1, module->live_allocations());
-  EXPECT_EQ(1, module->Message(0));
-  EXPECT_EQ(1, module->End());
+  EXPECT_EQ(ORV_ANSWER_OK, module->Message(0));
+  EXPECT_EQ(ORV_ANSWER_OK, module->End());
   EXPECT_EQ(0, module->live_resources());
   EXPECT_EQ(0, module->live_allocations());
-  EXPECT_EQ(-1, module->Message(0));
+  EXPECT_EQ(ORV_ANSWER_UNKNOWN, module->Message(0));
   // And it starts afresh.
-  EXPECT_EQ(1, module->SystemInit());
-  EXPECT_EQ(1, module->Message(1));
-  EXPECT_EQ(1, module->Start());
+  EXPECT_EQ(ORV_ANSWER_OK, module->SystemInit());
+  EXPECT_EQ(ORV_ANSWER_OK, module->Message(1));
+  EXPECT_EQ(ORV_ANSWER_OK, module->Start());
   ExpectNothingLeft(*module);
 }
 
@@ -98,10 +112,10 @@ TEST(MainEntry, KeepsAPathOfAnyLength) {
   std::unique_ptr<Module> module = Module::Load(BuiltPluginFolder());
   const std::string folder = "/nonexistent/" + std::string(10000, 'x');
   std::string path = folder + "/orvane.so";
-  EXPECT_EQ(1, module->Main(ORV_ACTION_SYSTEM_INIT, const_cast<OrvHostTable *>(module->table()), nullptr,
-                            path.data()));
+  EXPECT_EQ(ORV_ANSWER_OK, module->Main(ORV_ACTION_SYSTEM_INIT, const_cast<OrvHostTable *>(module->table()),
+                                        nullptr, path.data()));
   path.assign(path.size(), '?'); // the module must have its own copy
-  EXPECT_EQ(-1, module->Message(1));
+  EXPECT_EQ(ORV_ANSWER_UNKNOWN, module->Message(1));
   // The host was asked for the resource of the kept path's folder.
   const std::vector<std::string> found = module->diagnostics();
   ASSERT_EQ(1u, found.size());
@@ -117,15 +131,15 @@ TEST(Messages, AnswerAsThePluginSays) {
   std::unique_ptr<Module> module = Module::Load(BuiltPluginFolder());
   ASSERT_EQ(1, module->SystemInit());
   int data = 0;
-  EXPECT_EQ(1, module->Message(0, &data));
+  EXPECT_EQ(ORV_ANSWER_OK, module->Message(0, &data));
   EXPECT_EQ(0, module->live_resources()) << "message 0 loads nothing";
-  EXPECT_EQ(-1, module->Message(2));
-  EXPECT_EQ(-1, module->Message(-1));
+  EXPECT_EQ(ORV_ANSWER_UNKNOWN, module->Message(2));
+  EXPECT_EQ(ORV_ANSWER_UNKNOWN, module->Message(-1));
   // Only the low 32 bits of the first argument are the id.
-  EXPECT_EQ(1, module->Main(ORV_ACTION_MESSAGE, Id(int64_t{1} << 32)));
-  EXPECT_EQ(1, module->Message(1));
+  EXPECT_EQ(ORV_ANSWER_OK, module->Main(ORV_ACTION_MESSAGE, Id(int64_t{1} << 32)));
+  EXPECT_EQ(ORV_ANSWER_OK, module->Message(1));
   EXPECT_EQ(1, module->live_resources());
-  EXPECT_EQ(1, module->Message(1)) << "a second message 1 answers as the first";
+  EXPECT_EQ(ORV_ANSWER_OK, module->Message(1)) << "a second message 1 answers as the first";
   EXPECT_EQ(1, module->live_resources()) << "and loads nothing";
   ExpectNothingLeft(*module);
 }
@@ -135,11 +149,11 @@ TEST(Messages, AResourceThatCannotLoadIsRefusedEveryTime) {
   plugin.Remove("c4d_symbols.h");
   std::unique_ptr<Module> module = Module::Load(plugin.folder());
   ASSERT_EQ(1, module->SystemInit());
-  EXPECT_EQ(-1, module->Message(1));
-  EXPECT_EQ(-1, module->Message(1));
+  EXPECT_EQ(ORV_ANSWER_UNKNOWN, module->Message(1));
+  EXPECT_EQ(ORV_ANSWER_UNKNOWN, module->Message(1));
   EXPECT_EQ(1u, module->diagnostics().size()) << "the second message 1 did not ask again";
   // Start then finds no display name and registers nothing, successfully.
-  EXPECT_EQ(1, module->Start());
+  EXPECT_EQ(ORV_ANSWER_OK, module->Start());
   EXPECT_TRUE(module->shaders().empty());
   EXPECT_TRUE(module->Shutdown().empty());
 }
@@ -167,7 +181,7 @@ TEST(Registration, RegistersTheShaderWithItsNameAndDescription) {
 TEST(Registration, StartBeforeTheResourceRegistersNothing) {
   std::unique_ptr<Module> module = Module::Load(BuiltPluginFolder());
   ASSERT_EQ(1, module->SystemInit());
-  EXPECT_EQ(1, module->Start());
+  EXPECT_EQ(ORV_ANSWER_OK, module->Start());
   EXPECT_TRUE(module->shaders().empty());
   EXPECT_EQ(0u, module->live_strings());
   ExpectNothingLeft(*module);

@@ -26,10 +26,12 @@ struct CommandSpec {
 };
 
 // The options every command takes: which module to load, and how.
+const std::string kHostVersionHelp =
+    "the version number the host's table carries (default " + std::to_string(ORV_HOST_VERSION) + ")";
 const std::vector<OptionSpec> kCommonOptions = {
     {"--plugin", "DIR", "the plug-in folder (default: orvane/ beside this program)"},
     {"--module", "FILE", "the module file of the folder to load (default: the one for this platform)"},
-    {"--host-version", "N", "the version number the host's table carries (default 11500)"},
+    {"--host-version", "N", kHostVersionHelp.c_str()},
 };
 
 const std::vector<CommandSpec> &Commands() {

@@ -2,6 +2,7 @@
 // resources, registration, nodes and containers, text, memory.
 #include "runtime/host_table.h"
 
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -250,6 +251,9 @@ void ORV_CALL MemFree(const OrvHostTable *table, void *memory) {
 }
 
 } // namespace
+
+// The table's address is the context's: every entry finds its services from it.
+static_assert(offsetof(HostContext, table) == 0, "the table comes first in its context");
 
 void InitHostTable(HostContext &context, HostServices &services) {
   OrvHostTable &t = context.table;

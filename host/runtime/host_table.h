@@ -16,12 +16,12 @@
 namespace orvane {
 
 struct HostOptions {
-  int32_t version = 11500;     // the version number the table carries
-  int32_t register_answer = 1; // what register_plugin answers when it accepts
-  std::string language = "us"; // the strings_XX folder to read
-  std::string module;          // the module's file name in the folder; when
-                               // empty, the one file with this platform's
-                               // extension
+  int32_t version = ORV_HOST_VERSION; // the version number the table carries
+  int32_t register_answer = 1;        // what register_plugin answers when it accepts
+  std::string language = "us";        // the strings_XX folder to read
+  std::string module;                 // the module's file name in the folder; when
+                                      // empty, the one file with this platform's
+                                      // extension
 };
 
 // Where the module stands, as the table's entries see it: every entry is

@@ -133,11 +133,11 @@ void Module::StartOrThrow() {
   const StartupAnswers answers = Startup();
   const std::vector<std::string> found = diagnostics();
   const std::string why = found.empty() ? std::string() : ": " + found.front();
-  if (answers.system_init != 1)
+  if (answers.system_init != ORV_ANSWER_OK)
     throw HostError(path_ + " refused system init (answer " + std::to_string(answers.system_init) +
                     ", host version " + std::to_string(services_.options.version) + ")");
-  if (answers.load_resource != 1) throw HostError(path_ + " could not load its resource" + why);
-  if (answers.start != 1) throw HostError(path_ + " failed to start" + why);
+  if (answers.load_resource != ORV_ANSWER_OK) throw HostError(path_ + " could not load its resource" + why);
+  if (answers.start != ORV_ANSWER_OK) throw HostError(path_ + " failed to start" + why);
 }
 
 std::shared_ptr<ShaderNode> Module::NewNode(int32_t id, bool with_container) {

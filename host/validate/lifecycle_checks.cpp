@@ -21,44 +21,49 @@ namespace {
 
 std::string Text(int32_t answer) { return std::to_string(answer); }
 
+const std::string kRefusesOldHostTitle = "it refuses a host older than " + Text(ORV_MIN_HOST_VERSION) +
+                                         ", and a refused system init is not counted";
+
 Verdict Loads(CheckContext &context) {
   context.Load();
   return std::nullopt;
 }
 
+// Every answer below is the model's (main_entry_model.h), which the tests
+// hold the built module to.
 Verdict EntryAnswers(CheckContext &context) {
   Module &module = context.Load();
-  const struct {
-    int32_t action, expected;
-  } before[] = {{ORV_ACTION_START, ORV_ANSWER_FAILED},
-                {ORV_ACTION_MESSAGE, ORV_UNKNOWN_ACTION},
-                {ORV_ACTION_END, ORV_ANSWER_OK},
-                {ORV_ACTION_QUERY, ORV_ANSWER_QUERY}};
-  for (const auto &row : before) {
-    const int32_t seen = module.Main(row.action);
-    if (seen != row.expected)
-      return Expected("action " + Text(row.action) + " before system init to answer " + Text(row.expected),
+  MainEntryModel model(/*resource_loads=*/true);
+  for (const int32_t action : {ORV_ACTION_START, ORV_ACTION_MESSAGE, ORV_ACTION_END, ORV_ACTION_QUERY}) {
+    const int32_t expected = model.Answer(action, ORV_MSG_QUERY), seen = module.Main(action);
+    if (seen != expected)
+      return Expected("action " + Text(action) + " before system init to answer " + Text(expected),
                       Text(seen));
   }
-  const int32_t init = module.SystemInit();
-  if (init != ORV_ANSWER_OK) return Expected("system init to answer 1", Text(init));
-  const int32_t query = module.Main(ORV_ACTION_QUERY);
-  if (query != ORV_ANSWER_QUERY) return Expected("action 4 to answer 3", Text(query));
+  const int32_t init = module.SystemInit(), init_expected = model.Answer(ORV_ACTION_SYSTEM_INIT, 0);
+  if (init != init_expected) return Expected("system init to answer " + Text(init_expected), Text(init));
+  const int32_t query = module.Main(ORV_ACTION_QUERY), query_expected = model.Answer(ORV_ACTION_QUERY, 0);
+  if (query != query_expected)
+    return Expected("action " + Text(ORV_ACTION_QUERY) + " to answer " + Text(query_expected), Text(query));
   for (const int32_t other : {0, 5, 7, 8, 100, -1, -3, INT_MIN, INT_MAX}) {
-    const int32_t seen = module.Main(other);
-    if (seen != ORV_UNKNOWN_ACTION) return Expected("action " + Text(other) + " to answer -1", Text(seen));
+    const int32_t expected = model.Answer(other, 0), seen = module.Main(other);
+    if (seen != expected)
+      return Expected("action " + Text(other) + " to answer " + Text(expected), Text(seen));
   }
-  const int32_t end = module.End();
-  if (end != ORV_ANSWER_OK) return Expected("the end action to answer 1", Text(end));
+  const int32_t end = module.End(), end_expected = model.Answer(ORV_ACTION_END, 0);
+  if (end != end_expected) return Expected("the end action to answer " + Text(end_expected), Text(end));
   return std::nullopt;
 }
 
 Verdict RefusesAnOldHost(CheckContext &context) {
   Module &module = context.Load(ORV_MIN_HOST_VERSION - 1);
   const int32_t answer = module.SystemInit();
-  if (answer != ORV_REFUSED) return Expected("-3 from host version 11499", Text(answer));
+  if (answer != ORV_ANSWER_REFUSED)
+    return Expected(Text(ORV_ANSWER_REFUSED) + " from host version " + Text(ORV_MIN_HOST_VERSION - 1),
+                    Text(answer));
   const int32_t message = module.Message(ORV_MSG_QUERY);
-  if (message != ORV_UNKNOWN_ACTION) return Expected("messages refused after it (-1)", Text(message));
+  if (message != ORV_ANSWER_UNKNOWN)
+    return Expected("messages refused after it (" + Text(ORV_ANSWER_UNKNOWN) + ")", Text(message));
   return std::nullopt;
 }
 
@@ -68,23 +73,25 @@ Verdict RefusesANullPathAndTable(CheckContext &context) {
   const int32_t no_path = module.Main(ORV_ACTION_SYSTEM_INIT, table, nullptr, nullptr);
   const int32_t no_table =
       module.Main(ORV_ACTION_SYSTEM_INIT, nullptr, nullptr, const_cast<char *>(module.path().c_str()));
-  if (no_path != ORV_REFUSED || no_table != ORV_REFUSED)
-    return Expected("-3 for both", Text(no_path) + " and " + Text(no_table));
+  if (no_path != ORV_ANSWER_REFUSED || no_table != ORV_ANSWER_REFUSED)
+    return Expected(Text(ORV_ANSWER_REFUSED) + " for both", Text(no_path) + " and " + Text(no_table));
   return std::nullopt;
 }
 
 Verdict Messages(CheckContext &context) {
   Module &module = context.Load();
-  const int32_t init = module.SystemInit();
-  if (init != ORV_ANSWER_OK) return Expected("system init to answer 1", Text(init));
+  MainEntryModel model(/*resource_loads=*/true);
+  const int32_t init = module.SystemInit(), init_expected = model.Answer(ORV_ACTION_SYSTEM_INIT, 0);
+  if (init != init_expected) return Expected("system init to answer " + Text(init_expected), Text(init));
+  // The message, and the resource loads after it: message 1 loads once.
   const struct {
-    int32_t id, expected;
+    int32_t id;
     size_t loads;
-  } steps[] = {{0, 1, 0}, {1, 1, 1}, {1, 1, 1}, {2, -1, 1}, {-1, -1, 1}};
+  } steps[] = {{ORV_MSG_QUERY, 0}, {ORV_MSG_LOAD_RESOURCE, 1}, {ORV_MSG_LOAD_RESOURCE, 1}, {2, 1}, {-1, 1}};
   for (const auto &step : steps) {
-    const int32_t seen = module.Message(step.id);
-    if (seen != step.expected)
-      return Expected("message " + Text(step.id) + " to answer " + Text(step.expected), Text(seen));
+    const int32_t expected = model.Answer(ORV_ACTION_MESSAGE, step.id), seen = module.Message(step.id);
+    if (seen != expected)
+      return Expected("message " + Text(step.id) + " to answer " + Text(expected), Text(seen));
     if (module.resource_loads() != step.loads)
       return Expected(std::to_string(step.loads) + " resource loads after message " + Text(step.id),
                       std::to_string(module.resource_loads()));
@@ -130,12 +137,15 @@ Verdict NodeLifecycle(CheckContext &context) {
   Module &module = context.Started();
   const size_t before = module.live_allocations();
   std::shared_ptr<ShaderNode> node = context.NewNode();
-  if (node->init_answer() != 1) return Expected("Init to answer 1", Text(node->init_answer()));
+  if (node->init_answer() != ORV_INIT_OK)
+    return Expected("Init to answer " + Text(ORV_INIT_OK), Text(node->init_answer()));
   const int32_t status = node->InitRender();
-  if (status != ORV_RENDER_OK) return Expected("InitRender to answer 0, the success status", Text(status));
+  if (status != ORV_RENDER_OK)
+    return Expected("InitRender to answer " + Text(ORV_RENDER_OK) + ", the success status", Text(status));
   node->FreeRender();
   const int32_t again = node->InitRender();
-  if (again != ORV_RENDER_OK) return Expected("a second InitRender to answer 0", Text(again));
+  if (again != ORV_RENDER_OK)
+    return Expected("a second InitRender to answer " + Text(ORV_RENDER_OK), Text(again));
   node->FreeRender();
   node.reset();
   if (module.live_allocations() != before)
@@ -146,10 +156,11 @@ Verdict NodeLifecycle(CheckContext &context) {
 
 Verdict MissingContainer(CheckContext &context) {
   const std::shared_ptr<ShaderNode> node = context.NewNode(/*with_container=*/false);
-  if (node->init_answer() != 0)
-    return Expected("Init without a container to answer 0", Text(node->init_answer()));
+  if (node->init_answer() != ORV_INIT_NO_CONTAINER)
+    return Expected("Init without a container to answer " + Text(ORV_INIT_NO_CONTAINER),
+                    Text(node->init_answer()));
   const int32_t status = node->InitRender();
-  if (status != ORV_RENDER_OK) return Expected("InitRender to answer 0", Text(status));
+  if (status != ORV_RENDER_OK) return Expected("InitRender to answer " + Text(ORV_RENDER_OK), Text(status));
   return std::nullopt;
 }
 
@@ -303,8 +314,7 @@ const std::vector<CheckSpec> &LifecycleChecks() {
        Needs::Nothing, EntryAnswers},
       {"registration", "start registers a shader with a non-empty display name", 1, Needs::Nothing,
        Registration},
-      {"refuses-old-host", "it refuses a host older than 11500, and a refused system init is not counted", 2,
-       Needs::Nothing, RefusesAnOldHost},
+      {"refuses-old-host", kRefusesOldHostTitle.c_str(), 2, Needs::Nothing, RefusesAnOldHost},
       {"refuses-null-init", "it refuses a null path and a null table", 2, Needs::Nothing,
        RefusesANullPathAndTable},
       {"messages", "message 0 answers 1, message 1 loads the resource once, others answer -1", 2,
