@@ -8,8 +8,6 @@
 namespace orvane::test {
 namespace {
 
-std::string Host(const std::string &arguments) { return HostCommand() + " " + arguments; }
-
 std::string Printed(float grey) {
   char text[32];
   std::snprintf(text, sizeof text, "%.9g", static_cast<double>(grey));
@@ -61,9 +59,8 @@ TEST(Command, SamplesAnswerEachLineInOrder) {
 
 TEST(Command, SamplesStopAtAMalformedLine) {
   const CommandResult result = RunCommand(Host("samples"), "1.6 0 none\n\n1.6 zero none\n1.6 0 none\n");
-  EXPECT_EQ(2, result.status);
+  ExpectUsageError(result, "line 3: INVERT 'zero' is not an integer");
   EXPECT_EQ("0 0 0\n", result.out);
-  EXPECT_EQ("line 3: INVERT 'zero' is not an integer\n", result.err);
 }
 
 TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
@@ -106,12 +103,14 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
        "orvane-host: --no-volume takes neither --normal nor --direction"},
       {"sample --normal 0,0 --direction 0,0,-1", "orvane-host: --normal expects X,Y,Z, found '0,0'"},
       {"sample --ior x --no-volume", "orvane-host: --ior 'x' is not a number"},
+      // An option given twice.
+      {"sample --ior 1 --ior 2 --no-volume", "orvane-host: --ior is given twice"},
+      {"sample --invert --invert --no-volume", "orvane-host: --invert is given twice"},
+      {"info --plugin a --plugin b", "orvane-host: --plugin is given twice"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.arguments);
-    const CommandResult result = RunCommand(Host(c.arguments));
-    EXPECT_EQ(2, result.status);
-    EXPECT_EQ(c.error + "\n", result.err);
+    ExpectUsageError(RunCommand(Host(c.arguments)), c.error);
   }
 }
 
@@ -130,23 +129,6 @@ TEST(Command, EveryCommandHasHelpAndTheHostItsVersion) {
   }
 }
 
-TEST(Command, AnOptionGivenTwiceIsRefused) {
-  const struct {
-    const char *arguments;
-    const char *error;
-  } cases[] = {
-      {"sample --ior 1 --ior 2 --no-volume", "orvane-host: --ior is given twice"},
-      {"sample --invert --invert --no-volume", "orvane-host: --invert is given twice"},
-      {"info --plugin a --plugin b", "orvane-host: --plugin is given twice"},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.arguments);
-    const CommandResult result = RunCommand(Host(c.arguments));
-    EXPECT_EQ(2, result.status);
-    EXPECT_EQ(std::string(c.error) + "\n", result.err);
-  }
-}
-
 TEST(Command, ATruncatedMacModuleIsNamed) {
   // A Mach-O header for an x86-64 dylib with five load commands, and nothing
   // after it.
@@ -156,13 +138,11 @@ TEST(Command, ATruncatedMacModuleIsNamed) {
   std::FILE *file = std::fopen((plugin.folder() + "/orvane.dylib").c_str(), "wb");
   std::fwrite(header, 1, sizeof header, file);
   std::fclose(file);
-  const CommandResult result = RunCommand(Host("info --module orvane.dylib --plugin " + plugin.folder()));
-  EXPECT_EQ(2, result.status);
-  EXPECT_EQ(
+  ExpectUsageError(
+      RunCommand(Host("info --module orvane.dylib --plugin " + plugin.folder())),
       "orvane-host: " + plugin.folder() +
-          "/orvane.dylib cannot be loaded: the Mach-O file is truncated: load command 0 at offset 32 needs 8 "
-          "bytes, and the file has 32\n",
-      result.err);
+          "/orvane.dylib cannot be loaded: the Mach-O file is truncated: load command 0 at offset 32 "
+          "needs 8 bytes, and the file has 32");
 }
 
 TEST(Command, AFileThatIsNoModuleIsNamed) {

@@ -24,15 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Fixture(const std::string &name) { return std::string(ORVANE_TEST_FIXTURES_DIR) + "/" + name; }
-
-std::string Host(const std::string &arguments) { return HostCommand() + " " + arguments; }
-
-std::string Slurp(const std::string &path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 void Spill(const std::string &path, const std::string &bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -80,14 +71,9 @@ TEST(HostileResources, ErrorsQuoteAHugeTokenBriefly) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.error);
-    try {
-      c.parse();
-      ADD_FAILURE() << "expected a ResourceError";
-    } catch (const ResourceError &error) {
-      const std::string what = error.what();
-      EXPECT_NE(std::string::npos, what.find(c.error)) << what.substr(0, 200);
-      EXPECT_LT(what.size(), 200u) << what.substr(0, 200);
-    }
+    const std::string what = ErrorOf<ResourceError>(c.parse);
+    EXPECT_NE(std::string::npos, what.find(c.error)) << what.substr(0, 200);
+    EXPECT_LT(what.size(), 200u) << what.substr(0, 200);
   }
 }
 
@@ -104,12 +90,9 @@ TEST(HostileResources, GroupsNestNoDeeperThanTheLimit) {
   EXPECT_EQ(1u, ParseDescription("f", NestedGroups(64), symbols, "x.h", "Xfresnel").parameters.size());
   for (const int depth : {65, 3000, 18000}) {
     SCOPED_TRACE(depth);
-    try {
-      ParseDescription("f", NestedGroups(depth), symbols, "x.h", "Xfresnel");
-      ADD_FAILURE() << "a description nested " << depth << " deep was accepted";
-    } catch (const ResourceError &error) {
-      EXPECT_EQ("f:66: GROUP ID_SHADERPROPERTIES nests deeper than 64 levels", std::string(error.what()));
-    }
+    EXPECT_EQ("f:66: GROUP ID_SHADERPROPERTIES nests deeper than 64 levels", ErrorOf<ResourceError>([&] {
+                ParseDescription("f", NestedGroups(depth), symbols, "x.h", "Xfresnel");
+              }));
   }
   // Through the command too: 18000 levels are 522 KB, under the size limit.
   ScratchPlugin plugin;
@@ -621,22 +604,6 @@ TEST(HostileOutput, AFailedRenderLeavesTheOldImage) {
   EXPECT_EQ(2u, files) << "orvane.so and old.png";
 }
 
-TEST(HostileOutput, PreviewAndCurveTakeEveryCommonOptionAndTheMacModuleRendersTheSameBytes) {
-  if (MacOSModule().empty()) GTEST_SKIP() << "no macOS module was built";
-  const std::string folder = ORVANE_TEST_MACOS_FOLDER;
-  ScratchPlugin scratch;
-  const std::string linux_png = scratch.folder() + "/linux.png", mac_png = scratch.folder() + "/mac.png";
-  const std::string common = " --plugin " + folder + " --module orvane.dylib --host-version 11600";
-  ASSERT_EQ(0, RunCommand(Host("preview --size 64x40 --samples 2 --quiet -o " + linux_png)).status);
-  const CommandResult mac =
-      RunCommand(Host("preview --size 64x40 --samples 2 --quiet -o " + mac_png + common));
-  ASSERT_EQ(0, mac.status) << mac.err;
-  EXPECT_EQ(Slurp(linux_png), Slurp(mac_png));
-  const CommandResult linux_curve = RunCommand(Host("curve --csv"));
-  const CommandResult mac_curve = RunCommand(Host("curve --csv" + common));
-  ASSERT_EQ(0, mac_curve.status) << mac_curve.err;
-  EXPECT_EQ(linux_curve.out, mac_curve.out);
-}
 #endif
 
 // ---------------------------------------------------------------- input ---

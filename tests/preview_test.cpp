@@ -15,11 +15,6 @@
 namespace orvane::test {
 namespace {
 
-std::string TempFile(const std::string &name) {
-  return (std::filesystem::temp_directory_path() / ("orvane-" + std::to_string(getpid()) + "-" + name))
-      .string();
-}
-
 uint8_t Pixel(const GreyImage &image, int x, int y) {
   return image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
 }
@@ -221,9 +216,7 @@ TEST(RenderCommands, BadArgumentsGiveOneLineAndStatusTwo) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.arguments);
-    const CommandResult result = RunCommand(HostCommand() + " " + c.arguments);
-    EXPECT_EQ(2, result.status);
-    EXPECT_EQ("orvane-host: " + c.error + "\n", result.err);
+    ExpectUsageError(RunCommand(Host(c.arguments)), "orvane-host: " + c.error);
   }
 }
 

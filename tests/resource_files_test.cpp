@@ -170,57 +170,38 @@ TEST(MalformedResources, NameTheFileLineAndFault) {
   };
   for (const Malformed &c : cases) {
     SCOPED_TRACE(c.what);
-    try {
-      Parse(c.kind, c.text);
-      ADD_FAILURE() << "expected the error \"" << c.error << "\", but the file was accepted";
-    } catch (const ResourceError &error) {
-      EXPECT_EQ(std::string(c.error), error.what());
-    }
+    EXPECT_EQ(c.error, ErrorOf<ResourceError>([&] { Parse(c.kind, c.text); }));
   }
 }
 
 TEST(MalformedResources, NoPrefixOfAValidFileCrashesTheReader) {
   // Every truncation of the real files either parses or gives a ResourceError.
-  const ResourceFolder folder(BuiltPluginFolder(), "us");
-  const std::string res = ReadResourceFile(BuiltPluginFolder() + "/res/description/Xfresnel.res");
-  const std::string str = ReadResourceFile(BuiltPluginFolder() + "/res/strings_us/description/Xfresnel.str");
-  const std::string header = ReadResourceFile(BuiltPluginFolder() + "/res/description/Xfresnel.h");
-  for (size_t n = 0; n < res.size(); ++n) {
-    try {
-      ParseDescription("f", res.substr(0, n), kDescriptionSymbols, "x.h", "Xfresnel");
-    } catch (const ResourceError &) {}
-  }
-  for (size_t n = 0; n < str.size(); ++n) {
-    try {
-      ParseStringTable("f", str.substr(0, n), kDescriptionSymbols, "x.h", "Xfresnel");
-    } catch (const ResourceError &) {}
-  }
-  for (size_t n = 0; n < header.size(); ++n) {
-    try {
-      ParseSymbolHeader("f", header.substr(0, n));
-    } catch (const ResourceError &) {}
+  const struct {
+    const char *file; // in the built plug-in's res/
+    Kind kind;
+  } files[] = {{"description/Xfresnel.res", Kind::Description},
+               {"strings_us/description/Xfresnel.str", Kind::Labels},
+               {"description/Xfresnel.h", Kind::Header}};
+  for (const auto &f : files) {
+    SCOPED_TRACE(f.file);
+    const std::string text = ReadResourceFile(BuiltPluginFolder() + "/res/" + f.file);
+    for (size_t n = 0; n < text.size(); ++n) {
+      try {
+        Parse(f.kind, text.substr(0, n));
+      } catch (const ResourceError &) {}
+    }
   }
 }
 
 TEST(MalformedResources, AMissingOrHugeFileIsNamed) {
   ScratchPlugin plugin;
   plugin.Write("c4d_symbols.h", std::string(2 << 20, ' '));
-  try {
-    ResourceFolder(plugin.folder(), "us").LoadStrings();
-    ADD_FAILURE() << "a 2 MiB header was accepted";
-  } catch (const ResourceError &error) {
-    EXPECT_EQ(plugin.folder() + "/res/c4d_symbols.h: is larger than a resource file may be (1 MiB)",
-              error.what());
-  }
+  EXPECT_EQ(plugin.folder() + "/res/c4d_symbols.h: is larger than a resource file may be (1 MiB)",
+            ErrorOf<ResourceError>([&] { ResourceFolder(plugin.folder(), "us").LoadStrings(); }));
   plugin.Remove("strings_us/c4d_strings.str");
   plugin.Write("c4d_symbols.h", "enum { IDS_FRESNEL = 10000 };");
-  try {
-    ResourceFolder(plugin.folder(), "us").LoadStrings();
-    ADD_FAILURE() << "a missing string table was accepted";
-  } catch (const ResourceError &error) {
-    EXPECT_EQ(plugin.folder() + "/res/strings_us/c4d_strings.str: cannot be read (missing or not a file)",
-              error.what());
-  }
+  EXPECT_EQ(plugin.folder() + "/res/strings_us/c4d_strings.str: cannot be read (missing or not a file)",
+            ErrorOf<ResourceError>([&] { ResourceFolder(plugin.folder(), "us").LoadStrings(); }));
 }
 
 } // namespace

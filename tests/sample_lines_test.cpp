@@ -51,12 +51,7 @@ TEST(SampleLines, SayWhatIsWrong) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
-    try {
-      ParseSampleLine(c.line);
-      ADD_FAILURE() << "expected \"" << c.error << "\", but the line was accepted";
-    } catch (const SampleLineError &error) {
-      EXPECT_EQ(std::string(c.error), error.what());
-    }
+    EXPECT_EQ(c.error, ErrorOf<SampleLineError>([&] { ParseSampleLine(c.line); }));
   }
 }
 

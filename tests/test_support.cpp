@@ -17,6 +17,24 @@ std::string BuiltPluginFolder() { return ORVANE_TEST_PLUGIN_DIR; }
 
 std::string HostCommand() { return ORVANE_TEST_HOST_EXE; }
 
+std::string Host(const std::string &arguments) { return HostCommand() + " " + arguments; }
+
+std::string Fixture(const std::string &name) { return std::string(ORVANE_TEST_FIXTURES_DIR) + "/" + name; }
+
+std::string TempFile(const std::string &name) {
+  return (fs::temp_directory_path() / ("orvane-test-" + std::to_string(getpid()) + "-" + name)).string();
+}
+
+void ExpectUsageError(const CommandResult &result, const std::string &error) {
+  EXPECT_EQ(2, result.status);
+  EXPECT_EQ(error + "\n", result.err);
+}
+
+std::string Slurp(const std::string &path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
 ScratchPlugin::ScratchPlugin() {
   std::string pattern = (fs::temp_directory_path() / "orvane-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -60,12 +78,8 @@ CommandResult RunCommand(const std::string &command_line, const std::string &inp
   const int raw = std::system(full.c_str());
   CommandResult result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  auto slurp = [](const std::string &path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  };
-  result.out = slurp(out);
-  result.err = slurp(err);
+  result.out = Slurp(out);
+  result.err = Slurp(err);
   fs::remove(in);
   fs::remove(out);
   fs::remove(err);

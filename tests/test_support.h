@@ -3,6 +3,8 @@
 #ifndef ORVANE_TESTS_TEST_SUPPORT_H
 #define ORVANE_TESTS_TEST_SUPPORT_H
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -25,8 +27,15 @@ constexpr int32_t kInvertId = FRESNEL_INVERT;
 
 // The plug-in folder the build laid out.
 std::string BuiltPluginFolder();
-// The orvane-host command the build made.
+// The orvane-host command the build made, and that command with arguments.
 std::string HostCommand();
+std::string Host(const std::string &arguments);
+// The folder of one of the broken or hostile modules (fixtures/).
+std::string Fixture(const std::string &name);
+// A path in the temporary folder that names this test process and name.
+std::string TempFile(const std::string &name);
+// The whole of a file, or "" when it cannot be read.
+std::string Slurp(const std::string &path);
 
 // A copy of the built plug-in folder in a fresh temporary folder, removed
 // again at the end of the test, whose files a test may rewrite.
@@ -59,6 +68,21 @@ struct CommandResult {
 };
 // Runs the shell command line, feeding it input.
 CommandResult RunCommand(const std::string &command_line, const std::string &input = "");
+// A refused command line: exit status 2, and exactly error as its one line on
+// standard error.
+void ExpectUsageError(const CommandResult &result, const std::string &error);
+
+// The message of the E that body throws; a failure of the test, and "", when
+// it throws none.
+template <typename E, typename F> std::string ErrorOf(F body) {
+  try {
+    body();
+  } catch (const E &error) {
+    return error.what();
+  }
+  ADD_FAILURE() << "expected an error, but it was accepted";
+  return "";
+}
 
 } // namespace orvane::test
 

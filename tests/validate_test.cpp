@@ -17,19 +17,6 @@
 namespace orvane::test {
 namespace {
 
-std::string Fixture(const std::string &name) { return std::string(ORVANE_TEST_FIXTURES_DIR) + "/" + name; }
-
-std::string TempFile(const std::string &name) {
-  return (std::filesystem::temp_directory_path() /
-          ("orvane-validate-" + std::to_string(getpid()) + "-" + name))
-      .string();
-}
-
-std::string Slurp(const std::string &path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 // The lines of text that start with prefix.
 std::vector<std::string> LinesStartingWith(const std::string &text, const std::string &prefix) {
   std::vector<std::string> lines;
@@ -293,9 +280,7 @@ TEST(Validate, BadSelectionsAndSetUpsGiveStatusTwo) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.arguments);
-    const CommandResult result = Validate(c.arguments);
-    EXPECT_EQ(2, result.status);
-    EXPECT_EQ("orvane-host: " + c.error + "\n", result.err);
+    ExpectUsageError(Validate(c.arguments), "orvane-host: " + c.error);
   }
 }
 
@@ -366,9 +351,16 @@ TEST(Validate, AReportThatCannotBeWrittenFailsTheRun) {
 }
 
 TEST(Validate, AModuleWithoutEntryIsRefusedByEveryCommand) {
-  const CommandResult result = RunCommand(HostCommand() + " info --plugin " + Fixture("no_entry"));
-  EXPECT_EQ(2, result.status);
-  EXPECT_EQ("orvane-host: " + Fixture("no_entry") + "/no_entry.so does not export c4d_main\n", result.err);
+  const std::string error = "orvane-host: " + Fixture("no_entry") + "/no_entry.so does not export c4d_main";
+  for (const char *command :
+       {"info", "sample --no-volume", "samples", "preview -o /dev/null", "curve --csv"}) {
+    SCOPED_TRACE(command);
+    ExpectUsageError(RunCommand(Host(std::string(command) + " --plugin " + Fixture("no_entry"))), error);
+  }
+  // The validator fails the check that loads it, and goes on.
+  const CommandResult validate = Validate("--only loads --plugin " + Fixture("no_entry"));
+  EXPECT_EQ(1, validate.status);
+  EXPECT_NE(std::string::npos, validate.out.find("does not export c4d_main")) << validate.out;
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+// The macOS module, mapped into the Linux host, renders what the Linux module
+// renders, through every command that renders and with every option that
+// picks the module. (The Windows modules are compared under Wine, by the
+// shell tests beside this file.)
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace orvane::test {
+namespace {
+
+TEST(CrossModules, TheMacModuleRendersTheLinuxModulesBytesWithEveryCommonOption) {
+  const std::string folder = ORVANE_TEST_MACOS_FOLDER;
+  if (folder.empty()) GTEST_SKIP() << "no macOS module was built";
+  ScratchPlugin scratch;
+  const std::string linux_png = scratch.folder() + "/linux.png", mac_png = scratch.folder() + "/mac.png";
+  const std::string common = " --plugin " + folder + " --module orvane.dylib --host-version 11600";
+  ASSERT_EQ(0, RunCommand(Host("preview --size 64x40 --samples 2 --quiet -o " + linux_png)).status);
+  const CommandResult mac =
+      RunCommand(Host("preview --size 64x40 --samples 2 --quiet -o " + mac_png + common));
+  ASSERT_EQ(0, mac.status) << mac.err;
+  EXPECT_EQ(Slurp(linux_png), Slurp(mac_png));
+  const CommandResult linux_curve = RunCommand(Host("curve --csv"));
+  const CommandResult mac_curve = RunCommand(Host("curve --csv" + common));
+  ASSERT_EQ(0, mac_curve.status) << mac_curve.err;
+  EXPECT_EQ(linux_curve.out, mac_curve.out);
+}
+
+} // namespace
+} // namespace orvane::test
