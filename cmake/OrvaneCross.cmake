@@ -16,13 +16,14 @@ find_program(ORVANE_STRIP_X64 x86_64-w64-mingw32-strip)
 find_program(ORVANE_STRIP_X86 i686-w64-mingw32-strip)
 find_program(ORVANE_LLVM_STRIP NAMES llvm-strip llvm-strip-14)
 
-# orvane_cross(FOUND NAME TOOLCHAIN MODULE TARGETS...): when FOUND (its
-# compiler) is there, builds TARGETS of the project with cmake/TOOLCHAIN into
-# cross/NAME and adds MODULE, the module file, to the package; else records
-# the toolchain as missing.
+# orvane_cross(FOUND NAME TOOLCHAIN MODULE FIXTURES TARGETS...): when FOUND
+# (its compiler) is there, builds TARGETS of the project with cmake/TOOLCHAIN
+# into cross/NAME, with the tests' broken modules when FIXTURES is ON, and
+# adds MODULE, the module file, to the package; else records the toolchain
+# as missing.
 set(ORVANE_PACKAGE_MODULES)
 set(ORVANE_MISSING_TOOLS)
-function(orvane_cross found name toolchain module)
+function(orvane_cross found name toolchain module fixtures)
   if(NOT found)
     set(ORVANE_MISSING_TOOLS ${ORVANE_MISSING_TOOLS} "the compiler of ${module}" PARENT_SCOPE)
     return()
@@ -34,7 +35,7 @@ function(orvane_cross found name toolchain module)
       -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/${toolchain}
       -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
       -DORVANE_TESTS=OFF
-      -DORVANE_FIXTURES=${ORVANE_CROSS_FIXTURES}
+      -DORVANE_FIXTURES=${fixtures}
       -DORVANE_CLI11_INCLUDE_DIR=${ORVANE_CLI11_INCLUDE_DIR}
       -DORVANE_JSON_INCLUDE_DIR=${ORVANE_JSON_INCLUDE_DIR}
       -DORVANE_STB_INCLUDE_DIR=${ORVANE_STB_INCLUDE_DIR}
@@ -54,13 +55,11 @@ if(ORVANE_CLANG AND ORVANE_LD64)
 endif()
 # The Windows builds make the tests' broken modules too, for the Windows
 # host's validator.
-set(ORVANE_CROSS_FIXTURES ON)
-orvane_cross("${ORVANE_MINGW64}" windows-x64 toolchain-windows-x64.cmake orvane.cdl64 orvane_module orvane-host
+orvane_cross("${ORVANE_MINGW64}" windows-x64 toolchain-windows-x64.cmake orvane.cdl64 ON orvane_module orvane-host
     orvane_fixtures)
-orvane_cross("${ORVANE_MINGW32}" windows-x86 toolchain-windows-x86.cmake orvane.cdl orvane_module orvane-host
+orvane_cross("${ORVANE_MINGW32}" windows-x86 toolchain-windows-x86.cmake orvane.cdl ON orvane_module orvane-host
     orvane_fixtures)
-set(ORVANE_CROSS_FIXTURES OFF)
-orvane_cross(${ORVANE_MACOS_TOOLS} macos toolchain-macos-x64.cmake orvane.dylib orvane_module)
+orvane_cross(${ORVANE_MACOS_TOOLS} macos toolchain-macos-x64.cmake orvane.dylib OFF orvane_module)
 if(NOT ORVANE_STRIP_X64 OR NOT ORVANE_STRIP_X86 OR NOT ORVANE_LLVM_STRIP)
   list(APPEND ORVANE_MISSING_TOOLS "the strip tools of mingw-w64 and llvm (the package)")
 endif()
@@ -74,8 +73,6 @@ if(ORVANE_MISSING_TOOLS)
   string(REPLACE ";" ", " missing "${ORVANE_MISSING_TOOLS}")
   message(STATUS "Orvane: not building the package; missing: ${missing}")
 else()
-  set(ORVANE_RES_DIR ${PROJECT_SOURCE_DIR}/res)
-  file(GLOB_RECURSE ORVANE_RES_FILES CONFIGURE_DEPENDS ${ORVANE_RES_DIR}/*)
   add_custom_command(
     OUTPUT ${ORVANE_PACKAGE_ZIP}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORVANE_PACKAGE_DIR}/orvane ${ORVANE_PACKAGE_ZIP}

@@ -1,10 +1,9 @@
 # How a plug-in module is compiled and linked: freestanding, no C or C++
 # runtime, nothing that changes floating-point results, only c4d_main exported.
 #
-# ORVANE_HOSTED_MODULE builds the same module as an ordinary shared library
-# on the C runtime instead, with the same arithmetic, so that sanitizers and
-# fuzzers can instrument it; it is for those builds only, never shipped.
-option(ORVANE_HOSTED_MODULE "Build the module on the C runtime, for sanitizers" OFF)
+# ORVANE_HOSTED_MODULE (an option of the project) builds the same module as
+# an ordinary shared library on the C runtime instead, with the same
+# arithmetic, so that sanitizers and fuzzers can instrument it.
 
 set(ORVANE_MODULE_EXPORTS ${CMAKE_CURRENT_LIST_DIR}/module_exports.map)
 
@@ -75,10 +74,23 @@ else()
   message(FATAL_ERROR "no module build for ${CMAKE_SYSTEM_NAME}")
 endif()
 
-# orvane_add_module(TARGET SOURCES...): a plug-in module named after its
-# output in ORVANE_PLUGIN_DIR.
+# orvane_add_module(TARGET SOURCES...): a plug-in module of SOURCES and the
+# api layer, named after its output in ORVANE_PLUGIN_DIR. The api's sources
+# see its inner headers, the module's own only the api's surface; a
+# freestanding module takes the api's runtime too (its copy loops, kept from
+# being turned into calls to themselves), a hosted one the C runtime's.
 function(orvane_add_module target)
-  add_library(${target} SHARED ${ARGN})
+  set(api ${ORVANE_API_SOURCES})
+  if(NOT ORVANE_HOSTED_MODULE)
+    list(APPEND api ${ORVANE_API_RUNTIME_SOURCES})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      set_source_files_properties(${ORVANE_API_RUNTIME_SOURCES} PROPERTIES COMPILE_OPTIONS
+          -fno-tree-loop-distribute-patterns)
+    endif()
+  endif()
+  set_source_files_properties(${ORVANE_API_SOURCES} ${ORVANE_API_RUNTIME_SOURCES} PROPERTIES INCLUDE_DIRECTORIES
+      "${ORVANE_API_INTERNAL_INCLUDE_DIRS}")
+  add_library(${target} SHARED ${ARGN} ${api})
   orvane_warnings(${target})
   target_compile_options(${target} PRIVATE ${ORVANE_MODULE_FLAGS})
   target_link_options(${target} PRIVATE ${ORVANE_MODULE_LINK_FLAGS})

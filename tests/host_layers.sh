@@ -1,22 +1,16 @@
 #!/bin/sh
 # host_layers.sh HOST_DIR: every folder of the stand-in host includes only
-# from the folders below it in this table, so the layers depend one way and
-# no include runs in a circle. No source file lies at the root of host/.
+# from the folders host/layers.txt lists beside it, so the layers depend one
+# way and no include runs in a circle. No source file lies at the root of
+# host/.
 # Inside render/, the PNG and SVG writers depend on neither preview nor curve.
 set -u
 host=$1
 failures=0
-allowed() { # allowed FOLDER: the folders FOLDER may include from
-  case $1 in
-  support) echo "" ;;
-  loader | resources) echo "support" ;;
-  runtime) echo "loader resources support" ;;
-  samples) echo "support" ;;
-  shader) echo "runtime samples resources loader support" ;;
-  render | validate) echo "shader runtime samples resources loader support" ;;
-  cli) echo "render validate shader runtime samples resources loader support" ;;
-  *) echo "?" ;;
-  esac
+table=$host/layers.txt
+allowed() { # allowed FOLDER: the folders FOLDER may include from, or ?
+  line=$(grep -v '^#' "$table" | awk -v f="$1" '$1 == f { $1 = ""; print; found = 1 } END { if (!found) print "?" }')
+  echo $line
 }
 loose=$(find "$host" -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' \) | sed "s|^$host/||")
 if [ -n "$loose" ]; then
@@ -27,7 +21,7 @@ for dir in "$host"/*/; do
   folder=$(basename "$dir")
   may=$(allowed "$folder")
   if [ "$may" = "?" ]; then
-    echo "FAIL: host/$folder is no layer this check knows; add it to the table"
+    echo "FAIL: host/$folder is no layer of host/layers.txt; add it there"
     failures=$((failures + 1))
     continue
   fi
@@ -58,5 +52,5 @@ for writer in png_file curve_svg curve_cairo srgb degrees curve_layout curve_tab
     esac
   done
 done
-[ "$failures" -eq 0 ] && echo "PASS: every folder of host/ includes only from the layers below it"
+[ "$failures" -eq 0 ] && echo "PASS: every folder of host/ includes only from the layers host/layers.txt allows it"
 [ "$failures" -eq 0 ]

@@ -19,6 +19,7 @@
 
 #include "loader/dynamic_library.h"
 #include "loader/macho_format.h"
+#include "support/format.h"
 #include "support/quote.h"
 
 namespace orvane {
@@ -39,11 +40,7 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-std::string Hex(uint64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
-  return text;
-}
+std::string Hex(uint64_t value) { return Formatted("0x%llx", static_cast<unsigned long long>(value)); }
 
 // The file's bytes, read through one accessor that refuses to read past the
 // end and names what it was reading.

@@ -5,8 +5,9 @@
 #define ORVANE_HOST_RENDER_CURVE_LAYOUT_H
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
+
+#include "support/format.h"
 
 namespace orvane::curve_layout {
 
@@ -47,14 +48,9 @@ constexpr double kColours[][3] = {{0.12, 0.47, 0.71}, {0.85, 0.37, 0.01}, {0.17,
                                   {0.89, 0.47, 0.76}, {0.50, 0.50, 0.50}};
 constexpr size_t kColourCount = sizeof kColours / sizeof kColours[0];
 
-// The label of an angle tick, a grey tick, and a curve.
-inline std::string Formatted(const char *format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
+// The label of a grey tick, and of a curve.
 inline std::string GreyTickLabel(int tenth) { return Formatted("%.1f", tenth / 10.0); }
-inline std::string CurveLabel(float ior) { return "n = " + Formatted("%.6g", ior); }
+inline std::string CurveLabel(float ior) { return "n = " + Formatted("%.6g", static_cast<double>(ior)); }
 
 } // namespace orvane::curve_layout
 

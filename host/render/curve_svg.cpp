@@ -15,11 +15,9 @@ std::string At(double value) { return Formatted("%.2f", value); }
 
 // A colour of the layout as #rrggbb.
 std::string Hex(const double (&rgb)[3]) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<unsigned>(std::lround(rgb[0] * 255)),
-                static_cast<unsigned>(std::lround(rgb[1] * 255)),
-                static_cast<unsigned>(std::lround(rgb[2] * 255)));
-  return text;
+  return Formatted("#%02x%02x%02x", static_cast<unsigned>(std::lround(rgb[0] * 255)),
+                   static_cast<unsigned>(std::lround(rgb[1] * 255)),
+                   static_cast<unsigned>(std::lround(rgb[2] * 255)));
 }
 
 std::string Line(double x1, double y1, double x2, double y2) {

@@ -113,15 +113,9 @@ Scene MakeScene(const PreviewOptions &options, const std::vector<std::shared_ptr
   return scene;
 }
 
-} // namespace
-
-std::optional<PreviewScene> SceneNamed(const std::string &name) {
-  if (name == "row") return PreviewScene::Row;
-  if (name == "inside") return PreviewScene::Inside;
-  return std::nullopt;
-}
-
-GreyImage RenderPreview(Module &module, const PreviewOptions &options) {
+// One node per sphere, with the options' index and invert switch, ready to
+// render.
+std::vector<std::shared_ptr<ShaderNode>> RenderingNodes(Module &module, const PreviewOptions &options) {
   const RegisteredShader &shader = module.FirstShader();
   const FresnelParameters parameters = FresnelParametersOf(shader);
   std::vector<std::shared_ptr<ShaderNode>> nodes;
@@ -134,41 +128,42 @@ GreyImage RenderPreview(Module &module, const PreviewOptions &options) {
     node->InitRender();
     nodes.push_back(std::move(node));
   }
-  const Scene scene = MakeScene(options, nodes);
+  return nodes;
+}
 
-  GreyImage image;
-  image.width = options.width;
-  image.height = options.height;
-  image.pixels.assign(static_cast<size_t>(options.width) * static_cast<size_t>(options.height), 0);
+// The grey of one pixel: its samples' rays traced, their mean encoded.
+uint8_t RenderPixel(const Scene &scene, const PreviewOptions &options, int px, int py,
+                    std::vector<double> &xs, std::vector<double> &ys) {
+  const double aspect = static_cast<double>(options.width) / options.height;
+  PixelSamples(px, py, options.samples, xs, ys);
+  double sum = 0.0;
+  for (int i = 0; i < options.samples; ++i) {
+    const double u =
+        ((px + xs[static_cast<size_t>(i)]) / options.width * 2.0 - 1.0) * aspect * scene.tan_half_height;
+    const double v = (1.0 - (py + ys[static_cast<size_t>(i)]) / options.height * 2.0) * scene.tan_half_height;
+    sum += Trace(scene, OrvLVector{u, v, -1.0}, options.flip_normals);
+  }
+  return EncodeSrgb(sum / options.samples);
+}
+
+// Every pixel of image, in tiles that the render's threads take in turn,
+// reporting the share done to options.progress meanwhile.
+void RenderTiles(const Scene &scene, const PreviewOptions &options, GreyImage &image) {
   const int tiles_x = (options.width + kTile - 1) / kTile;
   const int tiles_y = (options.height + kTile - 1) / kTile;
   const int tiles = tiles_x * tiles_y;
-  const double aspect = static_cast<double>(options.width) / options.height;
   std::atomic<int> next_tile{0}, done_tiles{0};
-
   auto render_tiles = [&]() {
     std::vector<double> xs, ys;
     for (int tile = next_tile++; tile < tiles; tile = next_tile++) {
       const int x0 = (tile % tiles_x) * kTile, y0 = (tile / tiles_x) * kTile;
-      for (int py = y0; py < std::min(y0 + kTile, options.height); ++py) {
-        for (int px = x0; px < std::min(x0 + kTile, options.width); ++px) {
-          PixelSamples(px, py, options.samples, xs, ys);
-          double sum = 0.0;
-          for (int i = 0; i < options.samples; ++i) {
-            const double u = ((px + xs[static_cast<size_t>(i)]) / options.width * 2.0 - 1.0) * aspect *
-                             scene.tan_half_height;
-            const double v =
-                (1.0 - (py + ys[static_cast<size_t>(i)]) / options.height * 2.0) * scene.tan_half_height;
-            sum += Trace(scene, OrvLVector{u, v, -1.0}, options.flip_normals);
-          }
+      for (int py = y0; py < std::min(y0 + kTile, options.height); ++py)
+        for (int px = x0; px < std::min(x0 + kTile, options.width); ++px)
           image.pixels[static_cast<size_t>(py) * static_cast<size_t>(options.width) +
-                       static_cast<size_t>(px)] = EncodeSrgb(sum / options.samples);
-        }
-      }
+                       static_cast<size_t>(px)] = RenderPixel(scene, options, px, py, xs, ys);
       ++done_tiles;
     }
   };
-
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const int threads = std::clamp(options.threads > 0 ? options.threads : static_cast<int>(cores), 1, tiles);
   ThreadGroup workers(threads, [&](int) { render_tiles(); });
@@ -177,7 +172,25 @@ GreyImage RenderPreview(Module &module, const PreviewOptions &options) {
     options.progress(static_cast<double>(done_tiles.load()) / tiles);
   }
   workers.Join();
-  for (auto &node : nodes) node->FreeRender();
+}
+
+} // namespace
+
+std::optional<PreviewScene> SceneNamed(const std::string &name) {
+  if (name == "row") return PreviewScene::Row;
+  if (name == "inside") return PreviewScene::Inside;
+  return std::nullopt;
+}
+
+GreyImage RenderPreview(Module &module, const PreviewOptions &options) {
+  const std::vector<std::shared_ptr<ShaderNode>> nodes = RenderingNodes(module, options);
+  const Scene scene = MakeScene(options, nodes);
+  GreyImage image;
+  image.width = options.width;
+  image.height = options.height;
+  image.pixels.assign(static_cast<size_t>(options.width) * static_cast<size_t>(options.height), 0);
+  RenderTiles(scene, options, image);
+  for (const auto &node : nodes) node->FreeRender();
   return image;
 }
 

@@ -32,7 +32,8 @@ struct PreviewOptions {
   int samples = 16;          // per pixel, stratified; 1 samples the pixel's centre
   int threads = 0;           // 0: all cores
   bool flip_normals = false; // hand the shader the renderer's normals reversed
-  // Called now and then from the rendering thread with the share done, 0 to 1.
+  // Called now and then, on the thread that called RenderPreview while the
+  // render's own threads work, with the share done, 0 to 1.
   std::function<void(double)> progress;
 };
 

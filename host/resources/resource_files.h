@@ -1,6 +1,6 @@
-// The host's resource files, read as ../resource format describes them:
-// symbol headers, string tables and descriptions, and a plug-in folder's
-// files found by name.
+// The host's resource files, read as the host application's resource format
+// has them: symbol headers, string tables and descriptions, and a plug-in
+// folder's files found by name.
 #ifndef ORVANE_HOST_RESOURCES_RESOURCE_FILES_H
 #define ORVANE_HOST_RESOURCES_RESOURCE_FILES_H
 

@@ -24,18 +24,18 @@ OrvLVector RandomDirection(Random &r) {
 // A vector nearly perpendicular to n: grazing incidence.
 OrvLVector NearlyPerpendicular(Random &r, const OrvLVector &n) {
   const OrvLVector a = RandomDirection(r);
-  const double tilt = std::ldexp(r.Signed(), -r.Exponent(60));
+  const double tilt = std::ldexp(r.Signed(), -r.IntBelow(60));
   return Add(Cross(a, n), Scale(n, tilt));
 }
 
 float RandomIndex(Random &r) {
   switch (r.Below(16)) {
   case 0:
-  case 1: return static_cast<float>(1.0 + std::ldexp(r.Signed(), -r.Exponent(30))); // around 1
+  case 1: return static_cast<float>(1.0 + std::ldexp(r.Signed(), -r.IntBelow(30))); // around 1
   case 2:
   case 3: return static_cast<float>(-(1.0 + 2.0 * r.Unit()));                     // negative
-  case 4: return static_cast<float>(std::ldexp(r.Unit(), -r.Exponent(140)));      // tiny
-  case 5: return static_cast<float>(std::ldexp(1.0 + r.Unit(), r.Exponent(127))); // huge
+  case 4: return static_cast<float>(std::ldexp(r.Unit(), -r.IntBelow(140)));      // tiny
+  case 5: return static_cast<float>(std::ldexp(1.0 + r.Unit(), r.IntBelow(127))); // huge
   case 6: return r.Below(2) ? 0.0f : -0.0f;
   case 7: return static_cast<float>(r.Unit());              // the viewer in the denser medium
   default: return static_cast<float>(1.0 + 2.0 * r.Unit()); // glass, water, diamond
@@ -48,7 +48,7 @@ OrvLVector RandomVector(Random &r) {
   case 0:
   case 1: return OrvLVector{0, 0, 0};
   case 2:
-  case 3: return Scale(RandomDirection(r), std::ldexp(1.0, r.Exponent(2000) - 1000));
+  case 3: return Scale(RandomDirection(r), std::ldexp(1.0, r.IntBelow(2000) - 1000));
   case 4:
   case 5: return Scale(RandomDirection(r), 0x1p-1070);
   case 6: return OrvLVector{std::numeric_limits<double>::quiet_NaN(), r.Signed(), r.Signed()};
@@ -141,17 +141,6 @@ std::vector<SampleLine> RandomSamples(uint64_t seed, size_t count) {
     samples.push_back(Sample(ior, invert, n, d));
   }
   return samples;
-}
-
-std::string SampleLineText(const SampleLine &s) {
-  char text[256];
-  if (!s.has_volume) {
-    std::snprintf(text, sizeof text, "%a %d none", static_cast<double>(s.ior), s.invert);
-  } else {
-    std::snprintf(text, sizeof text, "%a %d %a %a %a %a %a %a", static_cast<double>(s.ior), s.invert,
-                  s.normal.x, s.normal.y, s.normal.z, s.direction.x, s.direction.y, s.direction.z);
-  }
-  return text;
 }
 
 } // namespace orvane

@@ -19,9 +19,6 @@ std::vector<SampleLine> EdgeCaseSamples();
 // count samples from seed.
 std::vector<SampleLine> RandomSamples(uint64_t seed, size_t count);
 
-// A sample as a `samples` line, every number as a hexadecimal float.
-std::string SampleLineText(const SampleLine &sample);
-
 } // namespace orvane
 
 #endif

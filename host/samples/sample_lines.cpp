@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "support/format.h"
 #include "support/numbers.h"
 #include "support/quote.h"
 
@@ -62,6 +63,12 @@ std::optional<SampleLine> ParseSampleLine(const std::string &line) {
 
 std::string FormatColour(const OrvVector &colour) {
   return FormatNumber(colour.x) + " " + FormatNumber(colour.y) + " " + FormatNumber(colour.z);
+}
+
+std::string SampleLineText(const SampleLine &s) {
+  if (!s.has_volume) return Formatted("%a %d none", static_cast<double>(s.ior), s.invert);
+  return Formatted("%a %d %a %a %a %a %a %a", static_cast<double>(s.ior), s.invert, s.normal.x, s.normal.y,
+                   s.normal.z, s.direction.x, s.direction.y, s.direction.z);
 }
 
 } // namespace orvane

@@ -30,6 +30,9 @@ public:
 // The sample on line, or nothing for a blank line or one starting with '#'.
 // Numbers are read in C's notation: decimal, hexadecimal floats, inf, nan.
 std::optional<SampleLine> ParseSampleLine(const std::string &line);
+// A sample as a line ParseSampleLine reads back, every number as a
+// hexadecimal float.
+std::string SampleLineText(const SampleLine &sample);
 
 // A number in C's notation, the whole of text; SampleLineError naming what
 // otherwise.

@@ -1,7 +1,6 @@
 #include "support/quote.h"
 
-#include <cstdio>
-
+#include "support/format.h"
 #include "support/utf8.h"
 
 namespace orvane {
@@ -20,11 +19,7 @@ void AppendEscape(std::string &out, unsigned char byte) {
   case '\n': out += "\\n"; return;
   case '\r': out += "\\r"; return;
   case '\t': out += "\\t"; return;
-  default: {
-    char escape[8];
-    std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-    out += escape;
-  }
+  default: out += Formatted("\\x%02X", byte);
   }
 }
 

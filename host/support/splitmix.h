@@ -21,7 +21,8 @@ struct SplitMix64 {
   double Signed() { return static_cast<double>(Next() >> 11) * 0x1p-52 - 1.0; }
   double Unit() { return static_cast<double>(Next() >> 11) * 0x1p-53; }
   uint64_t Below(uint64_t n) { return Next() % n; }
-  int Exponent(uint64_t n) { return static_cast<int>(Below(n)); }
+  // The same, as an int: for exponents and counts below n.
+  int IntBelow(uint64_t n) { return static_cast<int>(Below(n)); }
 };
 
 } // namespace orvane

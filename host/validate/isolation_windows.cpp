@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/format.h"
 #include "support/windows_text.h"
 #include "validate/isolation.h"
 
@@ -71,11 +72,7 @@ std::string ExceptionName(DWORD code) {
   case EXCEPTION_STACK_OVERFLOW: return "EXCEPTION_STACK_OVERFLOW";
   case EXCEPTION_BREAKPOINT: return "EXCEPTION_BREAKPOINT";
   case EXCEPTION_PRIV_INSTRUCTION: return "EXCEPTION_PRIV_INSTRUCTION";
-  default: {
-    char text[32];
-    std::snprintf(text, sizeof text, "exception 0x%08lX", static_cast<unsigned long>(code));
-    return text;
-  }
+  default: return Formatted("exception 0x%08lX", static_cast<unsigned long>(code));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "validate/report.h"
 
+#include "support/format.h"
+
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -48,11 +50,7 @@ std::string Xml(const std::string &text) {
   return out;
 }
 
-std::string Seconds(double seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", seconds);
-  return text;
-}
+std::string Seconds(double seconds) { return Formatted("%.3f", seconds); }
 
 } // namespace
 

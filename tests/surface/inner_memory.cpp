@@ -1,4 +1,4 @@
-// A plug-in file that takes memory from the host but through gNew: it must
+// A plug-in file that takes memory from the host but not through gNew: it must
 // not build.
 #include "c4d.h"
 
