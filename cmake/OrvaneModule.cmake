@@ -92,6 +92,11 @@ function(orvane_add_module target)
       "${ORVANE_API_INTERNAL_INCLUDE_DIRS}")
   add_library(${target} SHARED ${ARGN} ${api})
   orvane_warnings(${target})
+  # A hosted module is for the sanitizers and fuzzers: it checks the shader's
+  # preconditions (shader_math.h); a shipped module has no such code.
+  if(ORVANE_HOSTED_MODULE)
+    target_compile_definitions(${target} PRIVATE ORVANE_CHECK_PRECONDITIONS)
+  endif()
   target_compile_options(${target} PRIVATE ${ORVANE_MODULE_FLAGS})
   target_link_options(${target} PRIVATE ${ORVANE_MODULE_LINK_FLAGS})
   set_target_properties(${target} PROPERTIES

@@ -18,10 +18,7 @@ static inline LReal Sign(LReal x) {
 // N turned to face against the ray direction D: N when it already does, -N
 // when it points along D, and the zero vector when N is perpendicular to D or
 // either is zero. The length of N is kept.
-[[maybe_unused]] static inline LVector FaceForward(LVector N, LVector D) {
-  const LReal facing = N * (-D);
-  return N * Sign(facing);
-}
+[[maybe_unused]] static inline LVector FaceForward(LVector N, LVector D) { return N * Sign(Dot(N, -D)); }
 
 // |x - (g + ik)|^2 / |x + (g + ik)|^2, given k^2. The ratio is 0/0 only where
 // the boundary vanishes (g = k = 0 with x = 0): there it takes the value
@@ -40,6 +37,7 @@ static inline LReal ReflectanceRatio(LReal x, LReal g, LReal k_squared, LReal va
 // n^2 - sin^2 is taken as a complex root g + ik, so total internal reflection
 // needs no branch of its own: there g = 0 and both ratios are exactly 1.
 static inline LReal FresnelAtCosine(LReal c, LReal ior_squared) {
+  ORVANE_EXPECTS(IsFinite(ior_squared));
   // b = n^2 - sin^2: negative under total internal reflection.
   const LReal b = ior_squared - (1.0 - c * c);
   // Squared real and imaginary parts of the root of b; both are exact, and
@@ -53,12 +51,10 @@ static inline LReal FresnelAtCosine(LReal c, LReal ior_squared) {
   // Where a ratio is 0/0 the media are matched (n = 1, nothing reflects) or
   // n is 0 at normal incidence (everything does).
   const LReal vanishing = ior_squared == 1.0 ? 0.0 : 1.0;
-  // s-polarised reflectance.
+  // The s- and p-polarised reflectances, and their mean.
   const LReal rs = ReflectanceRatio(c, g, k_squared, vanishing);
-  // p-polarised reflectance.
   const LReal p = c * ior_squared;
   const LReal rp = ReflectanceRatio(p, g, k_squared, vanishing);
-  // Their mean.
   return (rs + rp) * 0.5;
 }
 
@@ -66,13 +62,13 @@ static inline LReal FresnelAtCosine(LReal c, LReal ior_squared) {
 // V · N. Output takes its steps rearranged (SampleReflectance); this is the
 // form the reflectance tables hold.
 [[maybe_unused]] static inline LReal Fresnel(LVector V, LVector N, LReal ior_squared) {
-  return FresnelAtCosine(V * N, ior_squared);
+  return FresnelAtCosine(Dot(V, N), ior_squared);
 }
 
 // The reflectance of one sample, before inversion: Fresnel(V, U) with D the
 // normalised ray direction, V = -D, and U the normalised shading normal,
-// turned toward the viewer with FaceForward and normalised again. The index's
-// square must be finite.
+// turned toward the viewer with FaceForward and normalised again, for a
+// finite square of the index (FresnelAtCosine checks it).
 //
 // The steps are rearranged so that no root waits on another, with the same
 // bits. FaceForward turns N by s = Sign(N · -D), which is -1, 0 or +1:
@@ -83,12 +79,12 @@ static inline LReal FresnelAtCosine(LReal c, LReal ior_squared) {
 //   and Fresnel gives the same for +0 and -0, as c enters only through c·c,
 //   c ± g and c·ior².
 static inline LReal SampleReflectance(const LVector &normal, const LVector &direction, LReal ior_squared) {
-  const LVector D = !direction;
-  const LVector N = !normal;
-  const LVector M = !N;
+  const LVector D = Normalize(direction);
+  const LVector N = Normalize(normal);
+  const LVector M = Normalize(N);
   const LVector V = -D;
-  const LReal s = Sign(N * (-D));
-  const LReal c = s * (V * M);
+  const LReal s = Sign(Dot(N, -D));
+  const LReal c = s * Dot(V, M);
   return FresnelAtCosine(c, ior_squared);
 }
 

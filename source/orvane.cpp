@@ -6,6 +6,7 @@
 #include "Xfresnel.h"
 #include "c4d_symbols.h"
 #include "sample_reflectance.h"
+#include "uncommon_reflectance.h"
 
 Bool FresnelData::Init(GeListNode *node) {
   BaseContainer *data = node->GetDataInstance();
@@ -28,13 +29,6 @@ LONG FresnelData::InitRender(PluginShader *sh, InitRenderStruct *) {
 
 void FresnelData::FreeRender(PluginShader *) {}
 
-// Whether every component of both vectors is finite: x·0 is NaN exactly
-// when x is infinite or NaN, and a NaN anywhere makes the sum NaN.
-static inline bool AllFinite(const LVector &a, const LVector &b) {
-  const LReal zeros = ((a.x * 0.0 + a.y * 0.0) + (a.z * 0.0 + b.x * 0.0)) + (b.y * 0.0 + b.z * 0.0);
-  return zeros == 0.0;
-}
-
 // x clamped into [0, 1], as the max and min instructions take it: a grey is
 // never NaN or -0 here, where the two forms would differ.
 static LReal ClampUnit(LReal x) {
@@ -42,25 +36,17 @@ static LReal ClampUnit(LReal x) {
   return at_least_zero < 1.0 ? at_least_zero : 1.0;
 }
 
-// The reflectance of a sample that the common path does not take: a zero,
-// non-finite or extreme vector, or an index that is not finite.
-static LReal UncommonReflectance(const LVector &normal, const LVector &direction, LReal ior_squared) {
-  // An index so large that its square overflowed: a perfect mirror.
-  if (!IsFinite(ior_squared)) return 1.0;
-  return SampleReflectance(Rescaled(normal), Rescaled(direction), ior_squared);
-}
-
 Vector FresnelData::Output(PluginShader *, ChannelData *cd) {
   const VolumeData *vd = cd->vd;
   // No surface, or nothing to compute a grey from: black.
   if (vd == nullptr || vd->ray == nullptr) return Grey(0.0f);
   const LVector &normal = vd->bumpn, &direction = vd->ray->v;
-  const LReal nn = normal * normal, dd = direction * direction;
+  const LReal nn = Dot(normal, normal), dd = Dot(direction, direction);
   LReal reflectance;
-  if (InNormalRange(nn) && InNormalRange(dd) && ior_squared <= 0x1.fffffffffffffp+1023) {
+  if (IsCommonSample(nn, dd, ior_squared)) {
     reflectance = SampleReflectanceFast(normal, nn, direction, dd, ior_squared);
   } else {
-    if (!AllFinite(normal, direction) || ior_squared != ior_squared) return Grey(0.0f);
+    if (!HasReflectance(normal, direction, ior_squared)) return Grey(0.0f);
     reflectance = UncommonReflectance(normal, direction, ior_squared);
   }
   const LReal grey = invert ? 1.0 - reflectance : reflectance;
@@ -70,6 +56,9 @@ Vector FresnelData::Output(PluginShader *, ChannelData *cd) {
 
 LONG RegisterFresnel() {
   const String name = GeLoadString(IDS_FRESNEL);
+  // A module whose string table gives no name registers nothing, and that is
+  // no failure of the start: the host would refuse a shader without a name,
+  // and the module still loads, answers and ends as the contract says.
   if (name.GetLength() == 0) return 1;
   const String description("Xfresnel");
   return RegisterShaderPlugin(ID_FRESNELSHADER, name, 0, FresnelData::Alloc, description, 0, nullptr);

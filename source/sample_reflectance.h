@@ -1,7 +1,8 @@
-// The reflectance of one shading sample, by the shortest steps that give the
-// bits of normalise, FaceForward, normalise again and Fresnel taken in that
-// order (fresnel.h): the common sample takes a path that carries only what
-// it needs, and every other sample a path with every guard.
+// The reflectance of the common shading sample, by the shortest steps that
+// give the bits of normalise, FaceForward, normalise again and Fresnel taken
+// in that order (fresnel.h): a path that carries only what the common sample
+// needs. Every other sample takes the path with every guard
+// (uncommon_reflectance.h).
 #ifndef ORVANE_SOURCE_SAMPLE_REFLECTANCE_H
 #define ORVANE_SOURCE_SAMPLE_REFLECTANCE_H
 
@@ -101,11 +102,11 @@ static inline LReal ReciprocalLength(LReal q) {
 // without k^2. Under b >= 0, g^2 = b and k^2 = 0 exactly, so the k^2 terms add
 // exact zeros and the root is that of b itself.
 static inline LReal FresnelAtCosineFast(LReal c, LReal ior_squared) {
+  ORVANE_EXPECTS(IsFinite(ior_squared));
   const LReal b = ior_squared - (1.0 - c * c);
   // Under b < 0, g = 0 makes each ratio x^2/x^2: exactly 1, and where x is 0,
   // the vanishing rule's 1 (the index is below 1 there).
   const LReal g = Sqrt(b > 0.0 ? b : 0.0);
-  // s- and p-polarised reflectances.
   const LReal p = c * ior_squared;
   const LReal s_minus = c - g, s_plus = c + g;
   const LReal p_minus = p - g, p_plus = p + g;
@@ -143,40 +144,18 @@ static inline LReal TimesSignOf(LReal x, LReal facing) {
 // not see (it takes c only through c·c, c ± g and c·ior²).
 static inline LReal SampleReflectanceFast(const LVector &n, LReal nn, const LVector &v, LReal dd,
                                           LReal ior_squared) {
+  ORVANE_EXPECTS(InNormalRange(nn) && InNormalRange(dd) && IsFinite(ior_squared));
   const LVector D = v * (1.0 / Sqrt(dd));
   const LVector N = n * (1.0 / Sqrt(nn));
-  const LVector M = N * ReciprocalLength(N * N);
-  const LReal c = TimesSignOf(D * M, N * D);
+  const LVector M = N * ReciprocalLength(Dot(N, N));
+  const LReal c = TimesSignOf(Dot(D, M), Dot(N, D));
   return FresnelAtCosineFast(c, ior_squared);
 }
 
-// ------------------------------------------- vectors of extreme length ---
-
-// 2^k for k from -1022 to 1023.
-static inline LReal PowerOfTwo(int k) { return FromBits(static_cast<uint64_t>(k + 1023) << 52); }
-
-// The exponent e with |x| = f·2^e, 0.5 <= f < 1, for finite nonzero x, from
-// its bits; a subnormal is first scaled up by 2^54, which is exact.
-static inline int ExponentOf(LReal x) {
-  const uint64_t bits = BitsOf(x) & 0x7FFFFFFFFFFFFFFFull;
-  if (bits >= kBitsOfSmallestNormal) return static_cast<int>(bits >> 52) - 1022;
-  return static_cast<int>((BitsOf(x * 0x1p54) & 0x7FFFFFFFFFFFFFFFull) >> 52) - 1022 - 54;
-}
-
-// a brought to a length normalisation can take: when its squared length is
-// infinite or below 2^-1022 while its components are finite and not all
-// zero, each component is multiplied by 2^s, s = -e for the exponent e of
-// the largest |component|, as two exact multiplications by 2^floor(s/2) and
-// 2^(s - floor(s/2)). Any other vector is returned as it is.
-static inline LVector Rescaled(const LVector &a) {
-  const LReal squared = a * a;
-  if (!(squared < 0x1p-1022 || squared > 0x1.fffffffffffffp+1023) || !IsFinite(a)) return a;
-  const LReal largest = Abs(a.x) > Abs(a.y) ? (Abs(a.x) > Abs(a.z) ? Abs(a.x) : Abs(a.z))
-                                            : (Abs(a.y) > Abs(a.z) ? Abs(a.y) : Abs(a.z));
-  if (largest == 0.0) return a;
-  const int s = -ExponentOf(largest);
-  const int half = s >= 0 ? s / 2 : -((1 - s) / 2); // floor(s / 2)
-  return (a * PowerOfTwo(half)) * PowerOfTwo(s - half);
+// Whether a sample takes the common path: both squared lengths normal
+// numbers and the index's square finite.
+static inline bool IsCommonSample(LReal nn, LReal dd, LReal ior_squared) {
+  return InNormalRange(nn) && InNormalRange(dd) && ior_squared <= kLargestDouble;
 }
 
 #endif

@@ -14,6 +14,7 @@
 #include "samples/sample_generator.h"
 #include "support/splitmix.h"
 #include "test_support.h"
+#include "uncommon_reflectance.h"
 
 namespace orvane::test {
 namespace {
