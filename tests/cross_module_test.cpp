@@ -11,7 +11,7 @@ namespace {
 
 TEST(CrossModules, TheMacModuleRendersTheLinuxModulesBytesWithEveryCommonOption) {
   const std::string folder = ORVANE_TEST_MACOS_FOLDER;
-  if (folder.empty()) GTEST_SKIP() << "no macOS module was built";
+  if (folder.empty()) GTEST_SKIP() << kNoMacModule;
   ScratchPlugin scratch;
   const std::string linux_png = scratch.folder() + "/linux.png", mac_png = scratch.folder() + "/mac.png";
   const std::string common = " --plugin " + folder + " --module orvane.dylib --host-version 11600";

@@ -246,7 +246,7 @@ void ExportFromData(MachOFile &f) {
 size_t MappingCount() { return Lines(Slurp("/proc/self/maps")); }
 
 TEST(HostileMachO, ARefusedFileLeavesNoMappingBehind) {
-  if (MacOSModule().empty()) GTEST_SKIP() << "no macOS module was built";
+  if (MacOSModule().empty()) GTEST_SKIP() << kNoMacModule;
   MachOFile file(Slurp(MacOSModule()));
   ExportFromData(file);
   ScratchPlugin plugin;
@@ -260,7 +260,7 @@ TEST(HostileMachO, ARefusedFileLeavesNoMappingBehind) {
 }
 
 TEST(HostileMachO, CraftedFilesAreRefusedNamingWhere) {
-  if (MacOSModule().empty()) GTEST_SKIP() << "no macOS module was built";
+  if (MacOSModule().empty()) GTEST_SKIP() << kNoMacModule;
   using macho::dyld_info_command;
   using macho::segment_command_64;
   const std::string original = Slurp(MacOSModule());
@@ -361,7 +361,7 @@ TEST(HostileMachO, CraftedFilesAreRefusedNamingWhere) {
 TEST(HostileMachO, ManySymbolsSharingOneLongNameCostNoCopies) {
   // 200,000 symbols that all name the same 512 KiB string: the mapper keeps
   // the string table once, whatever points into it.
-  if (MacOSModule().empty()) GTEST_SKIP() << "no macOS module was built";
+  if (MacOSModule().empty()) GTEST_SKIP() << kNoMacModule;
   MachOFile file(Slurp(MacOSModule()));
   ReplaceSymbols(file, std::string(512 << 10, 'x') + '\0', 200000);
   ScratchPlugin plugin;

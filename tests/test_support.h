@@ -25,6 +25,10 @@ constexpr int32_t kFresnelId = 1022669;
 constexpr int32_t kIorId = FRESNEL_IOR;
 constexpr int32_t kInvertId = FRESNEL_INVERT;
 
+// Why a test of the macOS module skips where there is none.
+constexpr const char *kNoMacModule = "no macOS module was built (the default build makes it with clang, lld "
+                                     "and llvm; the sanitizer builds do not)";
+
 // The plug-in folder the build laid out.
 std::string BuiltPluginFolder();
 // The orvane-host command the build made, and that command with arguments.
