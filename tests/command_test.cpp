@@ -1,7 +1,12 @@
 // The orvane-host command as users and scripts run it.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 
 #include "test_support.h"
 
@@ -55,6 +60,40 @@ TEST(Command, SamplesAnswerEachLineInOrder) {
   EXPECT_EQ(plain + inverted + inverted + "0 0 0\n" + Printed(0.04f) + "\n" +
                 Printed(static_cast<float>(1.0 / 9.0)) + "\n1 1 1\n0 0 0\n0 0 0\n",
             result.out);
+}
+
+// A program that drives samples line by line gets each answer before it
+// writes the next line: the host sends out what it has answered whenever its
+// input has nothing more buffered.
+TEST(Command, SamplesAnswerEachLineBeforeTheNextArrives) {
+  int to_host[2], from_host[2];
+  ASSERT_EQ(0, pipe(to_host));
+  ASSERT_EQ(0, pipe(from_host));
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(to_host[0], 0);
+    dup2(from_host[1], 1);
+    close(to_host[1]);
+    close(from_host[0]);
+    execl(ORVANE_TEST_HOST_EXE, ORVANE_TEST_HOST_EXE, "samples", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  close(to_host[0]);
+  close(from_host[1]);
+  for (const char *line : {"1.6 0 0 0 1 0 0 -1\n", "1.6 0 none\n"}) {
+    SCOPED_TRACE(line);
+    ASSERT_EQ(static_cast<ssize_t>(std::strlen(line)), write(to_host[1], line, std::strlen(line)));
+    pollfd answer{from_host[0], POLLIN, 0};
+    ASSERT_EQ(1, poll(&answer, 1, 20000)) << "no answer while the input stays open";
+    char text[128] = {};
+    EXPECT_GT(read(from_host[0], text, sizeof text - 1), 0);
+  }
+  close(to_host[1]);
+  close(from_host[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(Command, SamplesStopAtAMalformedLine) {

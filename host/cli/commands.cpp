@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cli/arguments.h"
+#include "cli/input_lines.h"
 #include "runtime/render_records.h"
 #include "samples/sample_lines.h"
 #include "shader/fresnel_shader.h"
@@ -22,26 +23,6 @@ namespace {
 // The longest sample line the host reads; a longer one is refused after this
 // many bytes, unread beyond them.
 constexpr size_t kMaxSampleLineBytes = 64 * 1024;
-
-enum class LineRead { Line, End, TooLong };
-
-#ifdef _WIN32
-#define ORVANE_GETC _getc_nolock
-#else
-#define ORVANE_GETC getc_unlocked
-#endif
-
-// One line of file, without its end, into line; no more than limit bytes of
-// it are read. A last line without an end is a line too.
-LineRead ReadLine(std::FILE *file, std::string &line, size_t limit) {
-  line.clear();
-  for (int c = ORVANE_GETC(file); c != EOF; c = ORVANE_GETC(file)) {
-    if (c == '\n') return LineRead::Line;
-    if (line.size() == limit) return LineRead::TooLong;
-    line += static_cast<char>(c);
-  }
-  return line.empty() ? LineRead::End : LineRead::Line;
-}
 
 // Writes what is gathered in out and empties it.
 void Flush(std::string &out) {
@@ -129,13 +110,15 @@ int SamplesCommand(Module &module) {
   const FresnelParameters parameters = FresnelParametersOf(shader);
   const std::shared_ptr<ShaderNode> node = module.NewNode(shader.id);
   std::string line, out;
+  // What is answered goes out before the host waits for more input.
+  InputLines input([&out] { Flush(out); });
   long number = 0;
   bool rendering = false;
   float ior = 0.0f;
   int32_t invert = 0;
   int status = 0;
   while (true) {
-    const LineRead read = ReadLine(stdin, line, kMaxSampleLineBytes);
+    const LineRead read = input.Next(line, kMaxSampleLineBytes);
     if (read == LineRead::End) break;
     ++number;
     std::optional<SampleLine> sample;
@@ -168,8 +151,8 @@ int SamplesCommand(Module &module) {
     if (out.size() > 1 << 16) Flush(out);
   }
   if (rendering) node->FreeRender();
-  if (status == 0 && std::ferror(stdin))
-    throw InputError("cannot read standard input: " + std::string(std::strerror(errno)));
+  if (status == 0 && input.error() != 0)
+    throw InputError("cannot read standard input: " + std::string(std::strerror(input.error())));
   Flush(out);
   return status;
 }
