@@ -119,6 +119,24 @@ TEST(PreviewCommand, TheCentrePixelIsTheGreyAtNormalIncidence) {
   std::filesystem::remove(file);
 }
 
+// Progress to a file or a pipe comes in whole lines, never a carriage return
+// rewriting one: a log keeps what it says.
+TEST(PreviewCommand, ProgressElsewhereThanATerminalIsWholeLines) {
+  const std::string file = TempFile("progress.png");
+  const CommandResult result =
+      RunCommand(Host("preview --size 1200x900 --samples 16 --threads 1 -o " + file));
+  ASSERT_EQ(0, result.status) << result.err;
+  EXPECT_EQ(std::string::npos, result.err.find('\r'));
+  size_t start = 0;
+  while (start < result.err.size()) {
+    const size_t end = result.err.find('\n', start);
+    ASSERT_NE(std::string::npos, end) << "a line without its end: " << result.err.substr(start);
+    EXPECT_EQ(0u, result.err.find("orvane-host: rendering " + file + ": ", start) - start);
+    start = end + 1;
+  }
+  std::filesystem::remove(file);
+}
+
 TEST(PreviewCommand, WritesAnImageOfTheRequestedSize) {
   const std::string file = TempFile("size.png");
   const CommandResult result = RunCommand(

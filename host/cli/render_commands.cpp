@@ -1,5 +1,11 @@
 #include "cli/render_commands.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
 
@@ -12,6 +18,14 @@
 namespace orvane {
 
 namespace {
+
+bool StandardErrorIsTerminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return isatty(STDERR_FILENO) != 0;
+#endif
+}
 
 struct PreviewCommandLine {
   PreviewOptions options;
@@ -78,18 +92,30 @@ void PreviewCommand(Module &module, const CommandLine &args) {
   // Found out before a long render starts; the target itself is left as it is.
   RefuseOutputOntoPlugin(line.output, module.path(), module.folder());
   CheckOutputFile(line.output);
+  // On a terminal the share done is one line, rewritten in place; elsewhere
+  // (a log, a pipe) a whole line every few seconds.
+  const bool terminal = StandardErrorIsTerminal();
   const auto start = std::chrono::steady_clock::now();
+  auto last = start;
   bool shown = false;
   if (!line.quiet) {
     line.options.progress = [&](double done) {
-      if (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) return;
-      std::fprintf(stderr, "\rorvane-host: rendering %s: %3.0f%%", line.output.c_str(), done * 100.0);
+      const auto now = std::chrono::steady_clock::now();
+      if (now - start < std::chrono::seconds(1)) return;
+      if (terminal) {
+        std::fprintf(stderr, "\rorvane-host: rendering %s: %3.0f%%", line.output.c_str(), done * 100.0);
+      } else {
+        if (shown && now - last < std::chrono::seconds(5)) return;
+        std::fprintf(stderr, "orvane-host: rendering %s: %.0f%%\n", line.output.c_str(), done * 100.0);
+      }
       std::fflush(stderr);
+      last = now;
       shown = true;
     };
   }
   const GreyImage image = RenderPreview(module, line.options);
-  if (shown) std::fprintf(stderr, "\rorvane-host: rendering %s: done\n", line.output.c_str());
+  if (shown)
+    std::fprintf(stderr, "%sorvane-host: rendering %s: done\n", terminal ? "\r" : "", line.output.c_str());
   WritePng(line.output, image);
 }
 
