@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -94,6 +95,22 @@ TEST(Command, SamplesAnswerEachLineBeforeTheNextArrives) {
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// An index outside the description's limits is shaded as a script's value
+// would be, with one warning that names the limits, however many times it
+// comes.
+TEST(Command, AnIndexOutsideItsLimitsIsShadedWithOneWarning) {
+  const std::string warning =
+      "orvane-host: warning: the index 12 is outside FRESNEL_IOR's limits, 0 to 10; it is shaded as given\n";
+  const CommandResult sample = RunCommand(Host("sample --ior 12 --normal 0,0,1 --direction 0,0,-1"));
+  EXPECT_EQ(0, sample.status);
+  EXPECT_EQ(warning, sample.err);
+  const CommandResult samples = RunCommand(Host("samples"), "12 0 0 0 1 0 0 -1\n12 1 none\n1.5 0 none\n");
+  EXPECT_EQ(0, samples.status);
+  EXPECT_EQ(warning, samples.err);
+  EXPECT_EQ(3, std::count(samples.out.begin(), samples.out.end(), '\n'));
+  EXPECT_EQ("", RunCommand(Host("sample --ior 10 --no-volume")).err) << "the limits themselves are inside";
 }
 
 TEST(Command, SamplesStopAtAMalformedLine) {

@@ -227,6 +227,8 @@ TEST(RenderCommands, BadArgumentsGiveOneLineAndStatusTwo) {
       {"preview --ior 1.5,glass -o x.png", "--ior 'glass' is not a number"},
       {"preview", "preview needs -o FILE.png"},
       {"preview -o /nonexistent/dir/x.png", "cannot write /nonexistent/dir/x.png: No such file or directory"},
+      {"preview --scene inside --ior 1.5,2 -o x.png",
+       "--scene inside shows one sphere; give --ior one index, not 2"},
       {"curve", "curve needs -o FILE.png or FILE.svg, or --csv"},
       {"curve --csv -o x.svg", "--csv prints the table; it takes no -o"},
       {"curve -o " + TempFile("x.pdf"),

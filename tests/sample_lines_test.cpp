@@ -10,10 +10,10 @@ namespace orvane::test {
 namespace {
 
 TEST(SampleLines, ReadNumbersAsStrtodDoes) {
-  const std::optional<SampleLine> sample = ParseSampleLine("  1.6\t-3 0x1p-2 -0 1e3  inf -nan 5\r");
+  const std::optional<SampleLine> sample = ParseSampleLine("  1.6\t+1 0x1p-2 -0 1e3  inf -nan 5\r");
   ASSERT_TRUE(sample.has_value());
   EXPECT_EQ(Bits(1.6f), Bits(sample->ior));
-  EXPECT_EQ(-3, sample->invert);
+  EXPECT_EQ(1, sample->invert);
   EXPECT_TRUE(sample->has_volume);
   EXPECT_EQ(0.25, sample->normal.x);
   EXPECT_EQ(Bits(-0.0), Bits(sample->normal.y));
@@ -46,6 +46,8 @@ TEST(SampleLines, SayWhatIsWrong) {
       {"x 0 none", "IOR 'x' is not a number"},
       {"1.6 0.5 none", "INVERT '0.5' is not an integer"},
       {"1.6 4294967296 none", "INVERT '4294967296' does not fit in 32 bits"},
+      {"1.6 2 none", "INVERT '2' is neither 0 nor 1"},
+      {"1.6 -1 none", "INVERT '-1' is neither 0 nor 1"},
       {"1.6 0 0 0 1 0 0 -1x", "DZ '-1x' is not a number"},
       {"1.6 0 0 0,1 0 0 0 -1", "NY '0,1' is not a number"},
   };

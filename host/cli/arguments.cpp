@@ -1,5 +1,8 @@
 #include "cli/arguments.h"
 
+#include <cstdio>
+
+#include "shader/fresnel_shader.h"
 #include "support/output_file.h"
 
 #include "support/numbers.h"
@@ -66,6 +69,15 @@ void RefuseOutputOntoPlugin(const std::string &output, const std::string &module
                             const std::string &folder) {
   RefuseOutputOnto(output, module_path, "the module under test");
   RefuseOutputOnto(output, folder + "/res", "in the plug-in's resources");
+}
+
+void WarnOfIorOutsideLimits(const RegisteredShader &shader, float ior) {
+  static bool warned = false;
+  if (warned) return;
+  const std::string why = IorOutsideLimits(shader, ior);
+  if (why.empty()) return;
+  warned = true;
+  std::fprintf(stderr, "orvane-host: warning: %s; it is shaded as given\n", why.c_str());
 }
 
 } // namespace orvane

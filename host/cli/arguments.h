@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "orvane_abi.h"
+#include "runtime/registry.h"
 
 namespace orvane {
 
@@ -32,6 +33,11 @@ OrvLVector VectorArgument(const std::string &text, const std::string &option);
 std::vector<std::string> ListArgument(const std::string &text, const std::string &option);
 // A comma-separated list of indices, each as a container stores it.
 std::vector<float> IndexListArgument(const std::string &text, const std::string &option);
+
+// Says once per run, on standard error, that an index lies outside the
+// limits the shader's description gives it: the host shades it as given, as
+// the application does a value a script sets.
+void WarnOfIorOutsideLimits(const RegisteredShader &shader, float ior);
 
 // OutputError when an output path names the module loaded from folder, or a
 // file of its resources: what a command writes never overwrites the plug-in.

@@ -91,8 +91,11 @@ void SampleCommand(Module &module, const CommandLine &line) {
   const RegisteredShader &shader = module.FirstShader();
   const FresnelParameters parameters = FresnelParametersOf(shader);
   const std::shared_ptr<ShaderNode> node = module.NewNode(shader.id);
-  if (const auto ior = line.Value("--ior"))
-    node->SetReal(parameters.ior, ToSingle(NumberArgument(*ior, "--ior")));
+  if (const auto ior = line.Value("--ior")) {
+    const float index = ToSingle(NumberArgument(*ior, "--ior"));
+    WarnOfIorOutsideLimits(shader, index);
+    node->SetReal(parameters.ior, index);
+  }
   if (line.Flag("--invert")) node->SetBool(parameters.invert, 1);
   node->InitRender();
   const OrvVector colour =
@@ -140,6 +143,7 @@ int SamplesCommand(Module &module) {
       if (rendering) node->FreeRender();
       ior = sample->ior;
       invert = sample->invert;
+      WarnOfIorOutsideLimits(shader, ior);
       node->SetReal(parameters.ior, ior);
       node->SetBool(parameters.invert, invert);
       node->InitRender();

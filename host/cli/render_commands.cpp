@@ -55,6 +55,11 @@ PreviewCommandLine ParsePreview(const CommandLine &args) {
     o.samples = IntegerArgument(*samples, "--samples", 1, 4096);
   if (const auto threads = args.Value("--threads"))
     o.threads = IntegerArgument(*threads, "--threads", 1, 1024);
+  // The camera inside a sphere sees one sphere: a second index would be
+  // dropped unseen.
+  if (o.scene == PreviewScene::Inside && o.iors.size() > 1)
+    throw UsageError("--scene inside shows one sphere; give --ior one index, not " +
+                     std::to_string(o.iors.size()));
   const std::optional<std::string> output = args.Value("-o");
   if (!output) throw UsageError("preview needs -o FILE.png");
   line.output = *output;
@@ -89,6 +94,7 @@ void CheckRenderArguments(const CommandLine &line) {
 
 void PreviewCommand(Module &module, const CommandLine &args) {
   PreviewCommandLine line = ParsePreview(args);
+  for (const float ior : line.options.iors) WarnOfIorOutsideLimits(module.FirstShader(), ior);
   // Found out before a long render starts; the target itself is left as it is.
   RefuseOutputOntoPlugin(line.output, module.path(), module.folder());
   CheckOutputFile(line.output);
@@ -121,6 +127,7 @@ void PreviewCommand(Module &module, const CommandLine &args) {
 
 void CurveCommand(Module &module, const CommandLine &args) {
   const CurveCommandLine line = ParseCurve(args);
+  for (const float ior : line.iors) WarnOfIorOutsideLimits(module.FirstShader(), ior);
   if (!line.csv) RefuseOutputOntoPlugin(line.output, module.path(), module.folder());
   const CurveTable table = SampleCurves(module, line.iors);
   if (line.csv)

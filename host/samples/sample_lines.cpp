@@ -28,6 +28,9 @@ int32_t ParseInvert(const std::string &text) {
     throw SampleLineError("INVERT " + Quote(text) + " is not an integer");
   if (parsed.kind == IntegerText::Kind::TooLarge || parsed.value < INT32_MIN || parsed.value > INT32_MAX)
     throw SampleLineError("INVERT " + Quote(text) + " does not fit in 32 bits");
+  // The switch is a boolean: any other value would be passed on unread.
+  if (parsed.value != 0 && parsed.value != 1)
+    throw SampleLineError("INVERT " + Quote(text) + " is neither 0 nor 1");
   return static_cast<int32_t>(parsed.value);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runtime/render_records.h"
+#include "support/numbers.h"
 
 namespace orvane {
 
@@ -27,6 +28,16 @@ FresnelParameters FresnelParametersOf(const RegisteredShader &shader) {
 
 int32_t FresnelIorOf(const RegisteredShader &shader) {
   return shader.ParameterNamed(kIorSymbol, ParameterType::Real).id;
+}
+
+std::string IorOutsideLimits(const RegisteredShader &shader, float ior) {
+  const Parameter &parameter = shader.ParameterNamed(kIorSymbol, ParameterType::Real);
+  const bool below = parameter.min && !(ior >= *parameter.min),
+             above = parameter.max && !(ior <= *parameter.max);
+  if (!below && !above) return "";
+  return "the index " + FormatNumber(ior) + " is outside " + kIorSymbol + "'s limits, " +
+         (parameter.min ? FormatNumber(*parameter.min) : std::string("-inf")) + " to " +
+         (parameter.max ? FormatNumber(*parameter.max) : std::string("inf"));
 }
 
 OrvVector ShadeSample(const ShaderNode &node, const SampleLine &sample) {
