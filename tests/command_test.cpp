@@ -201,6 +201,28 @@ TEST(Command, ATruncatedMacModuleIsNamed) {
           "needs 8 bytes, and the file has 32");
 }
 
+// A module of another platform is named as one, with the host that loads it;
+// a folder without this platform's module says which modules it holds.
+TEST(Command, AModuleOfAnotherPlatformIsNamed) {
+  const std::string package = std::string(ORVANE_TEST_MACOS_FOLDER);
+  if (package.find("/package/") == std::string::npos) GTEST_SKIP() << "the package was not built";
+  ExpectUsageError(
+      RunCommand(Host("info --module orvane.cdl64 --plugin " + package)),
+      "orvane-host: " + package +
+          "/orvane.cdl64 is a Windows x86-64 module: load it with the x86-64 orvane-host.exe (on "
+          "Windows or under Wine)");
+  ExpectUsageError(
+      RunCommand(Host("info --module orvane.cdl --plugin " + package)),
+      "orvane-host: " + package +
+          "/orvane.cdl is a Windows x86 module: load it with the x86 orvane-host.exe (on Windows or "
+          "under Wine)");
+  ExpectUsageError(
+      RunCommand(Host("info --plugin " + package)),
+      "orvane-host: no module (*.so) in plug-in folder " + package +
+          "; it holds orvane.cdl (Windows x86), orvane.cdl64 (Windows x86-64), orvane.dylib (macOS "
+          "x86-64, which --module orvane.dylib loads)");
+}
+
 TEST(Command, AFileThatIsNoModuleIsNamed) {
   ScratchPlugin plugin;
   std::FILE *file = std::fopen((plugin.folder() + "/orvane.so").c_str(), "w");

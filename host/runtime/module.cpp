@@ -1,5 +1,8 @@
 #include "runtime/module.h"
 
+#include "loader/module_kind.h"
+
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -8,6 +11,26 @@
 namespace orvane {
 
 namespace {
+
+// The modules of other platforms in folder, as the end of an error: "; it
+// holds orvane.cdl64 (Windows x86-64), orvane.dylib (macOS x86-64, which
+// --module orvane.dylib loads)", or "" when it holds none.
+std::string OthersIn(const std::string &folder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  std::vector<std::string> names;
+  for (const fs::directory_entry &entry : fs::directory_iterator(folder, error))
+    if (entry.is_regular_file(error)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string others;
+  for (const std::string &name : names) {
+    const std::optional<ModuleKind> kind = KindOfModule(folder + "/" + name);
+    if (!kind) continue;
+    others += (others.empty() ? "; it holds " : ", ") + name + " (" + kind->platform +
+              (kind->loads_here ? ", which --module " + name + " loads" : "") + ")";
+  }
+  return others;
+}
 
 // The module called name in folder, or the one module of this platform there.
 std::string FindModule(const std::string &folder, const std::string &name) {
@@ -29,7 +52,8 @@ std::string FindModule(const std::string &folder, const std::string &name) {
     if (entry.path().extension() == extension && entry.is_regular_file(error))
       found.push_back(entry.path().filename().string());
   if (error) throw HostError("plug-in folder " + folder + " cannot be read: " + error.message());
-  if (found.empty()) throw HostError("no module (*" + extension + ") in plug-in folder " + folder);
+  if (found.empty())
+    throw HostError("no module (*" + extension + ") in plug-in folder " + folder + OthersIn(folder));
   if (found.size() > 1) {
     std::string names;
     for (const std::string &found_name : found) names += (names.empty() ? "" : ", ") + found_name;
@@ -61,6 +85,10 @@ std::string Module::Locate(const std::string &folder, const std::string &name) {
 std::unique_ptr<Module> Module::Load(const std::string &folder, HostOptions options) {
   const std::string path = FindModule(folder, options.module);
   std::string error;
+  // A module of another platform is named as one, with the host that loads it.
+  const std::optional<ModuleKind> kind = KindOfModule(path);
+  if (kind && !kind->loads_here)
+    throw HostError(path + " is a " + kind->platform + " module: load it with " + kind->host);
   std::unique_ptr<DynamicLibrary> library = DynamicLibrary::Open(path, error);
   if (!library) throw HostError(path + " cannot be loaded: " + error);
   void *main = library->Symbol(ORV_MAIN_SYMBOL);

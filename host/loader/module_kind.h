@@ -1,0 +1,24 @@
+// What kind of module a file is, from its first bytes: which system and
+// processor it is built for, and which host loads it. So that a module of
+// another platform is named as such, not as a file the loader refused.
+#ifndef ORVANE_HOST_LOADER_MODULE_KIND_H
+#define ORVANE_HOST_LOADER_MODULE_KIND_H
+
+#include <optional>
+#include <string>
+
+namespace orvane {
+
+struct ModuleKind {
+  std::string platform; // "Windows x86-64", "Windows x86", "macOS x86-64", "Linux x86-64", ...
+  std::string host;     // the host that loads it: "orvane-host.exe (on Windows or under Wine)", ...
+  bool loads_here;      // this host loads it
+};
+
+// The kind of the module file at path, or nothing for a file that is no
+// module of a kind this host knows (or cannot be read).
+std::optional<ModuleKind> KindOfModule(const std::string &path);
+
+} // namespace orvane
+
+#endif
