@@ -35,10 +35,14 @@ constexpr const char *kThisPlatform = "Linux x86-64";
 constexpr const char *kThisPlatform = "Linux";
 #endif
 
+// On Linux every ELF and Mach-O file goes to the loaders, which say what is
+// wrong with one of another processor themselves; a host of Windows loads
+// the modules of its own processor.
 ModuleKind Kind(const std::string &platform, const std::string &host) {
-  bool here = platform == kThisPlatform;
-#if defined(__linux__) && defined(__x86_64__)
-  here = here || platform == "macOS x86-64"; // mapped by the host itself
+#if defined(__linux__)
+  const bool here = platform.rfind("Linux", 0) == 0 || platform.rfind("macOS", 0) == 0;
+#else
+  const bool here = platform == kThisPlatform;
 #endif
   return ModuleKind{platform, host, here};
 }
