@@ -223,6 +223,28 @@ TEST(Command, AModuleOfAnotherPlatformIsNamed) {
           "x86-64, which --module orvane.dylib loads)");
 }
 
+// A module that crashes a command: one line naming the module, what the host
+// was doing and the signal, the way to the validator, and exit status 3.
+TEST(Command, AModuleThatCrashesIsNamedWithStatusThree) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "under the sanitizers their own report stands for this line";
+#endif
+  const struct {
+    std::string fixture, command, doing;
+  } cases[] = {{"crash_in_start", "info", "its start"},
+               {"crash_in_output", "sample --normal 0,0,1 --direction 0,0,-1", "the sample command"},
+               {"crash_in_output", "preview --size 8x8 --samples 1 -o /dev/null", "the preview command"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fixture + ": " + c.command);
+    const std::string folder = Fixture(c.fixture);
+    const CommandResult result = RunCommand(Host(c.command + " --plugin " + folder));
+    EXPECT_EQ(3, result.status);
+    EXPECT_EQ("orvane-host: " + folder + "/" + c.fixture + ".so crashed in " + c.doing +
+                  " (SIGSEGV); orvane-host validate --plugin " + folder + " runs each check apart\n",
+              result.err);
+  }
+}
+
 TEST(Command, AFileThatIsNoModuleIsNamed) {
   ScratchPlugin plugin;
   std::FILE *file = std::fopen((plugin.folder() + "/orvane.so").c_str(), "w");

@@ -15,6 +15,7 @@
 #include "cli/arguments.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/crash_report.h"
 #ifdef ORVANE_WITH_RENDER
 #include "cli/render_commands.h"
 #endif
@@ -85,9 +86,17 @@ int Run(int argc, char **argv) {
     return status;
   }
 
+  // The validator runs the module in processes of its own; every other
+  // command runs it here, and reports its crash.
+  const std::string path = Module::Locate(folder, options.module);
+  InstallCrashReport();
+  SetCrashContext(path, folder, "its loading");
   std::unique_ptr<Module> module = Module::Load(folder, options);
+  SetCrashContext(path, folder, "its start");
   module->StartOrThrow();
+  SetCrashContext(path, folder, "the " + line.command() + " command");
   const int status = RunOn(*module, line);
+  SetCrashContext(path, folder, "its end");
   FinishStandardOutput();
   const std::vector<std::string> diagnostics = module->diagnostics();
   const std::vector<std::string> left = module->Shutdown();

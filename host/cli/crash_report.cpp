@@ -1,0 +1,95 @@
+#include "cli/crash_report.h"
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <signal.h>
+#include <unistd.h>
+#endif
+
+#include <cstring>
+
+#include "support/quote.h"
+
+namespace orvane {
+
+namespace {
+
+// The report's two halves, around the signal's name; made before any crash.
+char before_signal[1024] = "orvane-host: the module crashed (";
+char after_signal[1024] = ")\n";
+
+void Keep(char (&buffer)[1024], const std::string &text) {
+  const size_t length = text.size() < sizeof buffer - 1 ? text.size() : sizeof buffer - 1;
+  std::memcpy(buffer, text.data(), length);
+  buffer[length] = '\0';
+}
+
+void WriteError(const char *text) {
+#ifdef _WIN32
+  _write(2, text, static_cast<unsigned>(std::strlen(text)));
+#else
+  const ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
+  (void)ignored;
+#endif
+}
+
+[[noreturn]] void Report(const char *name) {
+  WriteError(before_signal);
+  WriteError(name);
+  WriteError(after_signal);
+  _exit(kCrashStatus);
+}
+
+#ifdef _WIN32
+LONG WINAPI OnException(EXCEPTION_POINTERS *exception) {
+  switch (exception->ExceptionRecord->ExceptionCode) {
+  case EXCEPTION_ACCESS_VIOLATION: Report("EXCEPTION_ACCESS_VIOLATION");
+  case EXCEPTION_ILLEGAL_INSTRUCTION: Report("EXCEPTION_ILLEGAL_INSTRUCTION");
+  case EXCEPTION_INT_DIVIDE_BY_ZERO: Report("EXCEPTION_INT_DIVIDE_BY_ZERO");
+  case EXCEPTION_STACK_OVERFLOW: Report("EXCEPTION_STACK_OVERFLOW");
+  default: Report("an exception");
+  }
+}
+#else
+void OnSignal(int signal) {
+  switch (signal) {
+  case SIGSEGV: Report("SIGSEGV");
+  case SIGBUS: Report("SIGBUS");
+  case SIGILL: Report("SIGILL");
+  case SIGFPE: Report("SIGFPE");
+  case SIGABRT: Report("SIGABRT");
+  default: Report("a signal");
+  }
+}
+#endif
+
+} // namespace
+
+void InstallCrashReport() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return;
+#elif defined(_WIN32)
+  SetUnhandledExceptionFilter(OnException);
+#else
+  // On a stack of its own, so that a module's stack overflow is reported too.
+  static char stack[64 * 1024];
+  stack_t alternate{};
+  alternate.ss_sp = stack;
+  alternate.ss_size = sizeof stack;
+  sigaltstack(&alternate, nullptr);
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(signal, &action, nullptr);
+#endif
+}
+
+void SetCrashContext(const std::string &path, const std::string &folder, const std::string &doing) {
+  Keep(before_signal, "orvane-host: " + Escaped(path) + " crashed in " + doing + " (");
+  Keep(after_signal, "); orvane-host validate --plugin " + Escaped(folder) + " runs each check apart\n");
+}
+
+} // namespace orvane
