@@ -556,8 +556,8 @@ TEST(HostileOutput, LinksArePathsToTheirFilesAndThePluginIsNeverOverwritten) {
       {validate + " --json " + dir + "/link.json --junit " + dir + "/real.json",
        "orvane-host: --json and --junit name the same file"},
 #ifdef ORVANE_WITH_RENDER
-      {"preview --size 8x8 --samples 1 --plugin " + plugin.folder() + " -o " + module,
-       "orvane-host: " + module + " is the module under test"},
+      {"preview --size 8x8 --samples 1 --plugin " + plugin.folder() + " -o " + dir + "/module-link",
+       "orvane-host: " + dir + "/module-link is the module under test"},
       {"curve --plugin " + plugin.folder() + " -o " + plugin.folder() + "/res/new.svg",
        "orvane-host: " + plugin.folder() + "/res/new.svg is in the plug-in's resources"},
 #endif

@@ -198,6 +198,24 @@ TEST_F(PreviewRender, CurvesAreSampledThroughTheModule) {
   EXPECT_EQ(0u, csv.find("angle,n=1,n=1.60000002\n0,0,0.0532544442\n0.5,"));
 }
 
+// Standard output takes any file: "-" with the format given, or the only one
+// preview writes; and the table goes to a file as well as a plot.
+TEST(CurveCommand, WritesToStandardOutputAndTheTableToAFile) {
+  const CommandResult png = RunCommand(Host("preview --size 8x8 --samples 1 --quiet -o -"));
+  EXPECT_EQ(0, png.status) << png.err;
+  EXPECT_EQ(0u, png.out.find("\x89PNG"));
+  const CommandResult svg = RunCommand(Host("curve --format svg --output -"));
+  EXPECT_EQ(0, svg.status) << svg.err;
+  EXPECT_EQ(0u, svg.out.find("<?xml"));
+  const CommandResult csv = RunCommand(Host("curve --csv"));
+  const std::string table = TempFile("table.csv");
+  EXPECT_EQ(0, RunCommand(Host("curve --csv -o " + table)).status);
+  EXPECT_EQ(csv.out, Slurp(table));
+  EXPECT_EQ(0, RunCommand(Host("curve -o " + table)).status) << "the format from the name";
+  EXPECT_EQ(csv.out, Slurp(table));
+  std::filesystem::remove(table);
+}
+
 TEST(CurveCommand, WritesPngAndSvg) {
   for (const char *name : {"curve.png", "curve.svg"}) {
     SCOPED_TRACE(name);
@@ -229,10 +247,14 @@ TEST(RenderCommands, BadArgumentsGiveOneLineAndStatusTwo) {
       {"preview -o /nonexistent/dir/x.png", "cannot write /nonexistent/dir/x.png: No such file or directory"},
       {"preview --scene inside --ior 1.5,2 -o x.png",
        "--scene inside shows one sphere; give --ior one index, not 2"},
-      {"curve", "curve needs -o FILE.png or FILE.svg, or --csv"},
-      {"curve --csv -o x.svg", "--csv prints the table; it takes no -o"},
-      {"curve -o " + TempFile("x.pdf"),
-       "cannot write " + TempFile("x.pdf") + ": the plot is written as .png or .svg"},
+      {"curve", "curve needs -o FILE.svg, FILE.png or FILE.csv, or --csv"},
+      {"curve --csv -o x.svg", "--csv writes CSV, not 'svg'"},
+      {"curve -o x.pdf", "curve writes SVG, PNG or CSV, not 'pdf'"},
+      {"curve -o -", "cannot tell the format of '-' from its name; give --format"},
+      {"curve --format gif -o x", "curve writes SVG, PNG or CSV, not 'gif'"},
+      {"preview -o x.jpg", "preview writes PNG"},
+      {"preview --format svg -o -", "preview writes PNG"},
+      {"preview -o a.png --output b.png", "-o is given twice"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.arguments);

@@ -77,12 +77,14 @@ const std::vector<CommandSpec> &Commands() {
         {"--threads", "N", "render threads (default: all cores)"},
         {"--quiet", nullptr, "no progress on standard error"},
         {"--flip-normals", nullptr, "hand the shader the reversed normals"},
-        {"-o", "FILE.png", "the image to write"}}},
+        {"-o,--output", "FILE.png", "the image to write; - for standard output"},
+        {"--format", "png", "the file's format (default: from its name; PNG is the only one)"}}},
       {"curve",
        "Plots the reflectance against the angle of incidence",
        {{"--ior", "LIST", "one curve per index, comma-separated"},
-        {"--csv", nullptr, "print the table instead"},
-        {"-o", "FILE.png|FILE.svg", "the plot to write"}}},
+        {"--csv", nullptr, "the table as CSV instead of a plot (on standard output without -o)"},
+        {"-o,--output", "FILE.svg|FILE.png|FILE.csv", "the plot or table to write; - for standard output"},
+        {"--format", "svg|png|csv", "the file's format (default: from its name)"}}},
 #endif
   };
   return commands;
@@ -167,7 +169,7 @@ std::optional<int> CommandLine::Parse(int argc, char **argv) {
 std::optional<std::string> CommandLine::Value(const std::string &option) const {
   const std::vector<std::string> &values = given_.at(command_).values.at(option);
   if (values.empty()) return std::nullopt;
-  if (values.size() > 1) throw UsageError(option + " is given twice");
+  if (values.size() > 1) throw UsageError(option.substr(0, option.find(',')) + " is given twice");
   return values.front();
 }
 

@@ -27,6 +27,24 @@ bool StandardErrorIsTerminal() {
 #endif
 }
 
+constexpr const char *kOutput = "-o,--output";
+
+enum class OutputFormat { Png, Svg, Csv };
+
+// The format of a file to write: --format where given, else the extension
+// of its name, else fallback (a command's only format), lowercase.
+std::string FormatName(const CommandLine &args, const std::string &path, const char *fallback) {
+  if (const auto format = args.Value("--format")) return *format;
+  std::string name;
+  const size_t dot = path.find_last_of('.'), slash = path.find_last_of("/\\");
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name = path.substr(dot + 1);
+  for (char &c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (name.empty() && fallback != nullptr) name = fallback;
+  if (name.empty())
+    throw UsageError("cannot tell the format of " + Quote(path) + " from its name; give --format");
+  return name;
+}
+
 struct PreviewCommandLine {
   PreviewOptions options;
   std::string output;
@@ -60,26 +78,36 @@ PreviewCommandLine ParsePreview(const CommandLine &args) {
   if (o.scene == PreviewScene::Inside && o.iors.size() > 1)
     throw UsageError("--scene inside shows one sphere; give --ior one index, not " +
                      std::to_string(o.iors.size()));
-  const std::optional<std::string> output = args.Value("-o");
+  const std::optional<std::string> output = args.Value(kOutput);
   if (!output) throw UsageError("preview needs -o FILE.png");
   line.output = *output;
+  if (FormatName(args, line.output, "png") != "png") throw UsageError("preview writes PNG");
   return line;
 }
 
 struct CurveCommandLine {
   std::vector<float> iors = DefaultCurveIors();
-  bool csv = false;
-  std::string output;
+  OutputFormat format = OutputFormat::Csv;
+  std::string output = kStandardOutputPath;
 };
 
 CurveCommandLine ParseCurve(const CommandLine &args) {
   CurveCommandLine line;
   if (const auto list = args.Value("--ior")) line.iors = IndexListArgument(*list, "--ior");
-  line.csv = args.Flag("--csv");
-  const std::optional<std::string> output = args.Value("-o");
-  if (line.csv && output) throw UsageError("--csv prints the table; it takes no -o");
-  if (!line.csv && !output) throw UsageError("curve needs -o FILE.png or FILE.svg, or --csv");
+  const bool csv = args.Flag("--csv");
+  const std::optional<std::string> output = args.Value(kOutput);
+  if (!csv && !output) throw UsageError("curve needs -o FILE.svg, FILE.png or FILE.csv, or --csv");
   if (output) line.output = *output;
+  const std::string name = FormatName(args, line.output, csv ? "csv" : nullptr);
+  if (name == "svg")
+    line.format = OutputFormat::Svg;
+  else if (name == "png")
+    line.format = OutputFormat::Png;
+  else if (name == "csv")
+    line.format = OutputFormat::Csv;
+  else
+    throw UsageError("curve writes SVG, PNG or CSV, not " + Quote(name));
+  if (csv && line.format != OutputFormat::Csv) throw UsageError("--csv writes CSV, not " + Quote(name));
   return line;
 }
 
@@ -128,12 +156,14 @@ void PreviewCommand(Module &module, const CommandLine &args) {
 void CurveCommand(Module &module, const CommandLine &args) {
   const CurveCommandLine line = ParseCurve(args);
   for (const float ior : line.iors) WarnOfIorOutsideLimits(module.FirstShader(), ior);
-  if (!line.csv) RefuseOutputOntoPlugin(line.output, module.path(), module.folder());
+  RefuseOutputOntoPlugin(line.output, module.path(), module.folder());
+  CheckOutputFile(line.output);
   const CurveTable table = SampleCurves(module, line.iors);
-  if (line.csv)
-    WriteStandardOutput(CurveCsv(table));
-  else
-    WriteCurvePlot(table, line.output);
+  switch (line.format) {
+  case OutputFormat::Csv: WriteOutputFile(line.output, CurveCsv(table)); break;
+  case OutputFormat::Svg: WriteCurveSvg(table, line.output); break;
+  case OutputFormat::Png: WriteCurvePng(table, line.output); break;
+  }
 }
 
 } // namespace orvane

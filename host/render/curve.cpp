@@ -13,14 +13,6 @@
 
 namespace orvane {
 
-namespace {
-
-bool EndsWith(const std::string &text, const std::string &tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-} // namespace
-
 std::vector<float> DefaultCurveIors() { return {1.0f, 1.33f, 1.5f, 1.6f, 2.42f}; }
 
 CurveTable SampleCurves(Module &module, const std::vector<float> &iors) {
@@ -57,21 +49,23 @@ std::string CurveCsv(const CurveTable &table) {
   return csv;
 }
 
-void WriteCurvePlot(const CurveTable &table, const std::string &path) {
-  // The plot is made in memory, then written whole or not at all.
-  if (EndsWith(path, ".svg")) {
-    WriteOutputFile(path, CurveSvg(table));
-    return;
-  }
-  if (!EndsWith(path, ".png"))
-    throw HostError("cannot write " + path + ": the plot is written as .png or .svg");
+void WriteCurveSvg(const CurveTable &table, const std::string &path) {
+  WriteOutputFile(path, CurveSvg(table));
+}
+
+void WriteCurvePng(const CurveTable &table, const std::string &path) {
 #ifdef ORVANE_WITH_CAIRO
+  // The plot is made in memory, then written whole or not at all.
+  std::string bytes;
   try {
-    WriteOutputFile(path, CurvePng(table));
+    bytes = CurvePng(table);
   } catch (const HostError &error) {
     throw HostError("cannot write " + path + ": " + error.what());
   }
+  WriteOutputFile(path, bytes);
 #else
+  (void)table;
+  (void)path;
   throw HostError("curve writes PNG only where cairo is available; use .svg");
 #endif
 }

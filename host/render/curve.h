@@ -22,10 +22,11 @@ CurveTable SampleCurves(Module &module, const std::vector<float> &iors);
 // The table as CSV: a header, then one row per angle.
 std::string CurveCsv(const CurveTable &table);
 
-// A plot with axes, ticks, labels and a legend, as SVG or PNG by the file's
-// extension; HostError naming the file when it cannot be written. PNG needs
-// cairo (curve_cairo.h), which the Windows hosts have not.
-void WriteCurvePlot(const CurveTable &table, const std::string &path);
+// A plot with axes, ticks, labels and a legend, as SVG or as PNG; HostError
+// naming the file when it cannot be written. PNG needs cairo
+// (curve_cairo.h), which the Windows hosts have not.
+void WriteCurveSvg(const CurveTable &table, const std::string &path);
+void WriteCurvePng(const CurveTable &table, const std::string &path);
 
 } // namespace orvane
 
