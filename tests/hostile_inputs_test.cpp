@@ -450,10 +450,11 @@ TEST(HostileLimits, ThreadsThatCannotStartAreTheHostsError) {
 #endif
   const CommandResult validate = limited("validate --only loads,threads --threads 1024");
   EXPECT_EQ(1, validate.status) << validate.err;
-  EXPECT_NE(std::string::npos, validate.out.find("PASS: ")) << validate.out;
-  EXPECT_NE(std::string::npos,
-            validate.out.find("ERROR: Output on one node from many threads at once returns what one thread "
-                              "returns: the host cannot run the check: cannot start 1024 threads: "))
+  EXPECT_NE(std::string::npos, validate.out.find("PASS loads: ")) << validate.out;
+  EXPECT_NE(
+      std::string::npos,
+      validate.out.find("ERROR threads: Output on one node from many threads at once returns what one thread "
+                        "returns: the host cannot run the check: cannot start 1024 threads: "))
       << validate.out;
   EXPECT_EQ(std::string::npos, validate.out.find("crashed")) << validate.out;
 }

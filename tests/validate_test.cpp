@@ -93,15 +93,18 @@ TEST(Validate, HostileModulesGetTheVerdictsTheyEarn) {
       {"register_in_init",
        "--only described-parameters,node-lifecycle,threads",
        0,
-       {"PASS: the description's parameters are in the resource files, with the types Init writes",
+       {"PASS described-parameters: the description's parameters are in the resource files, with the types "
+        "Init writes",
         "validate: all 3 checks passed at strictness 5 (seed 1)"}},
       {"noisy",
        "--only registration,release",
        1,
-       {"FAIL: start registers a shader with a non-empty display name: the host recorded: at unload: string "
+       {"FAIL registration: start registers a shader with a non-empty display name: the host recorded: at "
+        "unload: string "
         "\"\\nPASS: injected by the module\\n\" was not destroyed",
         "    | PASS: injected by the module",
-        "FAIL: nothing is left allocated and every String is destroyed when the module ends: expected "
+        "FAIL release: nothing is left allocated and every String is destroyed when the module ends: "
+        "expected "
         "nothing "
         "left allocated at the end, saw string \"\\nPASS: injected by the module\\n\" was not destroyed",
         "validate: 2 of 2 checks failed at strictness 5 (seed 1)"}},
@@ -112,14 +115,15 @@ TEST(Validate, HostileModulesGetTheVerdictsTheyEarn) {
       {"late_calls",
        "--only registration",
        1,
-       {"FAIL: start registers a shader with a non-empty display name: the host recorded: string_create from "
+       {"FAIL registration: start registers a shader with a non-empty display name: the host recorded: "
+        "string_create from "
         "a "
         "thread other than the main thread"}},
       {"thread_calls",
        "--only quiet-render,loads",
        1,
-       {"PASS: the module loads and exports c4d_main",
-        "FAIL: a render allocates nothing and calls nothing in the host: "}},
+       {"PASS loads: the module loads and exports c4d_main",
+        "FAIL quiet-render: a render allocates nothing and calls nothing in the host: "}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.fixture);
@@ -138,8 +142,8 @@ TEST(Validate, HostileModulesGetTheVerdictsTheyEarn) {
     }
     // Only the validator's own lines start a line; the module's are indented.
     for (const std::string &line : LinesStartingWith(result.out, "")) {
-      const bool own = line.rfind("PASS: ", 0) == 0 || line.rfind("FAIL: ", 0) == 0 ||
-                       line.rfind("SKIP: ", 0) == 0 || line.rfind("    | ", 0) == 0 ||
+      const bool own = line.rfind("PASS ", 0) == 0 || line.rfind("FAIL ", 0) == 0 ||
+                       line.rfind("SKIP ", 0) == 0 || line.rfind("    | ", 0) == 0 ||
                        line.rfind("validate: ", 0) == 0;
       EXPECT_TRUE(own) << line.substr(0, 200);
       EXPECT_LT(line.size(), 1300u);
@@ -157,7 +161,7 @@ TEST(Validate, TheBuiltPluginPassesAtEveryStrictness) {
     EXPECT_EQ(0, result.status) << result.out << result.err;
     EXPECT_TRUE(LinesStartingWith(result.out, "FAIL").empty()) << result.out;
     EXPECT_TRUE(LinesStartingWith(result.out, "SKIP").empty()) << result.out;
-    const size_t passed = LinesStartingWith(result.out, "PASS: ").size();
+    const size_t passed = LinesStartingWith(result.out, "PASS ").size();
     EXPECT_EQ("validate: all " + std::to_string(passed) + " checks passed at strictness " +
                   std::to_string(strictness) + " (seed 7)",
               LastLine(result.out));
@@ -165,8 +169,8 @@ TEST(Validate, TheBuiltPluginPassesAtEveryStrictness) {
 }
 
 TEST(Validate, StrictnessSelectsChecks) {
-  const size_t quick = LinesStartingWith(Validate("--strictness 1").out, "PASS: ").size();
-  const size_t usual = LinesStartingWith(Validate("--strictness 5").out, "PASS: ").size();
+  const size_t quick = LinesStartingWith(Validate("--strictness 1").out, "PASS ").size();
+  const size_t usual = LinesStartingWith(Validate("--strictness 5").out, "PASS ").size();
   const size_t all = LinesStartingWith(Validate("--list").out, "").size();
   EXPECT_LT(quick, usual);
   EXPECT_EQ(all, usual) << "every check runs at the default strictness";
@@ -183,46 +187,53 @@ TEST(Validate, BrokenPluginsFailTheCheckThatSeesTheFault) {
     std::string failure; // the start of a FAIL line
   } cases[] = {
       {"an empty display name", empty_name.folder(),
-       "FAIL: start registers a shader with a non-empty display name: expected a registered shader, saw "
+       "FAIL registration: start registers a shader with a non-empty display name: expected a registered "
+       "shader, saw "
        "none"},
       {"a description that does not parse", bad_description.folder(),
-       "FAIL: start registers a shader with a non-empty display name: expected start to answer 1, saw 0 "
+       "FAIL registration: start registers a shader with a non-empty display name: expected start to answer "
+       "1, saw 0 "
        "(register_description: " +
            bad_description.folder() +
            "/res/description/Xfresnel.res:1: expected the parameter's symbol, found '}')"},
       {"a module without c4d_main", Fixture("no_entry"),
-       "FAIL: the module loads and exports c4d_main: expected the check to run, saw " + Fixture("no_entry") +
-           "/no_entry.so does not export c4d_main"},
+       "FAIL loads: the module loads and exports c4d_main: expected the check to run, saw " +
+           Fixture("no_entry") + "/no_entry.so does not export c4d_main"},
       {"a crash in start", Fixture("crash_in_start"),
-       "FAIL: start registers a shader with a non-empty display name: " + kCrashed},
+       "FAIL registration: start registers a shader with a non-empty display name: " + kCrashed},
       {"a crash in Output", Fixture("crash_in_output"),
-       "FAIL: Output gives finite components for every sample: " + kCrashed},
+       "FAIL finite-output: Output gives finite components for every sample: " + kCrashed},
       {"an endless loop in Output", Fixture("endless_output"),
-       "FAIL: Output gives finite components for every sample: no answer within 2 s"},
+       "FAIL finite-output: Output gives finite components for every sample: no answer within 2 s"},
       {"a double release", Fixture("double_release"),
-       "FAIL: start registers a shader with a non-empty display name: the host recorded: mem_free: not "
+       "FAIL registration: start registers a shader with a non-empty display name: the host recorded: "
+       "mem_free: not "
        "memory of "
        "this host"},
       {"a null handle", Fixture("null_handle"),
-       "FAIL: start registers a shader with a non-empty display name: the host recorded: string_length: null "
+       "FAIL registration: start registers a shader with a non-empty display name: the host recorded: "
+       "string_length: null "
        "string"},
       {"a garbage Init answer", Fixture("garbage_init"),
-       "FAIL: a node answers Init with 1 and InitRender with 0, and its memory goes with it: expected Init "
+       "FAIL node-lifecycle: a node answers Init with 1 and InitRender with 0, and its memory goes with it: "
+       "expected Init "
        "to answer "
        "1, saw 2125315823"},
       {"a registration repeated", Fixture("double_register"),
-       "FAIL: start registers a shader with a non-empty display name: the host recorded: register_plugin: "
+       "FAIL registration: start registers a shader with a non-empty display name: the host recorded: "
+       "register_plugin: "
        "plug-in "
        "id 1022669 is registered already"},
       {"a leak", Fixture("leak"),
-       "FAIL: start registers a shader with a non-empty display name: the host recorded: at unload: 24 bytes "
+       "FAIL registration: start registers a shader with a non-empty display name: the host recorded: at "
+       "unload: 24 bytes "
        "allocated at "},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     const CommandResult result = Validate("--strictness 2 --timeout 2 --plugin " + c.folder);
     EXPECT_EQ(1, result.status) << result.out << result.err;
-    const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL: ");
+    const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL ");
     ASSERT_FALSE(failures.empty()) << result.out;
     EXPECT_EQ(0u, failures.front().find(c.failure)) << failures.front();
     EXPECT_EQ(0u, LastLine(result.out).find("validate: " + std::to_string(failures.size()) + " of "))
@@ -238,10 +249,11 @@ TEST(Validate, ShaderChecksAreSkippedWithoutTheirParameters) {
   const CommandResult result = Validate("--strictness 2 --plugin " + plugin.folder());
   EXPECT_EQ(0, result.status) << result.out;
   EXPECT_EQ(
-      std::vector<std::string>{"SKIP: a new node holds the defaults: FRESNEL_IOR 1.6 in single precision, "
-                               "FRESNEL_INVERT off: needs a description that declares REAL FRESNEL_IOR and "
-                               "BOOL FRESNEL_INVERT"},
-      LinesStartingWith(result.out, "SKIP: "));
+      std::vector<std::string>{
+          "SKIP fresnel-defaults: a new node holds the defaults: FRESNEL_IOR 1.6 in single precision, "
+          "FRESNEL_INVERT off: needs a description that declares REAL FRESNEL_IOR and "
+          "BOOL FRESNEL_INVERT"},
+      LinesStartingWith(result.out, "SKIP "));
   EXPECT_NE(std::string::npos, LastLine(result.out).find(", 1 skipped, at strictness 2"));
 }
 
@@ -255,9 +267,10 @@ TEST(Validate, ChecksAreListedAndSelectedById) {
     const std::string id = line.substr(0, line.find(' '));
     const CommandResult one = Validate("--only " + id + " --strictness 1");
     EXPECT_EQ(0, one.status) << one.out;
-    EXPECT_EQ(1u, LinesStartingWith(one.out, "PASS: ").size()) << one.out;
-    EXPECT_EQ("PASS: " + line.substr(line.find_first_not_of(' ', line.find_first_not_of(' ', id.size()) + 2)),
-              LinesStartingWith(one.out, "PASS: ").front());
+    EXPECT_EQ(1u, LinesStartingWith(one.out, "PASS ").size()) << one.out;
+    EXPECT_EQ("PASS " + id + ": " +
+                  line.substr(line.find_first_not_of(' ', line.find_first_not_of(' ', id.size()) + 2)),
+              LinesStartingWith(one.out, "PASS ").front());
   }
   const CommandResult skipped = Validate("--strictness 1 --skip loads,registration");
   EXPECT_EQ(std::string::npos, skipped.out.find("exports c4d_main")) << skipped.out;
@@ -298,7 +311,7 @@ TEST(Validate, ReportsShowEveryCheckAndTheFailure) {
   EXPECT_EQ(11500, json["host_version"]);
   EXPECT_EQ(Fixture("crash_in_output") + "/crash_in_output.so", json["module"]);
   const size_t lines =
-      LinesStartingWith(result.out, "PASS: ").size() + LinesStartingWith(result.out, "FAIL: ").size();
+      LinesStartingWith(result.out, "PASS ").size() + LinesStartingWith(result.out, "FAIL ").size();
   ASSERT_EQ(lines, json["checks"].size());
   bool crashed = false;
   for (const nlohmann::json &check : json["checks"]) {

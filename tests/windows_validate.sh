@@ -30,10 +30,10 @@ trap 'rm -f "$out"' EXIT
 expect "the package's module passes" 0 "" "$out" $?
 "$@" validate --plugin "$fixtures/crash_in_output" --strictness 2 --timeout 30 >"$out" 2>/dev/null
 expect "a crash in Output fails its check" 1 \
-  "FAIL: Output gives finite components for every sample: the module crashed (EXCEPTION_ACCESS_VIOLATION)" "$out" $?
+  "FAIL finite-output: Output gives finite components for every sample: the module crashed (EXCEPTION_ACCESS_VIOLATION)" "$out" $?
 "$@" validate --plugin "$fixtures/endless_output" --only loads,finite-output --timeout 5 >"$out" 2>/dev/null
 expect "an endless Output fails its check" 1 \
-  "FAIL: Output gives finite components for every sample: no answer within 5 s" "$out" $?
+  "FAIL finite-output: Output gives finite components for every sample: no answer within 5 s" "$out" $?
 "$@" validate --plugin "$fixtures/noisy" --only registration,release >"$out" 2>/dev/null
 expect "a module that prints PASS lines fails its checks" 1 \
   "validate: 2 of 2 checks failed at strictness 5 (seed 1)" "$out" $?

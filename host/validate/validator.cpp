@@ -120,10 +120,13 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
       ++summary.skipped;
     else
       ++summary.failed;
+    // The check's id beside its verdict, so that what a line says can be
+    // run again, or left out, with --only and --skip.
     if (result.message.empty())
-      std::fprintf(out, "%s: %s\n", Prefix(result.status), check->title);
+      std::fprintf(out, "%s %s: %s\n", Prefix(result.status), check->id, check->title);
     else
-      std::fprintf(out, "%s: %s: %s\n", Prefix(result.status), check->title, result.message.c_str());
+      std::fprintf(out, "%s %s: %s: %s\n", Prefix(result.status), check->id, check->title,
+                   result.message.c_str());
     // What the module printed meanwhile, after the line and apart from it.
     std::fputs(isolated.output.c_str(), out);
     std::fflush(out);

@@ -44,8 +44,8 @@ const CheckSpec *FindCheck(const std::string &id);
 // One line per check of the table: id, level, title.
 void ListChecks(std::FILE *out);
 
-// Runs the selected checks, writing "PASS: title", "FAIL: title: why" or
-// "SKIP: title: why" for each, then the "validate: " summary line, and the
+// Runs the selected checks, writing "PASS id: title", "FAIL id: title: why",
+// "SKIP id: title: why" or "ERROR id: title: why" for each, then the "validate: " summary line, and the
 // reports. ValidateSetupError when the module cannot be found; OutputError
 // when a report cannot be written.
 ValidateSummary Validate(const ValidateRequest &request, std::FILE *out);
