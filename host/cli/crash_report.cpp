@@ -67,10 +67,16 @@ void OnSignal(int signal) {
 
 } // namespace
 
-void InstallCrashReport() {
+// Under the sanitizers their own handlers stay: their reports say more.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return;
-#elif defined(_WIN32)
+constexpr bool kUnderSanitizers = true;
+#else
+constexpr bool kUnderSanitizers = false;
+#endif
+
+void InstallCrashReport() {
+  if (kUnderSanitizers) return;
+#if defined(_WIN32)
   SetUnhandledExceptionFilter(OnException);
 #else
   // On a stack of its own, so that a module's stack overflow is reported too.
