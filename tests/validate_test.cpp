@@ -357,6 +357,31 @@ TEST(Validate, AReportOfARunThatDiedReadsAsIncomplete) {
   std::filesystem::remove(junit_path);
 }
 
+// A run stopped by SIGTERM (or SIGINT) while a check hangs: the reports hold
+// the checks that had run, still marked incomplete, and the run says so.
+TEST(Validate, AStoppedRunKeepsWhatItLearnt) {
+  const std::string json_path = TempFile("stopped.json"), junit_path = TempFile("stopped.xml");
+  const CommandResult result =
+      RunCommand("timeout --preserve-status -s TERM 4 " + HostCommand() +
+                 " validate --only loads,registration,finite-output --timeout 60 --plugin " +
+                 Fixture("endless_output") + " --json " + json_path + " --junit " + junit_path);
+  EXPECT_EQ(130, result.status) << result.out << result.err;
+  EXPECT_EQ(0u, LastLine(result.out).find("validate: stopped after 3 of 3 checks")) << result.out;
+  const nlohmann::json json = nlohmann::json::parse(Slurp(json_path));
+  EXPECT_FALSE(json["complete"].get<bool>());
+  ASSERT_EQ(3u, json["checks"].size());
+  EXPECT_EQ("passed", json["checks"][0]["status"]);
+  EXPECT_EQ("passed", json["checks"][1]["status"]);
+  EXPECT_EQ("interrupted", json["checks"][2]["status"]);
+  pugi::xml_document junit;
+  ASSERT_TRUE(junit.load_file(junit_path.c_str()));
+  const pugi::xml_node suite = junit.child("testsuites").child("testsuite");
+  EXPECT_TRUE(suite.find_child_by_attribute("testcase", "name", "loads"));
+  EXPECT_TRUE(suite.find_child_by_attribute("testcase", "name", "complete").child("failure"));
+  std::filesystem::remove(json_path);
+  std::filesystem::remove(junit_path);
+}
+
 TEST(Validate, AReportThatCannotBeWrittenFailsTheRun) {
   const CommandResult result = Validate("--strictness 1 --json /nonexistent/report.json");
   EXPECT_EQ(2, result.status);

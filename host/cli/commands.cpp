@@ -208,7 +208,10 @@ int ValidateCommand(const std::string &folder, const HostOptions &host, const Co
   // standard error then.
   const bool report_on_stdout = request.json == kStandardOutputPath || request.junit == kStandardOutputPath;
   try {
-    return Validate(request, report_on_stdout ? stderr : stdout).failed == 0 ? 0 : 1;
+    const ValidateSummary summary = Validate(request, report_on_stdout ? stderr : stdout);
+    // A stopped run ends as a program stopped by SIGINT does.
+    if (summary.stopped) return 130;
+    return summary.failed == 0 ? 0 : 1;
   } catch (const ValidateSetupError &error) {
     throw UsageError(error.what());
   }

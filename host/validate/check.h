@@ -38,8 +38,9 @@ inline Verdict Expected(const std::string &expected, const std::string &seen) {
 // What a check's run came to, as the report names it.
 // HostError is the host's own failure to run the check (it could not start
 // the threads the check needs), not a fault of the module.
-enum class CheckStatus { Passed, Failed, Crashed, TimedOut, Skipped, HostError };
-// "passed", "failed", "crashed", "timed-out", "skipped", "host-error"
+// Interrupted: the run was stopped while the check ran.
+enum class CheckStatus { Passed, Failed, Crashed, TimedOut, Skipped, HostError, Interrupted };
+// "passed", "failed", "crashed", "timed-out", "skipped", "host-error", "interrupted"
 const char *StatusName(CheckStatus status);
 
 struct CheckResult {

@@ -12,7 +12,7 @@ namespace orvane {
 namespace {
 
 // The statuses' letters, in the order of CheckStatus.
-const char kStatusLetters[] = "PFCTSH";
+const char kStatusLetters[] = "PFCTSHI";
 
 const char kFrameMark[] = "ORVANE-RESULT ";
 
@@ -38,6 +38,7 @@ bool DecodeResult(const std::string &text, CheckResult &result) {
 CheckResult ResultOfChild(const ChildEnd &end, const std::string &bytes, const std::string &token,
                           double timeout) {
   switch (end.way) {
+  case ChildEnd::Way::Interrupted: return CheckResult{CheckStatus::Interrupted, "the validator was stopped"};
   case ChildEnd::Way::TimedOut:
     return CheckResult{CheckStatus::TimedOut, "no answer within " + FormatNumber(timeout) + " s"};
   case ChildEnd::Way::Crashed:

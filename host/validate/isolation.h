@@ -38,6 +38,13 @@ struct IsolatedResult {
 //   when the check ends or the validator dies (RunCheckInChild).
 IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &options);
 
+// Whether the validator was asked to stop (SIGINT or SIGTERM, Ctrl-C on
+// Windows): a check under way is then ended and RunIsolated answers at
+// once, its result Interrupted.
+bool ValidatorInterrupted();
+// Makes SIGINT and SIGTERM (Ctrl-C) ask the validator to stop.
+void CatchInterruptions();
+
 // A fresh random token for one check's frame: 32 hexadecimal digits.
 std::string NewResultToken();
 // The frame that carries result: "ORVANE-RESULT <token> <length>\n" and the
@@ -51,7 +58,7 @@ std::string ShownOutput(const std::string &printed);
 
 // How a check's process ended, as its host saw it.
 struct ChildEnd {
-  enum class Way { Exited, Crashed, TimedOut } way = Way::Exited;
+  enum class Way { Exited, Crashed, TimedOut, Interrupted } way = Way::Exited;
   long long status = 0; // Exited: its exit status
   std::string crash;    // Crashed: the signal or the exception, by name
 };

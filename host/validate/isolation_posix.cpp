@@ -62,8 +62,11 @@ constexpr int kResultDescriptor = 3;
 
 [[noreturn]] void RunChild(int result_fd, int printed_fd, const CheckSpec &check,
                            const ValidateOptions &options, const std::string &token) {
-  // A group of its own, which the validator ends with the check.
+  // A group of its own, which the validator ends with the check; and the
+  // default end for the signals that ask the validator to stop.
   setpgid(0, 0);
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
 #ifdef __linux__
   // A check that hangs must not outlive a validator that was killed.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -156,7 +159,20 @@ std::string ReadPrinted(std::FILE *printed) {
   return text;
 }
 
+volatile sig_atomic_t interrupted = 0;
+
+void OnInterruption(int) { interrupted = 1; }
+
 } // namespace
+
+bool ValidatorInterrupted() { return interrupted != 0; }
+
+void CatchInterruptions() {
+  struct sigaction action {};
+  action.sa_handler = OnInterruption;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
 
 int RunCheckInChild(const CheckSpec &check, const ValidateOptions &options, uint64_t handle,
                     const std::string &token) {
@@ -197,12 +213,16 @@ IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &option
   fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.timeout);
   std::string bytes;
-  bool open = true, timed_out = false;
+  bool open = true, timed_out = false, stopped = false;
   int status = 0;
   // The check ends when its child ends, whoever else holds the pipe.
   while (true) {
     const pid_t ended = waitpid(pid, &status, WNOHANG);
     if (ended == pid) break;
+    if (ValidatorInterrupted()) {
+      stopped = true;
+      break;
+    }
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
@@ -220,12 +240,14 @@ IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &option
   if (open) ReadAvailable(fds[0], bytes);
   close(fds[0]);
   EndEverythingOf(pid);
-  if (timed_out)
+  if (timed_out || stopped)
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   const std::string output = ShownOutput(ReadPrinted(printed));
   std::fclose(printed);
   ChildEnd end;
-  if (timed_out) {
+  if (stopped) {
+    end.way = ChildEnd::Way::Interrupted;
+  } else if (timed_out) {
     end.way = ChildEnd::Way::TimedOut;
   } else if (WIFSIGNALED(status)) {
     end.way = ChildEnd::Way::Crashed;

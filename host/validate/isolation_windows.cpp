@@ -143,10 +143,14 @@ CheckResult RunChildProcess(const std::wstring &line, HANDLE job, HANDLE read_en
   ResumeThread(process.hThread);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
   std::string bytes;
-  bool timed_out = false;
+  bool timed_out = false, stopped = false;
   // The check ends when its process ends, whoever else holds the pipe.
   while (WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT) {
     Drain(read_end, bytes);
+    if (ValidatorInterrupted()) {
+      stopped = true;
+      break;
+    }
     if (std::chrono::steady_clock::now() >= deadline) {
       timed_out = true;
       break;
@@ -154,11 +158,13 @@ CheckResult RunChildProcess(const std::wstring &line, HANDLE job, HANDLE read_en
   }
   Drain(read_end, bytes);
   DWORD code = 0;
-  if (!timed_out) GetExitCodeProcess(process.hProcess, &code);
+  if (!timed_out && !stopped) GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   ChildEnd end;
-  if (timed_out) {
+  if (stopped) {
+    end.way = ChildEnd::Way::Interrupted;
+  } else if (timed_out) {
     end.way = ChildEnd::Way::TimedOut;
   } else if (code >= 0xC0000000u || code == EXCEPTION_BREAKPOINT) {
     end.way = ChildEnd::Way::Crashed;
@@ -169,7 +175,19 @@ CheckResult RunChildProcess(const std::wstring &line, HANDLE job, HANDLE read_en
   return ResultOfChild(end, bytes, token, timeout);
 }
 
+volatile LONG interrupted = 0;
+
+BOOL WINAPI OnControl(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
+  InterlockedExchange(&interrupted, 1);
+  return TRUE;
+}
+
 } // namespace
+
+bool ValidatorInterrupted() { return interrupted != 0; }
+
+void CatchInterruptions() { SetConsoleCtrlHandler(OnControl, TRUE); }
 
 IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &options) {
   std::vector<wchar_t> executable(32768);

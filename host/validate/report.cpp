@@ -62,8 +62,9 @@ std::string JsonReport(const RunReport &report) {
   };
   if (!report.complete) json["message"] = kIncomplete;
   nlohmann::json summary = nlohmann::json::object();
-  for (const CheckStatus status : {CheckStatus::Passed, CheckStatus::Failed, CheckStatus::Crashed,
-                                   CheckStatus::TimedOut, CheckStatus::Skipped, CheckStatus::HostError})
+  for (const CheckStatus status :
+       {CheckStatus::Passed, CheckStatus::Failed, CheckStatus::Crashed, CheckStatus::TimedOut,
+        CheckStatus::Skipped, CheckStatus::HostError, CheckStatus::Interrupted})
     summary[StatusName(status)] = Count(report, status);
   json["summary"] = summary;
   nlohmann::json checks = nlohmann::json::array();

@@ -14,6 +14,7 @@ const char *StatusName(CheckStatus status) {
   case CheckStatus::TimedOut: return "timed-out";
   case CheckStatus::Skipped: return "skipped";
   case CheckStatus::HostError: return "host-error";
+  case CheckStatus::Interrupted: return "interrupted";
   }
   return "?";
 }

@@ -66,6 +66,7 @@ const char *Prefix(CheckStatus status) {
   case CheckStatus::Passed: return "PASS";
   case CheckStatus::Skipped: return "SKIP";
   case CheckStatus::HostError: return "ERROR";
+  case CheckStatus::Interrupted: return "STOP";
   default: return "FAIL";
   }
 }
@@ -103,6 +104,7 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
   } catch (const HostError &error) {
     throw ValidateSetupError(error.what());
   }
+  CatchInterruptions();
   WriteReports(request, report); // marked incomplete until the end
   ValidateSummary summary;
   for (const CheckSpec *check : checks) {
@@ -130,6 +132,17 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
     // What the module printed meanwhile, after the line and apart from it.
     std::fputs(isolated.output.c_str(), out);
     std::fflush(out);
+    // The reports hold every check so far, so that a run that is stopped,
+    // or dies, keeps what it learnt.
+    WriteReports(request, report);
+    if (ValidatorInterrupted()) break;
+  }
+  if (ValidatorInterrupted()) {
+    std::fprintf(out, "validate: stopped after %zu of %zu checks (seed %llu)\n", report.outcomes.size(),
+                 checks.size(), static_cast<unsigned long long>(request.options.seed));
+    Flush(out);
+    summary.stopped = true;
+    return summary;
   }
   const int total = summary.passed + summary.failed + summary.skipped;
   const std::string skipped = summary.skipped > 0 ? ", " + std::to_string(summary.skipped) + " skipped," : "";

@@ -31,6 +31,7 @@ struct ValidateSummary {
   int passed = 0;
   int failed = 0; // failed, crashed or timed out
   int skipped = 0;
+  bool stopped = false; // SIGINT or SIGTERM stopped the run; the reports hold the checks so far
 };
 
 // The checks the request selects, in the order they run: by strictness, then
