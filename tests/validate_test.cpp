@@ -99,15 +99,13 @@ TEST(Validate, HostileModulesGetTheVerdictsTheyEarn) {
       {"noisy",
        "--only registration,release",
        1,
-       {"FAIL registration: start registers a shader with a non-empty display name: the host recorded: at "
-        "unload: string "
-        "\"\\nPASS: injected by the module\\n\" was not destroyed",
+       {"PASS registration: start registers a shader with a non-empty display name",
         "    | PASS: injected by the module",
         "FAIL release: nothing is left allocated and every String is destroyed when the module ends: "
         "expected "
         "nothing "
         "left allocated at the end, saw string \"\\nPASS: injected by the module\\n\" was not destroyed",
-        "validate: 2 of 2 checks failed at strictness 5 (seed 1)"}},
+        "validate: 1 of 2 checks failed at strictness 5 (seed 1)"}},
       {"forks",
        "--only loads,registration,node-lifecycle --timeout 20",
        0,
@@ -197,7 +195,7 @@ TEST(Validate, BrokenPluginsFailTheCheckThatSeesTheFault) {
            bad_description.folder() +
            "/res/description/Xfresnel.res:1: expected the parameter's symbol, found '}')"},
       {"a module without c4d_main", Fixture("no_entry"),
-       "FAIL loads: the module loads and exports c4d_main: expected the check to run, saw " +
+       "FAIL loads: the module loads and exports c4d_main: expected a module that loads and starts, saw " +
            Fixture("no_entry") + "/no_entry.so does not export c4d_main"},
       {"a crash in start", Fixture("crash_in_start"),
        "FAIL registration: start registers a shader with a non-empty display name: " + kCrashed},
@@ -225,21 +223,39 @@ TEST(Validate, BrokenPluginsFailTheCheckThatSeesTheFault) {
        "plug-in "
        "id 1022669 is registered already"},
       {"a leak", Fixture("leak"),
-       "FAIL registration: start registers a shader with a non-empty display name: the host recorded: at "
-       "unload: 24 bytes "
-       "allocated at "},
+       "FAIL release: nothing is left allocated and every String is destroyed when the module ends: expected "
+       "nothing left allocated at the end, saw 24 bytes allocated at "},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    const CommandResult result = Validate("--strictness 2 --timeout 2 --plugin " + c.folder);
+    const CommandResult result = Validate("--strictness 3 --timeout 2 --plugin " + c.folder);
     EXPECT_EQ(1, result.status) << result.out << result.err;
     const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL ");
     ASSERT_FALSE(failures.empty()) << result.out;
     EXPECT_EQ(0u, failures.front().find(c.failure)) << failures.front();
     EXPECT_EQ(0u, LastLine(result.out).find("validate: " + std::to_string(failures.size()) + " of "))
         << result.out;
-    EXPECT_NE(std::string::npos, LastLine(result.out).find(" checks failed at strictness 2 (seed 1)"));
+    EXPECT_NE(std::string::npos, LastLine(result.out).find(" checks failed at strictness 3 (seed 1)"));
   }
+}
+
+// One fault, one failure: a leak fails only the check that judges what is
+// left at unload, and a module that cannot be loaded fails the first check
+// while every later one is skipped, pointing to it.
+TEST(Validate, OneFaultIsOneFailure) {
+  const CommandResult leak = Validate("--plugin " + Fixture("leak"));
+  EXPECT_EQ(1, leak.status);
+  const std::vector<std::string> leaks = LinesStartingWith(leak.out, "FAIL ");
+  ASSERT_EQ(1u, leaks.size()) << leak.out;
+  EXPECT_EQ(0u, leaks.front().find("FAIL release: ")) << leak.out;
+  const CommandResult no_entry = Validate("--plugin " + Fixture("no_entry"));
+  const std::vector<std::string> fails = LinesStartingWith(no_entry.out, "FAIL ");
+  ASSERT_EQ(1u, fails.size()) << no_entry.out;
+  EXPECT_EQ(0u, fails.front().find("FAIL loads: ")) << no_entry.out;
+  const std::vector<std::string> skipped = LinesStartingWith(no_entry.out, "SKIP ");
+  EXPECT_EQ(18u, skipped.size()) << no_entry.out;
+  for (const std::string &line : skipped)
+    EXPECT_NE(std::string::npos, line.find(": needs a module that loads and starts (see loads)")) << line;
 }
 
 TEST(Validate, ShaderChecksAreSkippedWithoutTheirParameters) {

@@ -45,7 +45,15 @@ const char *StatusName(CheckStatus status);
 
 struct CheckResult {
   CheckStatus status = CheckStatus::Passed;
-  std::string message; // empty when it passed
+  std::string message;             // empty when it passed
+  bool module_unavailable = false; // the module could not be loaded or started
+};
+
+// The module cannot be loaded or started: what fails the first check that
+// needs it, and skips every later one.
+class ModuleUnavailable : public HostError {
+public:
+  using HostError::HostError;
 };
 
 // What a check needs before it can say anything; without it, it is skipped.
@@ -63,6 +71,9 @@ struct CheckSpec {
   int level;         // the lowest strictness that runs it
   Needs needs;
   Verdict (*run)(CheckContext &context);
+  // Whether what the module leaves at unload is this check's to judge; the
+  // other checks say nothing of it, so that one leak is one failure.
+  bool judges_release = false;
 };
 
 // Every check, generic ones of the contract and the lifecycle first, then the
@@ -102,7 +113,7 @@ public:
 
   // Shuts every module down; the first of its diagnostics or left-overs, or
   // nothing.
-  std::optional<std::string> Account();
+  std::optional<std::string> Account(bool with_left_overs = true);
 
   CheckContext(const CheckContext &) = delete;
   CheckContext &operator=(const CheckContext &) = delete;

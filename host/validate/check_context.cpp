@@ -17,14 +17,22 @@ CheckContext::~CheckContext() { Account(); }
 Module &CheckContext::Load(int32_t version, bool accounted) {
   HostOptions host = options_.host;
   host.version = version;
-  modules_.push_back(Loaded{Module::Load(options_.folder, host), accounted});
+  try {
+    modules_.push_back(Loaded{Module::Load(options_.folder, host), accounted});
+  } catch (const HostError &error) {
+    throw ModuleUnavailable(error.what());
+  }
   return *modules_.back().module;
 }
 
 Module &CheckContext::Started() {
   if (started_ == nullptr) {
     Module &module = Load();
-    module.StartOrThrow();
+    try {
+      module.StartOrThrow();
+    } catch (const HostError &error) {
+      throw ModuleUnavailable(error.what());
+    }
     started_ = &module;
   }
   return *started_;
@@ -50,7 +58,7 @@ const std::vector<SampleLine> &CheckContext::Samples() {
   return samples_;
 }
 
-std::optional<std::string> CheckContext::Account() {
+std::optional<std::string> CheckContext::Account(bool with_left_overs) {
   std::optional<std::string> first;
   for (Loaded &loaded : modules_) {
     // The check's process ends right after the check: the module is ended
@@ -61,7 +69,7 @@ std::optional<std::string> CheckContext::Account() {
     if (first || !loaded.accounted) continue;
     if (!diagnostics.empty())
       first = diagnostics.front();
-    else if (!left.empty())
+    else if (with_left_overs && !left.empty())
       first = "at unload: " + left.front();
   }
   for (Loaded &loaded : modules_) loaded.module.release();

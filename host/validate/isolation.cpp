@@ -20,16 +20,20 @@ const char kFrameMark[] = "ORVANE-RESULT ";
 constexpr size_t kShownLines = 4;
 constexpr size_t kShownLineBytes = 120;
 
+// The status's letter, U or - for whether the module was unavailable, then
+// the message.
 std::string EncodeResult(const CheckResult &result) {
-  return std::string(1, kStatusLetters[static_cast<int>(result.status)]) + result.message;
+  return std::string(1, kStatusLetters[static_cast<int>(result.status)]) +
+         (result.module_unavailable ? "U" : "-") + result.message;
 }
 
 bool DecodeResult(const std::string &text, CheckResult &result) {
-  if (text.empty() || text[0] == '\0') return false;
+  if (text.size() < 2 || text[0] == '\0') return false;
   const char *letter = std::strchr(kStatusLetters, text[0]);
-  if (letter == nullptr) return false;
+  if (letter == nullptr || (text[1] != 'U' && text[1] != '-')) return false;
   result.status = static_cast<CheckStatus>(letter - kStatusLetters);
-  result.message = text.substr(1);
+  result.module_unavailable = text[1] == 'U';
+  result.message = text.substr(2);
   return true;
 }
 

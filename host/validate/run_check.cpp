@@ -24,11 +24,7 @@ namespace {
 // Why a check cannot run on this module, or nothing when it can.
 std::optional<std::string> Unmet(Needs needs, CheckContext &context) {
   if (needs == Needs::Nothing) return std::nullopt;
-  try {
-    if (context.Started().shaders().empty()) return "a registered shader; the module registered none";
-  } catch (const HostError &error) {
-    return std::string("a started module; ") + error.what();
-  }
+  if (context.Started().shaders().empty()) return "a registered shader; the module registered none";
   if (needs == Needs::FresnelParameters && !DeclaresFresnelParameters(context.Shader()))
     return std::string("a description that declares ") + kFresnelParametersDeclared;
   return std::nullopt;
@@ -43,10 +39,14 @@ CheckResult Judge(const CheckSpec &check, CheckContext &context) {
   Verdict fault;
   try {
     if (const std::optional<std::string> unmet = Unmet(check.needs, context)) {
-      context.Account();
+      context.Account(check.judges_release);
       return CheckResult{CheckStatus::Skipped, "needs " + *unmet};
     }
     fault = check.run(context);
+  } catch (const ModuleUnavailable &error) {
+    context.Account(check.judges_release);
+    return CheckResult{CheckStatus::Failed,
+                       std::string("expected a module that loads and starts, saw ") + error.what(), true};
   } catch (const ThreadStartError &error) {
     context.Account();
     return CheckResult{CheckStatus::HostError, std::string("the host cannot run the check: ") + error.what()};
@@ -54,7 +54,7 @@ CheckResult Judge(const CheckSpec &check, CheckContext &context) {
     fault = Fault{"the check to run", error.what()};
   }
   // Whatever the host recorded while the check ran is a fault of the module.
-  const std::optional<std::string> recorded = context.Account();
+  const std::optional<std::string> recorded = context.Account(check.judges_release);
   if (fault) return CheckResult{CheckStatus::Failed, "expected " + fault->expected + ", saw " + fault->seen};
   if (recorded) return CheckResult{CheckStatus::Failed, "the host recorded: " + *recorded};
   return CheckResult{CheckStatus::Passed, ""};

@@ -107,9 +107,18 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
   CatchInterruptions();
   WriteReports(request, report); // marked incomplete until the end
   ValidateSummary summary;
+  std::string unavailable_since; // the check that found the module unavailable
   for (const CheckSpec *check : checks) {
     const auto start = std::chrono::steady_clock::now();
-    const IsolatedResult isolated = RunIsolated(*check, request.options);
+    // A module that cannot be loaded or started has failed once; every later
+    // check would fail the same way.
+    const IsolatedResult isolated =
+        unavailable_since.empty()
+            ? RunIsolated(*check, request.options)
+            : IsolatedResult{CheckResult{CheckStatus::Skipped, "needs a module that loads and starts (see " +
+                                                                   unavailable_since + ")"},
+                             ""};
+    if (isolated.result.module_unavailable && unavailable_since.empty()) unavailable_since = check->id;
     CheckResult result = isolated.result;
     // The message comes from a process the module ran in: it reaches the
     // line and the reports escaped, and no longer than a report keeps.
