@@ -17,14 +17,24 @@
 namespace orvane::test {
 namespace {
 
-// The lines of text that start with prefix.
+// A check's line without the duration it ends with, " (0.12 s)".
+std::string WithoutDuration(const std::string &line) {
+  const size_t open = line.rfind(" (");
+  if (open == std::string::npos || line.size() < open + 5 || line.compare(line.size() - 3, 3, " s)") != 0)
+    return line;
+  for (size_t i = open + 2; i < line.size() - 3; ++i)
+    if (!(line[i] == '.' || (line[i] >= '0' && line[i] <= '9'))) return line;
+  return line.substr(0, open);
+}
+
+// The lines of text that start with prefix, a check's without its duration.
 std::vector<std::string> LinesStartingWith(const std::string &text, const std::string &prefix) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < text.size()) {
     const size_t end = text.find('\n', start);
     const std::string line = text.substr(start, end - start);
-    if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    if (line.rfind(prefix, 0) == 0) lines.push_back(WithoutDuration(line));
     if (end == std::string::npos) break;
     start = end + 1;
   }
@@ -164,6 +174,21 @@ TEST(Validate, TheBuiltPluginPassesAtEveryStrictness) {
                   std::to_string(strictness) + " (seed 7)",
               LastLine(result.out));
   }
+}
+
+// In one process, for a debugger: the same verdicts, each line with its
+// duration, the reports with theirs.
+TEST(Validate, ChecksRunInProcessGiveTheSameVerdicts) {
+  const std::string json_path = TempFile("in-process.json");
+  const CommandResult apart = Validate("--strictness 3");
+  const CommandResult in_process = Validate("--strictness 3 --in-process --json " + json_path);
+  EXPECT_EQ(0, in_process.status) << in_process.out << in_process.err;
+  EXPECT_EQ(LinesStartingWith(apart.out, ""), LinesStartingWith(in_process.out, ""));
+  const std::string first = in_process.out.substr(0, in_process.out.find('\n'));
+  EXPECT_NE(first, WithoutDuration(first)) << "a check's line ends with its duration: " << first;
+  const nlohmann::json json = nlohmann::json::parse(Slurp(json_path));
+  for (const auto &check : json["checks"]) EXPECT_GE(check["duration"].get<double>(), 0.0);
+  std::filesystem::remove(json_path);
 }
 
 TEST(Validate, StrictnessSelectsChecks) {

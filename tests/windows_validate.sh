@@ -2,7 +2,8 @@
 # windows_validate.sh FIXTURES PACKAGE HOST...: the Windows host's validator
 # (HOST, a command line that runs orvane-host.exe) passes the package's module
 # and runs each check in a process of its own: a crash in Output and an
-# endless Output fail their check, and the run goes on to its summary; a
+# endless Output fail their check (each line ends with the check's duration,
+# which the comparisons leave out), and the run goes on to its summary; a
 # module's printing cannot pass a check, and what it starts ends with the
 # check.
 set -u
@@ -13,7 +14,7 @@ expect() { # expect WHAT STATUS LINE OUTPUT_FILE CODE
   if [ "$5" -ne "$2" ]; then
     echo "FAIL: $1: expected exit status $2, saw $5"
     failures=$((failures + 1))
-  elif [ -n "$3" ] && ! grep -qxF "$3" "$4"; then
+  elif [ -n "$3" ] && ! sed 's/ ([0-9.]* s)$//' "$4" | grep -qxF "$3"; then
     echo "FAIL: $1: expected the line '$3', saw:"
     cat "$4"
     failures=$((failures + 1))

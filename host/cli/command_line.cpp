@@ -62,6 +62,8 @@ const std::vector<CommandSpec> &Commands() {
         {"--skip", "ID,...", "leave these checks out"},
         {"--json", "FILE", "write a JSON report"},
         {"--junit", "FILE", "write a JUnit XML report"},
+        {"--in-process", nullptr,
+         "run every check in this process, for a debugger; a crash or hang of the module then ends the run"},
         // How the Windows host runs one check in a process of its own.
         {"--run-check", "ID", nullptr},
         {"--result-handle", "H", nullptr},

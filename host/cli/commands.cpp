@@ -179,6 +179,7 @@ int ValidateCommand(const std::string &folder, const HostOptions &host, const Co
   }
   if (const auto only = line.Value("--only")) request.only = ListArgument(*only, "--only");
   if (const auto skip = line.Value("--skip")) request.skip = ListArgument(*skip, "--skip");
+  options.in_process = line.Flag("--in-process");
   request.json = line.Value("--json").value_or("");
   request.junit = line.Value("--junit").value_or("");
   if (!request.json.empty() && !request.junit.empty() && SameOutputTarget(request.json, request.junit))

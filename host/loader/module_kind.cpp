@@ -24,25 +24,16 @@ uint32_t Little(const std::vector<uint8_t> &bytes, size_t at, size_t size) {
   return value;
 }
 
-// Which build of the host this one is.
-#if defined(_WIN32) && defined(_WIN64)
-constexpr const char *kThisPlatform = "Windows x86-64";
-#elif defined(_WIN32)
-constexpr const char *kThisPlatform = "Windows x86";
-#elif defined(__x86_64__)
-constexpr const char *kThisPlatform = "Linux x86-64";
-#else
-constexpr const char *kThisPlatform = "Linux";
-#endif
-
 // On Linux every ELF and Mach-O file goes to the loaders, which say what is
 // wrong with one of another processor themselves; a host of Windows loads
 // the modules of its own processor.
 ModuleKind Kind(const std::string &platform, const std::string &host) {
 #if defined(__linux__)
   const bool here = platform.rfind("Linux", 0) == 0 || platform.rfind("macOS", 0) == 0;
+#elif defined(_WIN64)
+  const bool here = platform == "Windows x86-64";
 #else
-  const bool here = platform == kThisPlatform;
+  const bool here = platform == "Windows x86";
 #endif
   return ModuleKind{platform, host, here};
 }

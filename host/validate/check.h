@@ -23,6 +23,9 @@ struct ValidateOptions {
   uint64_t seed = 1;
   int threads = 0; // 0: all cores
   double timeout = 30.0;
+  // Every check in this process, one after the other, for a debugger: a
+  // crash or a hang of the module is then the run's, and no timeout holds.
+  bool in_process = false;
 };
 
 // What a check found wrong: what was expected, and what was seen.

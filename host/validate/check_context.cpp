@@ -64,7 +64,8 @@ std::optional<std::string> CheckContext::Account(bool with_left_overs) {
     // The check's process ends right after the check: the module is ended
     // but neither unloaded nor freed, since threads of its own may still be
     // running its code and calling the table.
-    const std::vector<std::string> left = loaded.module->ShutdownAndKeep();
+    const std::vector<std::string> left =
+        options_.in_process ? loaded.module->Shutdown() : loaded.module->ShutdownAndKeep();
     const std::vector<std::string> diagnostics = loaded.module->diagnostics();
     if (first || !loaded.accounted) continue;
     if (!diagnostics.empty())
@@ -72,7 +73,8 @@ std::optional<std::string> CheckContext::Account(bool with_left_overs) {
     else if (with_left_overs && !left.empty())
       first = "at unload: " + left.front();
   }
-  for (Loaded &loaded : modules_) loaded.module.release();
+  if (!options_.in_process)
+    for (Loaded &loaded : modules_) static_cast<void>(loaded.module.release());
   modules_.clear();
   started_ = nullptr;
   return first;

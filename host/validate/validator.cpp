@@ -113,11 +113,12 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
     // A module that cannot be loaded or started has failed once; every later
     // check would fail the same way.
     const IsolatedResult isolated =
-        unavailable_since.empty()
-            ? RunIsolated(*check, request.options)
-            : IsolatedResult{CheckResult{CheckStatus::Skipped, "needs a module that loads and starts (see " +
+        !unavailable_since.empty()
+            ? IsolatedResult{CheckResult{CheckStatus::Skipped, "needs a module that loads and starts (see " +
                                                                    unavailable_since + ")"},
-                             ""};
+                             ""}
+        : request.options.in_process ? IsolatedResult{RunCheck(*check, request.options), ""}
+                                     : RunIsolated(*check, request.options);
     if (isolated.result.module_unavailable && unavailable_since.empty()) unavailable_since = check->id;
     CheckResult result = isolated.result;
     // The message comes from a process the module ran in: it reaches the
@@ -133,11 +134,12 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
       ++summary.failed;
     // The check's id beside its verdict, so that what a line says can be
     // run again, or left out, with --only and --skip.
+    // And its duration last.
     if (result.message.empty())
-      std::fprintf(out, "%s %s: %s\n", Prefix(result.status), check->id, check->title);
+      std::fprintf(out, "%s %s: %s (%.2f s)\n", Prefix(result.status), check->id, check->title, seconds);
     else
-      std::fprintf(out, "%s %s: %s: %s\n", Prefix(result.status), check->id, check->title,
-                   result.message.c_str());
+      std::fprintf(out, "%s %s: %s: %s (%.2f s)\n", Prefix(result.status), check->id, check->title,
+                   result.message.c_str(), seconds);
     // What the module printed meanwhile, after the line and apart from it.
     std::fputs(isolated.output.c_str(), out);
     std::fflush(out);
