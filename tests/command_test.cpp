@@ -14,18 +14,15 @@
 namespace orvane::test {
 namespace {
 
-std::string Printed(float grey) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(grey));
-  return std::string(text) + " " + text + " " + text;
-}
+// A grey as the host prints it: the same number, as typed, three times.
+std::string Printed(const std::string &grey) { return grey + " " + grey + " " + grey; }
 
 TEST(Command, InfoListsTheShaderAndItsParameters) {
   const CommandResult result = RunCommand(Host("info"));
   EXPECT_EQ(0, result.status) << result.err;
   EXPECT_EQ("plug-in 1022669 \"Orvane Fresnel\": shader, info 0\n"
             "  description Xfresnel \"Fresnel\"\n"
-            "    1000 FRESNEL_IOR REAL default 1.60000002 min 0 max 10 step 0.01 "
+            "    1000 FRESNEL_IOR REAL default 1.6 min 0 max 10 step 0.01 "
             "\"Index of Refraction\"\n"
             "    1001 FRESNEL_INVERT BOOL default off \"Invert\"\n",
             result.out);
@@ -35,10 +32,10 @@ TEST(Command, InfoListsTheShaderAndItsParameters) {
 TEST(Command, SamplePrintsTheColour) {
   const CommandResult plain = RunCommand(Host("sample --normal 0,0,1 --direction 0,0,-1"));
   EXPECT_EQ(0, plain.status) << plain.err;
-  EXPECT_EQ("0.0532544442 0.0532544442 0.0532544442\n", plain.out);
+  EXPECT_EQ("0.053254444 0.053254444 0.053254444\n", plain.out);
   const CommandResult inverted =
       RunCommand(Host("sample --ior 1.5 --invert --normal 0,0,5 --direction 0,0,-3"));
-  EXPECT_EQ(Printed(static_cast<float>(1.0 - 0.04)) + "\n", inverted.out);
+  EXPECT_EQ(Printed("0.96") + "\n", inverted.out);
   EXPECT_EQ("0 0 0\n", RunCommand(Host("sample --invert --no-volume")).out);
 }
 
@@ -56,10 +53,10 @@ TEST(Command, SamplesAnswerEachLineInOrder) {
                             "1.6 0 nan 0 1 0 0 -1\n";
   const CommandResult result = RunCommand(Host("samples"), input);
   EXPECT_EQ(0, result.status) << result.err;
-  const std::string plain = "0.0532544442 0.0532544442 0.0532544442\n";
-  const std::string inverted = "0.946745574 0.946745574 0.946745574\n";
-  EXPECT_EQ(plain + inverted + inverted + "0 0 0\n" + Printed(0.04f) + "\n" +
-                Printed(static_cast<float>(1.0 / 9.0)) + "\n1 1 1\n0 0 0\n0 0 0\n",
+  const std::string plain = "0.053254444 0.053254444 0.053254444\n";
+  const std::string inverted = "0.9467456 0.9467456 0.9467456\n";
+  EXPECT_EQ(plain + inverted + inverted + "0 0 0\n" + Printed("0.04") + "\n" + Printed("0.11111111") +
+                "\n1 1 1\n0 0 0\n0 0 0\n",
             result.out);
 }
 

@@ -3,6 +3,7 @@
 // value, bit for bit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -44,6 +45,26 @@ TEST(Numbers, TokensReadAsStrtodReadsThemWhole) {
       EXPECT_NE(*seen, *seen);
     else
       EXPECT_EQ(Bits(*expected), Bits(*seen));
+  }
+}
+
+// A float prints as typed, and what prints reads back to the same bits: the
+// texts the issue names, then finite floats of every magnitude.
+TEST(Numbers, FloatsPrintAsTypedAndReadBackToTheirBits) {
+  EXPECT_EQ("1.6", FormatFloat(1.6f));
+  EXPECT_EQ("1.33", FormatFloat(1.33f));
+  EXPECT_EQ("0.04", FormatFloat(static_cast<float>(0.04)));
+  EXPECT_EQ("0", FormatFloat(0.0f));
+  EXPECT_EQ("-0", FormatFloat(-0.0f));
+  EXPECT_EQ("inf", FormatFloat(HUGE_VALF));
+  uint32_t bits = 0x9E3779B9u;
+  for (int i = 0; i < 100000; ++i) {
+    bits = bits * 1664525u + 1013904223u;
+    float x;
+    std::memcpy(&x, &bits, sizeof x);
+    if (!std::isfinite(x)) continue;
+    const std::string text = FormatFloat(x);
+    ASSERT_EQ(Bits(x), Bits(std::strtof(text.c_str(), nullptr))) << text;
   }
 }
 

@@ -195,7 +195,7 @@ TEST_F(PreviewRender, CurvesAreSampledThroughTheModule) {
   EXPECT_EQ(Bits(Shade(*node, {0, 0, 1}, {0, 0, -1}).x), Bits(table.greys[1][0]));
   EXPECT_EQ(1.0f, table.greys[1].back()) << "grazing incidence reflects everything";
   const std::string csv = CurveCsv(table);
-  EXPECT_EQ(0u, csv.find("angle,n=1,n=1.60000002\n0,0,0.0532544442\n0.5,"));
+  EXPECT_EQ(0u, csv.find("angle,n=1,n=1.6\n0,0,0.053254444\n0.5,"));
 }
 
 // Standard output takes any file: "-" with the format given, or the only one

@@ -34,7 +34,7 @@ std::string DefaultText(const ShaderNode &node, const Parameter &parameter) {
   if (!node.Holds(parameter.id)) return "none";
   switch (parameter.type) {
   case ParameterType::Bool: return node.GetBool(parameter.id, 0) ? "on" : "off";
-  case ParameterType::Real: return FormatNumber(node.GetReal(parameter.id, 0.0f));
+  case ParameterType::Real: return FormatFloat(node.GetReal(parameter.id, 0.0f));
   case ParameterType::Long: return std::to_string(node.GetLong(parameter.id, 0));
   }
   return "?";

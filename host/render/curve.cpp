@@ -39,11 +39,11 @@ CurveTable SampleCurves(Module &module, const std::vector<float> &iors) {
 
 std::string CurveCsv(const CurveTable &table) {
   std::string csv = "angle";
-  for (const float ior : table.iors) csv += ",n=" + FormatNumber(ior);
+  for (const float ior : table.iors) csv += ",n=" + FormatFloat(ior);
   csv += '\n';
   for (size_t k = 0; k < table.angles.size(); ++k) {
     csv += FormatNumber(table.angles[k]);
-    for (const std::vector<float> &greys : table.greys) csv += "," + FormatNumber(greys[k]);
+    for (const std::vector<float> &greys : table.greys) csv += "," + FormatFloat(greys[k]);
     csv += '\n';
   }
   return csv;

@@ -65,7 +65,7 @@ std::optional<SampleLine> ParseSampleLine(const std::string &line) {
 }
 
 std::string FormatColour(const OrvVector &colour) {
-  return FormatNumber(colour.x) + " " + FormatNumber(colour.y) + " " + FormatNumber(colour.z);
+  return FormatFloat(colour.x) + " " + FormatFloat(colour.y) + " " + FormatFloat(colour.z);
 }
 
 std::string SampleLineText(const SampleLine &s) {

@@ -35,7 +35,7 @@ std::string IorOutsideLimits(const RegisteredShader &shader, float ior) {
   const bool below = parameter.min && !(ior >= *parameter.min),
              above = parameter.max && !(ior <= *parameter.max);
   if (!below && !above) return "";
-  return "the index " + FormatNumber(ior) + " is outside " + kIorSymbol + "'s limits, " +
+  return "the index " + FormatFloat(ior) + " is outside " + kIorSymbol + "'s limits, " +
          (parameter.min ? FormatNumber(*parameter.min) : std::string("-inf")) + " to " +
          (parameter.max ? FormatNumber(*parameter.max) : std::string("inf"));
 }

@@ -27,8 +27,12 @@ IntegerText ParseInteger(const std::string &text);
 // beyond the range included.
 float ToSingle(double x);
 
-// A number as the host prints it: %.9g, enough to give back any float.
+// A number as the host prints it: %.9g.
 std::string FormatNumber(double x);
+
+// A single-precision value as typed: the shortest decimal that reads back to
+// the same float ("1.6", "0.04", "1e-10"), as std::to_chars gives it.
+std::string FormatFloat(float x);
 
 } // namespace orvane
 

@@ -80,7 +80,7 @@ std::optional<std::string> CheckContext::Account(bool with_left_overs) {
   return first;
 }
 
-std::string Show(float x) { return FormatNumber(x); }
+std::string Show(float x) { return FormatFloat(x); }
 
 std::string Show(const OrvVector &colour) {
   return "(" + Show(colour.x) + ", " + Show(colour.y) + ", " + Show(colour.z) + ")";

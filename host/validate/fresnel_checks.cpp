@@ -17,7 +17,7 @@ Verdict Defaults(CheckContext &context) {
   if (node->init_answer() != 1) return Expected("Init to answer 1", std::to_string(node->init_answer()));
   const int32_t ior = context.IorId(), invert = context.InvertId();
   if (!node->HoldsReal(ior) || Bits(node->GetReal(ior, 0)) != Bits(1.6f))
-    return Expected("FRESNEL_IOR 1.60000002 (bits 0x3FCCCCCD)",
+    return Expected("FRESNEL_IOR 1.6 (bits 0x3FCCCCCD)",
                     node->HoldsReal(ior) ? Show(node->GetReal(ior, 0)) : "no real");
   if (!node->HoldsInteger(invert) || node->GetBool(invert, 1) != 0)
     return Expected("FRESNEL_INVERT off", node->HoldsInteger(invert) ? "on" : "no boolean");
