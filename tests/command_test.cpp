@@ -112,7 +112,7 @@ TEST(Command, AnIndexOutsideItsLimitsIsShadedWithOneWarning) {
 
 TEST(Command, SamplesStopAtAMalformedLine) {
   const CommandResult result = RunCommand(Host("samples"), "1.6 0 none\n\n1.6 zero none\n1.6 0 none\n");
-  ExpectUsageError(result, "line 3: INVERT 'zero' is not an integer");
+  ExpectUsageError(result, "orvane-host: samples: line 3: INVERT 'zero' is not an integer");
   EXPECT_EQ("0 0 0\n", result.out);
 }
 
@@ -160,6 +160,10 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
       {"sample --ior 1 --ior 2 --no-volume", "orvane-host: --ior is given twice"},
       {"sample --invert --invert --no-volume", "orvane-host: --invert is given twice"},
       {"info --plugin a --plugin b", "orvane-host: --plugin is given twice"},
+      // Options before the command.
+      {"--plugin x info", "orvane-host: options go after the command: orvane-host COMMAND --plugin ... (try "
+                          "orvane-host --help)"},
+      {"help info samples", "orvane-host: help takes one command at most (try orvane-host --help)"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -168,6 +172,8 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
 }
 
 TEST(Command, EveryCommandHasHelpAndTheHostItsVersion) {
+  EXPECT_EQ(RunCommand(Host("--help")).out, RunCommand(Host("help")).out);
+  EXPECT_EQ(RunCommand(Host("validate --help")).out, RunCommand(Host("help validate")).out);
   const CommandResult version = RunCommand(Host("--version"));
   EXPECT_EQ(0, version.status);
   EXPECT_EQ("orvane-host " ORVANE_TEST_VERSION "\n", version.out);

@@ -40,9 +40,11 @@ TEST(SampleLines, SayWhatIsWrong) {
     const char *line;
     const char *error;
   } cases[] = {
-      {"1.6 0 0 0 1", "expected IOR INVERT NX NY NZ DX DY DZ or IOR INVERT none, found 5 fields"},
-      {"1.6 0 0 0 1 0 0 -1 9", "expected IOR INVERT NX NY NZ DX DY DZ or IOR INVERT none, found 9 fields"},
-      {"1.6 0 None", "expected IOR INVERT NX NY NZ DX DY DZ or IOR INVERT none, found 3 fields"},
+      {"1.6 0 0 0 1", "found 5 fields, expected 8 (IOR INVERT NX NY NZ DX DY DZ) or 3 (IOR INVERT none)"},
+      {"1.6 0 0 0 1 0 0 -1 9",
+       "found 9 fields, expected 8 (IOR INVERT NX NY NZ DX DY DZ) or 3 (IOR INVERT none)"},
+      {"1.6 0 None", "found 3 fields, expected 8 (IOR INVERT NX NY NZ DX DY DZ) or 3 (IOR INVERT none)"},
+      {"1.6", "found 1 field, expected 8 (IOR INVERT NX NY NZ DX DY DZ) or 3 (IOR INVERT none)"},
       {"x 0 none", "IOR 'x' is not a number"},
       {"1.6 0.5 none", "INVERT '0.5' is not an integer"},
       {"1.6 4294967296 none", "INVERT '4294967296' does not fit in 32 bits"},

@@ -327,7 +327,7 @@ TEST(Validate, BadSelectionsAndSetUpsGiveStatusTwo) {
       {"--only loads,nope", "--only: no check is called 'nope' (see --list)"},
       {"--skip nope", "--skip: no check is called 'nope' (see --list)"},
       {"--strictness 1 --skip loads,entry-answers,registration", "the selection leaves no check to run"},
-      {"--timeout 0", "--timeout 0 is not between 0 and 86400 seconds"},
+      {"--timeout 0", "--timeout 0 must be more than 0 and at most 86400 seconds"},
       {"--plugin /nonexistent/orvane",
        "plug-in folder /nonexistent/orvane does not exist or is not a folder"},
       {"--plugin " + Fixture(""), "no module (*.so) in plug-in folder " + Fixture("")},

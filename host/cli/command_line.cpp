@@ -140,7 +140,20 @@ CommandLine::~CommandLine() = default;
 
 std::optional<int> CommandLine::Parse(int argc, char **argv) {
   if (argc < 2) throw UsageError("no command given (try orvane-host --help)");
+  // "help [COMMAND]" is "[COMMAND] --help".
+  if (std::string(argv[1]) == "help") {
+    if (argc > 3) throw UsageError("help takes one command at most (try orvane-host --help)");
+    std::vector<char *> again = {argv[0]};
+    if (argc == 3) again.push_back(argv[2]);
+    static char help[] = "--help";
+    again.push_back(help);
+    return Parse(static_cast<int>(again.size()), again.data());
+  }
   const std::string first = argv[1];
+  // Options belong after the command they are for.
+  if (first.rfind('-', 0) == 0 && first != "--help" && first != "-h" && first != "--version")
+    throw UsageError("options go after the command: orvane-host COMMAND " + Escaped(Abbreviate(first)) +
+                     " ... (try orvane-host --help)");
   if (first != "--help" && first != "-h" && first != "--version" && !IsCommand(first)) {
     if (first == "preview" || first == "curve")
       throw UsageError(first + " is not part of this build of orvane-host");

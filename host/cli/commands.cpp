@@ -132,7 +132,7 @@ int SamplesCommand(Module &module) {
     } catch (const SampleLineError &error) {
       // What came before the bad line is answered, then the error follows.
       Flush(out);
-      std::fprintf(stderr, "line %ld: %s\n", number, error.what());
+      std::fprintf(stderr, "orvane-host: samples: line %ld: %s\n", number, error.what());
       status = 2;
       break;
     }
@@ -175,7 +175,7 @@ int ValidateCommand(const std::string &folder, const HostOptions &host, const Co
   if (const auto timeout = line.Value("--timeout")) {
     options.timeout = NumberArgument(*timeout, "--timeout");
     if (!(options.timeout > 0.0 && options.timeout <= 86400.0))
-      throw UsageError("--timeout " + *timeout + " is not between 0 and 86400 seconds");
+      throw UsageError("--timeout " + *timeout + " must be more than 0 and at most 86400 seconds");
   }
   if (const auto only = line.Value("--only")) request.only = ListArgument(*only, "--only");
   if (const auto skip = line.Value("--skip")) request.skip = ListArgument(*skip, "--skip");

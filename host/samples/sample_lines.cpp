@@ -48,8 +48,9 @@ std::optional<SampleLine> ParseSampleLine(const std::string &line) {
   if (fields.empty() || fields[0][0] == '#') return std::nullopt;
   const bool none = fields.size() == 3 && fields[2] == "none";
   if (!none && fields.size() != 8)
-    throw SampleLineError("expected IOR INVERT NX NY NZ DX DY DZ or IOR INVERT none, found " +
-                          std::to_string(fields.size()) + " fields");
+    throw SampleLineError("found " + std::to_string(fields.size()) +
+                          (fields.size() == 1 ? " field" : " fields") +
+                          ", expected 8 (IOR INVERT NX NY NZ DX DY DZ) or 3 (IOR INVERT none)");
   SampleLine sample;
   sample.ior = ToSingle(ParseNumber(fields[0], "IOR"));
   sample.invert = ParseInvert(fields[1]);
