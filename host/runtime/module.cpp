@@ -182,19 +182,21 @@ const RegisteredShader &Module::FirstShader() const {
   return shaders().front();
 }
 
-std::vector<std::string> Module::ShutdownAndKeep() {
-  if (library_ == nullptr || kept_) return {};
-  kept_ = true;
+std::vector<std::string> Module::EndAll() {
   services_.nodes.DisposeAll();
   while (open_inits_ > 0) End();
   return services_.accounting.LeftOver();
 }
 
+std::vector<std::string> Module::ShutdownAndKeep() {
+  if (library_ == nullptr || kept_) return {};
+  kept_ = true;
+  return EndAll();
+}
+
 std::vector<std::string> Module::Shutdown() {
   if (library_ == nullptr || kept_) return {};
-  services_.nodes.DisposeAll();
-  while (open_inits_ > 0) End();
-  std::vector<std::string> left = services_.accounting.LeftOver();
+  std::vector<std::string> left = EndAll();
   {
     std::lock_guard<std::mutex> lock(loads_mutex);
     live_loads.erase(library_->Identity());

@@ -99,6 +99,10 @@ private:
          HostOptions options);
 
   std::string path_;
+  // Disposes of the nodes, balances every system init, and answers what is
+  // left: what both shutdowns do first.
+  std::vector<std::string> EndAll();
+
   std::unique_ptr<DynamicLibrary> library_;
   OrvMainFn main_;
   HostServices services_;

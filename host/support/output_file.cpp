@@ -32,7 +32,11 @@ struct Target {
 
 // A link into /proc names a file a process has open, not a place in a folder
 // (/dev/stdout leads to /proc/self/fd/1): such a path is written in place.
-bool IntoProc(const fs::path &target) { return target.is_absolute() && *std::next(target.begin()) == "proc"; }
+bool IntoProc(const fs::path &target) {
+  if (!target.is_absolute()) return false;
+  auto part = target.begin();
+  return ++part != target.end() && *part == "proc";
+}
 
 // The path with its own links followed, also when the last one dangles (the
 // file it names is made); nothing when a link leads into /proc. Links of the

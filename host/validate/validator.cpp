@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "support/format.h"
 #include "support/output_file.h"
 #include "support/quote.h"
 #include "support/splitmix.h"
@@ -71,6 +72,28 @@ const char *Prefix(CheckStatus status) {
   }
 }
 
+// One check's result: skipped when an earlier check found the module
+// unavailable (every later one would fail the same way), else run in this
+// process or apart.
+IsolatedResult RunOne(const CheckSpec &check, const ValidateOptions &options,
+                      const std::string &unavailable_since) {
+  if (!unavailable_since.empty())
+    return {CheckResult{CheckStatus::Skipped,
+                        "needs a module that loads and starts (see " + unavailable_since + ")"},
+            ""};
+  if (options.in_process) return {RunCheck(check, options), ""};
+  return RunIsolated(check, options);
+}
+
+// A check's line: its verdict and id first, so that what the line says can
+// be run again or left out with --only and --skip; then its title, its
+// message, and its duration last.
+std::string CheckLine(const CheckSpec &check, const CheckResult &result, double seconds) {
+  const std::string message = result.message.empty() ? "" : ": " + result.message;
+  return std::string(Prefix(result.status)) + " " + check.id + ": " + check.title + message +
+         Formatted(" (%.2f s)\n", seconds);
+}
+
 } // namespace
 
 std::vector<const CheckSpec *> SelectChecks(const ValidateRequest &request) {
@@ -110,15 +133,7 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
   std::string unavailable_since; // the check that found the module unavailable
   for (const CheckSpec *check : checks) {
     const auto start = std::chrono::steady_clock::now();
-    // A module that cannot be loaded or started has failed once; every later
-    // check would fail the same way.
-    const IsolatedResult isolated =
-        !unavailable_since.empty()
-            ? IsolatedResult{CheckResult{CheckStatus::Skipped, "needs a module that loads and starts (see " +
-                                                                   unavailable_since + ")"},
-                             ""}
-        : request.options.in_process ? IsolatedResult{RunCheck(*check, request.options), ""}
-                                     : RunIsolated(*check, request.options);
+    const IsolatedResult isolated = RunOne(*check, request.options, unavailable_since);
     if (isolated.result.module_unavailable && unavailable_since.empty()) unavailable_since = check->id;
     CheckResult result = isolated.result;
     // The message comes from a process the module ran in: it reaches the
@@ -132,14 +147,7 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
       ++summary.skipped;
     else
       ++summary.failed;
-    // The check's id beside its verdict, so that what a line says can be
-    // run again, or left out, with --only and --skip.
-    // And its duration last.
-    if (result.message.empty())
-      std::fprintf(out, "%s %s: %s (%.2f s)\n", Prefix(result.status), check->id, check->title, seconds);
-    else
-      std::fprintf(out, "%s %s: %s: %s (%.2f s)\n", Prefix(result.status), check->id, check->title,
-                   result.message.c_str(), seconds);
+    std::fputs(CheckLine(*check, result, seconds).c_str(), out);
     // What the module printed meanwhile, after the line and apart from it.
     std::fputs(isolated.output.c_str(), out);
     std::fflush(out);
