@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 
 #include "test_support.h"
 
@@ -129,10 +130,10 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
     std::string arguments;
     std::string error;
   } cases[] = {
-      {"", "orvane-host: no command given (try orvane-host --help)"},
-      {"render", "orvane-host: unknown command 'render' (try orvane-host --help)"},
-      {"info --verbose", "orvane-host: unknown option '--verbose'"},
-      {"info --plugin", "orvane-host: --plugin needs a value"},
+      {"", "orvane-host: no command given" + HelpHint("")},
+      {"render", "orvane-host: unknown command 'render'" + HelpHint("")},
+      {"info --verbose", "orvane-host: unknown option '--verbose'" + HelpHint("info")},
+      {"info --plugin", "orvane-host: --plugin needs a value" + HelpHint("info")},
       {"info --plugin /nonexistent/orvane",
        "orvane-host: plug-in folder /nonexistent/orvane does not exist or is not a folder"},
       {"info --plugin " + empty.folder(),
@@ -150,20 +151,27 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
        "orvane-host: no module orvane.dylib in plug-in folder " + BuiltPluginFolder()},
       {"info --host-version 11000", "orvane-host: " + BuiltPluginFolder() +
                                         "/orvane.so refused system init (answer -3, host version 11000)"},
-      {"info --host-version eleven", "orvane-host: --host-version 'eleven' is not a 32-bit integer"},
-      {"sample --normal 0,0,1", "orvane-host: sample needs --no-volume, or both --normal and --direction"},
+      {"info --host-version eleven",
+       "orvane-host: --host-version 'eleven' is not a 32-bit integer" + HelpHint("info")},
+      {"sample --normal 0,0,1",
+       "orvane-host: sample needs --no-volume, or both --normal and --direction" + HelpHint("sample")},
       {"sample --no-volume --normal 0,0,1",
-       "orvane-host: --no-volume takes neither --normal nor --direction"},
-      {"sample --normal 0,0 --direction 0,0,-1", "orvane-host: --normal expects X,Y,Z, found '0,0'"},
-      {"sample --ior x --no-volume", "orvane-host: --ior 'x' is not a number"},
+       "orvane-host: --no-volume takes neither --normal nor --direction" + HelpHint("sample")},
+      {"sample --normal 0,0 --direction 0,0,-1",
+       "orvane-host: --normal expects X,Y,Z, found '0,0'" + HelpHint("sample")},
+      {"sample --ior x --no-volume", "orvane-host: --ior 'x' is not a number" + HelpHint("sample")},
       // An option given twice.
-      {"sample --ior 1 --ior 2 --no-volume", "orvane-host: --ior is given twice"},
-      {"sample --invert --invert --no-volume", "orvane-host: --invert is given twice"},
-      {"info --plugin a --plugin b", "orvane-host: --plugin is given twice"},
+      {"sample --ior 1 --ior 2 --no-volume", "orvane-host: --ior is given twice" + HelpHint("sample")},
+      {"sample --invert --invert --no-volume", "orvane-host: --invert is given twice" + HelpHint("sample")},
+      {"info --plugin a --plugin b", "orvane-host: --plugin is given twice" + HelpHint("info")},
+      // What CLI11 would take or word in its own way.
+      {"sample --invert=3 --no-volume", "orvane-host: --invert takes no value" + HelpHint("sample")},
+      {"sample --ior 1 2 --no-volume", "orvane-host: unexpected argument '2'" + HelpHint("sample")},
+      {"info -- x", "orvane-host: unexpected argument 'x'" + HelpHint("info")},
       // Options before the command.
       {"--plugin x info", "orvane-host: options go after the command: orvane-host COMMAND --plugin ... (try "
                           "orvane-host --help)"},
-      {"help info samples", "orvane-host: help takes one command at most (try orvane-host --help)"},
+      {"help info samples", "orvane-host: help takes one command at most" + HelpHint("")},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -185,6 +193,38 @@ TEST(Command, EveryCommandHasHelpAndTheHostItsVersion) {
     // Every command takes the options that pick the module.
     EXPECT_NE(std::string::npos, help.out.find("--plugin DIR")) << help.out;
     EXPECT_NE(std::string::npos, help.out.find("--module FILE")) << help.out;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  }
+}
+
+// The text a help gives for an option, however its lines are wrapped.
+std::string Unwrapped(const std::string &text) {
+  std::string out;
+  for (const char c : text)
+    if (!(c == ' ' || c == '\n') || (!out.empty() && out.back() != ' ')) out += c == '\n' ? ' ' : c;
+  return out;
+}
+
+TEST(Command, HelpShowsDefaultsAndWhatIsRequired) {
+  const struct {
+    const char *command;
+    const char *shown;
+  } cases[] = {
+      {"sample", "--ior X the index of refraction (default: the shader's own, 1.6)"},
+      {"sample", "--normal X,Y,Z the shading normal (required without --no-volume)"},
+      {"preview", "--scene row|inside spheres in a row, or the camera inside a sphere (default: row)"},
+      {"preview", "--size WxH the image size (default: 512x320)"},
+      {"preview", "-o, --output FILE.png the image to write; - for standard output (required)"},
+      {"curve", "one curve per index, comma-separated (default: 1,1.33,1.5,1.6,2.42)"},
+      {"validate", "(default: 5)"},
+      {"validate", "hung (default: 30)"},
+      {"info", "--host-version N the version number the host's table carries (default: 11500)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string help = Unwrapped(RunCommand(Host(std::string(c.command) + " --help")).out);
+    EXPECT_NE(std::string::npos, help.find(c.shown)) << help;
   }
 }
 

@@ -621,8 +621,9 @@ TEST(HostileInput, LongLinesAndTokensAreRefusedBriefly) {
   const CommandResult argument = RunCommand(Host("sample --no-volume --ior " + long_token.substr(0, 100000)));
   ExpectRefused(
       argument,
-      "orvane-host: --ior 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' is not a number");
-  EXPECT_LT(argument.err.size(), 120u);
+      "orvane-host: --ior 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' is not a number" +
+          HelpHint("sample"));
+  EXPECT_LT(argument.err.size(), 160u);
 }
 
 } // namespace

@@ -30,6 +30,10 @@ void ExpectUsageError(const CommandResult &result, const std::string &error) {
   EXPECT_EQ(error + "\n", result.err);
 }
 
+std::string HelpHint(const std::string &command) {
+  return " (try orvane-host " + (command.empty() ? "" : command + " ") + "--help)";
+}
+
 std::string Slurp(const std::string &path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), {});

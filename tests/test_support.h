@@ -75,6 +75,9 @@ CommandResult RunCommand(const std::string &command_line, const std::string &inp
 // A refused command line: exit status 2, and exactly error as its one line on
 // standard error.
 void ExpectUsageError(const CommandResult &result, const std::string &error);
+// What a usage error of the command ends with: " (try orvane-host COMMAND
+// --help)", or " (try orvane-host --help)" for "".
+std::string HelpHint(const std::string &command);
 
 // The message of the E that body throws; a failure of the test, and "", when
 // it throws none.

@@ -26,7 +26,11 @@ public:
   // UsageError for anything it cannot take.
   std::optional<int> Parse(int argc, char **argv);
 
+  // The command, once Parse has seen a known one; "" before.
   const std::string &command() const { return command_; }
+  // What a usage error ends with: "(try orvane-host COMMAND --help)", or
+  // "(try orvane-host --help)" before a command is known.
+  std::string HelpHint() const;
   // The value of the command's option, if it was given; UsageError when it
   // was given more than once.
   std::optional<std::string> Value(const std::string &option) const;

@@ -198,13 +198,9 @@ int ValidateCommand(const std::string &folder, const HostOptions &host, const Co
       throw UsageError("--run-check needs --result-handle and --result-token");
     return RunCheckInChild(*check, options, static_cast<uint64_t>(value.value), *token);
   }
-  try {
-    const std::string module_path = Module::Locate(folder, host.module);
-    for (const std::string *report : {&request.json, &request.junit})
-      if (!report->empty()) RefuseOutputOntoPlugin(*report, module_path, folder);
-  } catch (const HostError &error) {
-    throw UsageError(error.what());
-  }
+  const std::string module_path = Module::Locate(folder, host.module);
+  for (const std::string *report : {&request.json, &request.junit})
+    if (!report->empty()) RefuseOutputOntoPlugin(*report, module_path, folder);
   // A report on standard output has it to itself; the check lines go to
   // standard error then.
   const bool report_on_stdout = request.json == kStandardOutputPath || request.junit == kStandardOutputPath;

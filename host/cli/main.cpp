@@ -68,8 +68,7 @@ int RunOn(Module &module, const CommandLine &line) {
   return 0;
 }
 
-int Run(int argc, char **argv) {
-  CommandLine line;
+int RunCommandLine(CommandLine &line, int argc, char **argv) {
   if (const std::optional<int> done = line.Parse(argc, argv)) {
     FinishStandardOutput();
     return *done;
@@ -105,6 +104,16 @@ int Run(int argc, char **argv) {
   for (const std::string &leftover : left)
     std::fprintf(stderr, "orvane-host: at unload: %s\n", Escaped(leftover).c_str());
   return diagnostics.empty() && left.empty() ? status : 2;
+}
+
+// Every usage error ends with where its help is.
+int Run(int argc, char **argv) {
+  CommandLine line;
+  try {
+    return RunCommandLine(line, argc, argv);
+  } catch (const UsageError &error) {
+    throw UsageError(std::string(error.what()) + " " + line.HelpHint());
+  }
 }
 
 } // namespace

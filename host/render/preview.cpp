@@ -176,10 +176,25 @@ void RenderTiles(const Scene &scene, const PreviewOptions &options, GreyImage &i
 
 } // namespace
 
+namespace {
+
+const struct {
+  const char *name;
+  PreviewScene scene;
+} kScenes[] = {{"row", PreviewScene::Row}, {"inside", PreviewScene::Inside}};
+
+} // namespace
+
 std::optional<PreviewScene> SceneNamed(const std::string &name) {
-  if (name == "row") return PreviewScene::Row;
-  if (name == "inside") return PreviewScene::Inside;
+  for (const auto &entry : kScenes)
+    if (name == entry.name) return entry.scene;
   return std::nullopt;
+}
+
+const char *SceneName(PreviewScene scene) {
+  for (const auto &entry : kScenes)
+    if (scene == entry.scene) return entry.name;
+  return "?";
 }
 
 GreyImage RenderPreview(Module &module, const PreviewOptions &options) {

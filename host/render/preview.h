@@ -39,6 +39,7 @@ struct PreviewOptions {
 
 // The scene names a user may give, and the scene each names.
 std::optional<PreviewScene> SceneNamed(const std::string &name);
+const char *SceneName(PreviewScene scene);
 
 // Renders with the first shader the module registered.
 GreyImage RenderPreview(Module &module, const PreviewOptions &options);

@@ -20,6 +20,9 @@ struct FresnelParameters {
   int32_t invert;
 };
 
+// The index of refraction a new node holds.
+constexpr float kFresnelDefaultIor = 1.6f;
+
 // What a description must declare for them, as a sentence says it.
 extern const char *const kFresnelParametersDeclared; // "REAL FRESNEL_IOR and BOOL FRESNEL_INVERT"
 

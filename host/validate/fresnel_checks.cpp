@@ -1,11 +1,13 @@
 // The checks that know the Fresnel shader: its defaults, its render snapshot,
 // the range of its greys and how invert relates them. They run on a module
 // whose description declares REAL FRESNEL_IOR and BOOL FRESNEL_INVERT.
+#include <cinttypes>
 #include <cmath>
 
 #include "samples/sample_generator.h"
 #include "shader/fresnel_shader.h"
 #include "support/bits.h"
+#include "support/format.h"
 #include "validate/check.h"
 
 namespace orvane {
@@ -16,8 +18,9 @@ Verdict Defaults(CheckContext &context) {
   const std::shared_ptr<ShaderNode> node = context.NewNode();
   if (node->init_answer() != 1) return Expected("Init to answer 1", std::to_string(node->init_answer()));
   const int32_t ior = context.IorId(), invert = context.InvertId();
-  if (!node->HoldsReal(ior) || Bits(node->GetReal(ior, 0)) != Bits(1.6f))
-    return Expected("FRESNEL_IOR 1.6 (bits 0x3FCCCCCD)",
+  if (!node->HoldsReal(ior) || Bits(node->GetReal(ior, 0)) != Bits(kFresnelDefaultIor))
+    return Expected("FRESNEL_IOR " + Show(kFresnelDefaultIor) +
+                        Formatted(" (bits 0x%08" PRIX32 ")", Bits(kFresnelDefaultIor)),
                     node->HoldsReal(ior) ? Show(node->GetReal(ior, 0)) : "no real");
   if (!node->HoldsInteger(invert) || node->GetBool(invert, 1) != 0)
     return Expected("FRESNEL_INVERT off", node->HoldsInteger(invert) ? "on" : "no boolean");
