@@ -97,11 +97,34 @@ TEST(CurveSvgFile, HoldsTextAndPolylines) {
        {">n = 1.33</text>", ">n = 2.42</text>", ">reflectance</text>", ">angle of incidence (degrees)</text>",
         ">Fresnel reflectance of a dielectric</text>"})
     EXPECT_NE(std::string::npos, svg.find(text)) << text;
-  EXPECT_NE(std::string::npos, svg.find("points=\"72.00,402.68 336.00,399.02 600.00,44.00\"")) << svg;
+  // The plotted range lies inside the frame (72 to 600 across, 44 to 410
+  // down), so that a curve at 0 or 1 is not hidden under its line.
+  EXPECT_NE(std::string::npos, svg.find("points=\"78.00,396.92 336.00,393.38 594.00,50.00\"")) << svg;
   size_t polylines = 0;
   for (size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1))
     ++polylines;
   EXPECT_EQ(2u, polylines);
+}
+
+// The palette's eight colours, then the same colours dashed, then dotted:
+// no two curves of a plot look alike.
+TEST(CurveSvgFile, CurvesBeyondThePaletteAreDashed) {
+  CurveTable table;
+  table.angles = {0, 90};
+  for (int i = 0; i < 17; ++i) {
+    table.iors.push_back(1.0f + 0.1f * static_cast<float>(i));
+    table.greys.push_back({0.1f, 1.0f});
+  }
+  std::vector<std::string> strokes;
+  const std::string svg = CurveSvg(table);
+  for (size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1))
+    strokes.push_back(svg.substr(at, svg.find(" points=", at) - at));
+  ASSERT_EQ(17u, strokes.size());
+  EXPECT_EQ("<polyline stroke=\"#1f78b5\"", strokes[0]);
+  EXPECT_EQ("<polyline stroke=\"#1f78b5\" stroke-dasharray=\"8.00 4.00\"", strokes[8]);
+  EXPECT_EQ("<polyline stroke=\"#1f78b5\" stroke-dasharray=\"2.00 3.00\"", strokes[16]);
+  for (size_t i = 0; i < strokes.size(); ++i)
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(strokes[i], strokes[j]) << i << " and " << j;
 }
 
 TEST(PreviewCommand, TheCentrePixelIsTheGreyAtNormalIncidence) {
@@ -184,6 +207,49 @@ TEST_F(PreviewRender, BackFacesShadeLikeFrontFaces) {
   EXPECT_LT(Pixel(back, 0, 50) + 20, Pixel(back, 80, 50));
 }
 
+// The pixels of a label: its light grey wherever the plain and the inverted
+// render agree (a sphere's own pixels never do at that grey).
+struct LabelPixels {
+  int count = 0, top = 1 << 30, left = 1 << 30, right = -1;
+};
+
+LabelPixels LabelPixelsIn(const GreyImage &plain, const GreyImage &inverted, int x0, int x1) {
+  LabelPixels found;
+  for (int y = 0; y < plain.height; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (Pixel(plain, x, y) == 235 && Pixel(inverted, x, y) == 235) {
+        ++found.count;
+        found.top = std::min(found.top, y);
+        found.left = std::min(found.left, x);
+        found.right = std::max(found.right, x);
+      }
+  return found;
+}
+
+TEST_F(PreviewRender, ARowLabelsEachSphereWithItsIndexUnderIt) {
+  PreviewOptions options;
+  options.iors = {1.5f, 2.42f};
+  options.width = 320;
+  options.height = 160;
+  options.samples = 1;
+  const GreyImage plain = RenderPreview(*module, options);
+  options.invert = true;
+  const GreyImage inverted = RenderPreview(*module, options);
+  const LabelPixels left = LabelPixelsIn(plain, inverted, 0, 160),
+                    right = LabelPixelsIn(plain, inverted, 160, 320);
+  ASSERT_GT(left.count, 0);
+  ASSERT_GT(right.count, 0);
+  EXPECT_GT(left.top, 120) << "under the spheres";
+  EXPECT_GT(right.top, 120) << "under the spheres";
+  EXPECT_LT(left.right - left.left, right.right - right.left) << "1.5 is narrower than 2.42";
+  // The camera inside a sphere has no row to label.
+  options.scene = PreviewScene::Inside;
+  options.iors = {1.5f};
+  const GreyImage inside = RenderPreview(*module, options);
+  options.invert = false;
+  EXPECT_EQ(0, LabelPixelsIn(RenderPreview(*module, options), inside, 0, 320).count);
+}
+
 TEST_F(PreviewRender, CurvesAreSampledThroughTheModule) {
   const CurveTable table = SampleCurves(*module, {1.0f, 1.6f});
   ASSERT_EQ(181u, table.angles.size());
@@ -256,6 +322,8 @@ TEST(RenderCommands, BadArgumentsGiveOneLineAndStatusTwo) {
       {"preview --format svg -o -", "preview writes PNG" + HelpHint("preview")},
       {"preview -o a.png --output b.png", "-o is given twice" + HelpHint("preview")},
       {"curve --csv=1", "--csv takes no value" + HelpHint("curve")},
+      {"curve -o x.svg --ior 1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1",
+       "a plot shows at most 24 curves, not 25; --csv takes any number" + HelpHint("curve")},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.arguments);

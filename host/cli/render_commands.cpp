@@ -11,6 +11,7 @@
 
 #include "cli/arguments.h"
 #include "render/curve.h"
+#include "render/curve_layout.h"
 #include "render/preview.h"
 #include "support/output_file.h"
 #include "support/quote.h"
@@ -108,6 +109,10 @@ CurveCommandLine ParseCurve(const CommandLine &args) {
   else
     throw UsageError("curve writes SVG, PNG or CSV, not " + Quote(name));
   if (csv && line.format != OutputFormat::Csv) throw UsageError("--csv writes CSV, not " + Quote(name));
+  // Past that many, two curves of a plot would look alike; a table takes any.
+  if (line.format != OutputFormat::Csv && line.iors.size() > curve_layout::kMostCurves)
+    throw UsageError("a plot shows at most " + std::to_string(curve_layout::kMostCurves) + " curves, not " +
+                     std::to_string(line.iors.size()) + "; --csv takes any number");
   return line;
 }
 

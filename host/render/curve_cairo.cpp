@@ -70,9 +70,11 @@ void DrawLabels(cairo_t *cr) {
 void DrawCurvesAndLegend(cairo_t *cr, const CurveTable &table) {
   cairo_set_font_size(cr, kLegendFont);
   cairo_set_line_width(cr, kCurveWidth);
-  for (size_t i = 0; i < table.iors.size(); ++i) {
-    const double *c = kColours[i % kColourCount];
-    cairo_set_source_rgb(cr, c[0], c[1], c[2]);
+  const size_t count = table.iors.size();
+  for (size_t i = 0; i < count; ++i) {
+    const CurveStyle style = StyleOf(i);
+    cairo_set_source_rgb(cr, style.rgb[0], style.rgb[1], style.rgb[2]);
+    cairo_set_dash(cr, style.dash, style.dash == nullptr ? 0 : 2, 0);
     for (size_t k = 0; k < table.angles.size(); ++k) {
       const double x = X(table.angles[k]), y = Y(table.greys[i][k]);
       if (k == 0)
@@ -81,9 +83,10 @@ void DrawCurvesAndLegend(cairo_t *cr, const CurveTable &table) {
         cairo_line_to(cr, x, y);
     }
     cairo_stroke(cr);
-    Stroke(cr, kLegendLineLeft, LegendY(i), kLegendLineRight, LegendY(i));
+    Stroke(cr, kLegendLineLeft, LegendY(i, count), kLegendLineRight, LegendY(i, count));
+    cairo_set_dash(cr, nullptr, 0, 0);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    Text(cr, kLegendTextLeft, LegendY(i), CurveLabel(table.iors[i]), 0.0, 0.5);
+    Text(cr, kLegendTextLeft, LegendY(i, count), CurveLabel(table.iors[i]), 0.0, 0.5);
   }
 }
 

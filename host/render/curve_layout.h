@@ -4,10 +4,12 @@
 #ifndef ORVANE_HOST_RENDER_CURVE_LAYOUT_H
 #define ORVANE_HOST_RENDER_CURVE_LAYOUT_H
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
 #include "support/format.h"
+#include "support/numbers.h"
 
 namespace orvane::curve_layout {
 
@@ -15,9 +17,14 @@ constexpr double kWidth = 760, kHeight = 480;
 // The frame of the plot, in points from the page's top left.
 constexpr double kLeft = 72, kRight = 600, kTop = 44, kBottom = 410;
 
+// The plotted range lies this far inside the frame, so that a curve along
+// an end of the range (n = 1 reflects nothing) is drawn beside the frame's
+// line, not under it.
+constexpr double kInset = 6;
+
 // Where an angle (degrees, 0 to 90) and a grey (0 to 1) fall on the page.
-inline double X(double angle) { return kLeft + (kRight - kLeft) * angle / 90.0; }
-inline double Y(double grey) { return kBottom - (kBottom - kTop) * grey; }
+inline double X(double angle) { return kLeft + kInset + (kRight - kLeft - 2 * kInset) * angle / 90.0; }
+inline double Y(double grey) { return kBottom - kInset - (kBottom - kTop - 2 * kInset) * grey; }
 
 // Grid lines and ticks: every 10 degrees, every tenth of the grey.
 constexpr int kAngleStep = 10;
@@ -37,20 +44,42 @@ constexpr double kGreyAxisCentre = 22;          // the rotated title's centre
 // The legend: one line per curve, the line's stroke then its label.
 constexpr double kLegendLineLeft = kRight + 20, kLegendLineRight = kRight + 50;
 constexpr double kLegendTextLeft = kRight + 58;
-inline double LegendY(size_t curve) { return kTop + 12 + 24.0 * static_cast<double>(curve); }
 
 constexpr double kGridGrey = 0.9; // the grid's grey; everything else black
 constexpr double kCurveWidth = 2, kLineWidth = 1;
 
-// The curves' colours, one per index, then again from the first.
+// The curves' colours, one per index, then again from the first with the
+// next dash pattern: solid, dashed, dotted (on and off lengths in points).
 constexpr double kColours[][3] = {{0.12, 0.47, 0.71}, {0.85, 0.37, 0.01}, {0.17, 0.63, 0.17},
                                   {0.84, 0.15, 0.16}, {0.58, 0.40, 0.74}, {0.55, 0.34, 0.29},
                                   {0.89, 0.47, 0.76}, {0.50, 0.50, 0.50}};
 constexpr size_t kColourCount = sizeof kColours / sizeof kColours[0];
+constexpr double kDashes[][2] = {{0, 0}, {8, 4}, {2, 3}};
+constexpr size_t kDashCount = sizeof kDashes / sizeof kDashes[0];
+// A plot holds at most one curve of each look.
+constexpr size_t kMostCurves = kColourCount * kDashCount;
+
+// How curve i of a plot is stroked.
+struct CurveStyle {
+  const double *rgb;
+  const double *dash; // on and off lengths, or null for a solid line
+};
+inline CurveStyle StyleOf(size_t curve) {
+  const size_t pattern = curve / kColourCount % kDashCount;
+  return CurveStyle{kColours[curve % kColourCount], pattern == 0 ? nullptr : kDashes[pattern]};
+}
+
+// The legend's line for curve i of count: 24 points apart, closer where
+// that many would run off the page.
+inline double LegendY(size_t curve, size_t count) {
+  const double spacing =
+      count == 0 ? 24.0 : std::min(24.0, (kHeight - kTop - 24) / static_cast<double>(count));
+  return kTop + 12 + spacing * static_cast<double>(curve);
+}
 
 // The label of a grey tick, and of a curve.
 inline std::string GreyTickLabel(int tenth) { return Formatted("%.1f", tenth / 10.0); }
-inline std::string CurveLabel(float ior) { return "n = " + Formatted("%.6g", static_cast<double>(ior)); }
+inline std::string CurveLabel(float ior) { return "n = " + FormatFloat(ior); }
 
 } // namespace orvane::curve_layout
 

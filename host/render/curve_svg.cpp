@@ -14,10 +14,18 @@ using namespace curve_layout;
 std::string At(double value) { return Formatted("%.2f", value); }
 
 // A colour of the layout as #rrggbb.
-std::string Hex(const double (&rgb)[3]) {
+std::string Hex(const double *rgb) {
   return Formatted("#%02x%02x%02x", static_cast<unsigned>(std::lround(rgb[0] * 255)),
                    static_cast<unsigned>(std::lround(rgb[1] * 255)),
                    static_cast<unsigned>(std::lround(rgb[2] * 255)));
+}
+
+// The stroke attributes of a curve's style: its colour and any dashes.
+std::string Stroke(const CurveStyle &style) {
+  std::string attributes = " stroke=\"" + Hex(style.rgb) + "\"";
+  if (style.dash != nullptr)
+    attributes += " stroke-dasharray=\"" + At(style.dash[0]) + " " + At(style.dash[1]) + "\"";
+  return attributes;
 }
 
 std::string Line(double x1, double y1, double x2, double y2) {
@@ -74,18 +82,21 @@ std::string Labels() {
 
 std::string CurvesAndLegend(const CurveTable &table) {
   std::string svg = "<g fill=\"none\" stroke-width=\"" + At(kCurveWidth) + "\">\n";
-  for (size_t i = 0; i < table.iors.size(); ++i) {
-    const std::string colour = Hex(kColours[i % kColourCount]);
-    svg += "<polyline stroke=\"" + colour + "\" points=\"";
+  const size_t count = table.iors.size();
+  for (size_t i = 0; i < count; ++i) {
+    const std::string stroke = Stroke(StyleOf(i));
+    svg += "<polyline" + stroke + " points=\"";
     for (size_t k = 0; k < table.angles.size(); ++k)
       svg += (k == 0 ? "" : " ") + At(X(table.angles[k])) + "," + At(Y(table.greys[i][k]));
     svg += "\"/>\n";
-    svg += "<line stroke=\"" + colour + "\" x1=\"" + At(kLegendLineLeft) + "\" y1=\"" + At(LegendY(i)) +
-           "\" x2=\"" + At(kLegendLineRight) + "\" y2=\"" + At(LegendY(i)) + "\"/>\n";
+    const std::string y = At(LegendY(i, count));
+    svg += "<line" + stroke + " x1=\"" + At(kLegendLineLeft) + "\" y1=\"" + y + "\" x2=\"" +
+           At(kLegendLineRight) + "\" y2=\"" + y + "\"/>\n";
   }
   svg += "</g>\n<g font-size=\"" + At(kLegendFont) + "\">\n";
-  for (size_t i = 0; i < table.iors.size(); ++i)
-    svg += Text(kLegendTextLeft, LegendY(i), "start", Align::Middle, kLegendFont, CurveLabel(table.iors[i]));
+  for (size_t i = 0; i < count; ++i)
+    svg += Text(kLegendTextLeft, LegendY(i, count), "start", Align::Middle, kLegendFont,
+                CurveLabel(table.iors[i]));
   return svg + "</g>\n";
 }
 

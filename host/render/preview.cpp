@@ -8,9 +8,11 @@
 #include <thread>
 
 #include "render/degrees.h"
+#include "render/label_font.h"
 #include "runtime/render_records.h"
 #include "runtime/shader_node.h"
 #include "shader/fresnel_shader.h"
+#include "support/numbers.h"
 #include "support/splitmix.h"
 #include "support/thread_group.h"
 #include "support/vec3.h"
@@ -21,6 +23,7 @@ namespace {
 
 constexpr int kTile = 32;
 constexpr double kBackground = 0.18; // linear mid-grey
+constexpr uint8_t kLabelGrey = 235;  // sRGB, light over the background
 
 struct Sphere {
   OrvLVector centre;
@@ -174,6 +177,47 @@ void RenderTiles(const Scene &scene, const PreviewOptions &options, GreyImage &i
   workers.Join();
 }
 
+// Where a sphere of a row lies in the image, in pixels: the row's spheres
+// all have their centres on the x axis, and the camera looks down z at it.
+struct SphereOutline {
+  double centre_x;
+  double bottom; // the lowest row its outline reaches
+  double radius;
+};
+
+SphereOutline OutlineOf(const Scene &scene, const Sphere &sphere, const GreyImage &image) {
+  // A screen tangent of 1 is this many pixels, across as up and down.
+  const double pixels = image.height / 2.0 / scene.tan_half_height;
+  const double depth = scene.eye.z - sphere.centre.z;
+  // The outline's radius: the tangent of the half-angle it subtends.
+  const double radius = sphere.radius / std::sqrt(depth * depth - sphere.radius * sphere.radius) * pixels;
+  return SphereOutline{image.width / 2.0 + (sphere.centre.x - scene.eye.x) / depth * pixels,
+                       image.height / 2.0 + radius, radius};
+}
+
+// Each sphere of a row labelled with its index, centred under it, in one
+// size for all: as large as the room below the spheres and between them
+// allows, up to a sixteenth of their radius; no labels where even the
+// smallest does not fit.
+void LabelSpheres(const Scene &scene, int32_t ior, GreyImage &image) {
+  std::vector<std::string> labels;
+  for (const Sphere &sphere : scene.spheres) labels.push_back(FormatFloat(sphere.node->GetReal(ior, 0.0f)));
+  const SphereOutline first = OutlineOf(scene, scene.spheres.front(), image);
+  double across = image.width;
+  if (scene.spheres.size() > 1) across = OutlineOf(scene, scene.spheres[1], image).centre_x - first.centre_x;
+  const double below = image.height - first.bottom;
+  int scale = static_cast<int>(std::min(first.radius / 16.0, below / (kGlyphHeight + 3)));
+  for (const std::string &label : labels)
+    while (scale > 0 && LabelWidth(label, scale) > across * 0.9) --scale;
+  if (scale < 1) return;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const SphereOutline outline = OutlineOf(scene, scene.spheres[i], image);
+    const int left = static_cast<int>(std::lround(outline.centre_x)) - LabelWidth(labels[i], scale) / 2;
+    const int top = static_cast<int>(std::ceil(outline.bottom)) + scale;
+    DrawLabel(image, left, top, scale, labels[i], kLabelGrey);
+  }
+}
+
 } // namespace
 
 namespace {
@@ -205,6 +249,7 @@ GreyImage RenderPreview(Module &module, const PreviewOptions &options) {
   image.height = options.height;
   image.pixels.assign(static_cast<size_t>(options.width) * static_cast<size_t>(options.height), 0);
   RenderTiles(scene, options, image);
+  if (options.scene == PreviewScene::Row) LabelSpheres(scene, FresnelIorOf(module.FirstShader()), image);
   for (const auto &node : nodes) node->FreeRender();
   return image;
 }
