@@ -9,6 +9,10 @@ namespace orvane::bench {
 // The shader's Output, compiled in.
 float InlinedOutput(const OrvChannelData &cd);
 
+// The arithmetic of Output's common path alone, on a normal and a direction
+// handed over directly: no records to follow, no call through the module.
+float ArithmeticAlone(const OrvLVector &normal, const OrvLVector &direction);
+
 // Other renderers' dielectric Fresnel from their published formulas, each
 // behind the same normalisation and face-forwarding as the shader, so that
 // the work compared is the same. eta is the index, eta_squared its square.

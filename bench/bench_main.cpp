@@ -11,10 +11,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
@@ -38,8 +40,8 @@ namespace {
 struct Loaded {
   std::unique_ptr<Module> module;
   std::shared_ptr<ShaderNode> node;
-  Loaded() {
-    module = Module::Load(ORVANE_BENCH_PLUGIN_DIR);
+  explicit Loaded(const char *folder = ORVANE_BENCH_PLUGIN_DIR) {
+    module = Module::Load(folder);
     module->StartOrThrow();
     const RegisteredShader &shader = module->FirstShader();
     node = module->NewNode(shader.id);
@@ -60,6 +62,36 @@ void BM_OutputThroughTheModule(benchmark::State &state) {
   for (auto _ : state) {
     OrvVector colour = node.Output(samples.Channel(i++));
     benchmark::DoNotOptimize(colour);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The same loop through a module whose shader only follows the records.
+void BM_RecordsOnly(benchmark::State &state) {
+  static const Loaded loaded(ORVANE_BENCH_RECORDS_ONLY_DIR);
+  const ShaderNode &node = *loaded.node;
+  const BenchSamples &samples = Samples();
+  size_t i = 0;
+  for (auto _ : state) {
+    OrvVector colour = node.Output(samples.Channel(i++));
+    benchmark::DoNotOptimize(colour);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The common path's arithmetic over plain arrays of the samples' normals and
+// directions.
+void BM_ArithmeticAlone(benchmark::State &state) {
+  static const auto vectors = [] {
+    std::vector<std::pair<OrvLVector, OrvLVector>> all;
+    for (size_t k = 0; k < kSamples; ++k)
+      all.push_back({Samples().Volume(k).bumpn, Samples().Volume(k).ray->v});
+    return all;
+  }();
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto &[normal, direction] = vectors[i++ % kSamples];
+    benchmark::DoNotOptimize(ArithmeticAlone(normal, direction));
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -180,6 +212,25 @@ void BM_LoadAndRegister(benchmark::State &state) {
   }
 }
 
+// The aggregate that gives a case's fastest repetition: on a shared machine
+// a repetition lands in a slow spell or not, and the fastest is the one that
+// did not.
+constexpr const char *kFastest = "fastest";
+double FastestOf(const std::vector<double> &times) {
+  return times.empty() ? 0.0 : *std::min_element(times.begin(), times.end());
+}
+
+// The processor's model name, as /proc/cpuinfo gives it, or "unknown".
+std::string ProcessorModel() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  for (std::string line; std::getline(cpuinfo, line);) {
+    if (line.rfind("model name", 0) != 0) continue;
+    const size_t colon = line.find(':');
+    if (colon != std::string::npos && colon + 2 <= line.size()) return line.substr(colon + 2);
+  }
+  return "unknown";
+}
+
 // Google Benchmark's own display reporter for --benchmark_format (console,
 // json or csv), with the ratios of the cases' times added: on standard output
 // after the console's table, on standard error after JSON or CSV, so that
@@ -203,7 +254,13 @@ public:
     inner_->SetErrorStream(&std::cerr);
   }
 
-  bool ReportContext(const Context &context) override { return inner_->ReportContext(context); }
+  bool ReportContext(const Context &context) override {
+    const bool ok = inner_->ReportContext(context);
+    // The processor's model: the figures mean little without it.
+    std::fprintf(console_ ? stdout : stderr, "Processor: %s\n", ProcessorModel().c_str());
+    std::fflush(console_ ? stdout : stderr);
+    return ok;
+  }
 
   void ReportRuns(const std::vector<Run> &runs) override {
     inner_->ReportRuns(runs);
@@ -211,8 +268,10 @@ public:
     // noise pulls means, not medians.
     for (const Run &run : runs) {
       if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == kFastest)
+        fastest_[name] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       if (run.run_type == Run::RT_Iteration && nanoseconds_.count(name) && run.repetitions > 1) continue;
       nanoseconds_[name] = run.GetAdjustedRealTime();
       const auto items = run.counters.find("items_per_second");
@@ -224,15 +283,23 @@ public:
     inner_->Finalize();
     std::cout.flush();
     std::FILE *out = console_ ? stdout : stderr;
-    const double output = Find("Output/module");
-    std::fprintf(out, "\nRatios (time per sample; lower is cheaper)\n");
-    Ratio(out, "Output / plain peer", output, Find("Peer/plain"));
-    Ratio(out, "Output / Cook-Torrance peer", output, Find("Peer/CookTorrance"));
-    Ratio(out, "Output / Snell peer", output, Find("Peer/Snell"));
-    Ratio(out, "Output / Schlick peer", output, Find("Peer/Schlick"));
-    Ratio(out, "Output / throughput floor", output, Find("Floor/sqrt_and_div"));
-    Ratio(out, "Output / latency floor", output, Find("Floor/latency_chain"));
-    Ratio(out, "Output / inlined", output, Find("Output/inlined"));
+    std::fprintf(out, "\nRatios (time per sample; lower is cheaper)%s\n",
+                 fastest_.empty() ? "" : ": of medians, and of the fastest repetitions");
+    const struct {
+      const char *what;
+      const char *against;
+    } ratios[] = {
+        {"Output / plain peer", "Peer/plain"},
+        {"Output / Cook-Torrance peer", "Peer/CookTorrance"},
+        {"Output / Snell peer", "Peer/Snell"},
+        {"Output / Schlick peer", "Peer/Schlick"},
+        {"Output / throughput floor", "Floor/sqrt_and_div"},
+        {"Output / latency floor", "Floor/latency_chain"},
+        {"Output / inlined", "Output/inlined"},
+        {"Output / the call and the records alone", "Call/records_only"},
+        {"Output / the arithmetic alone", "Arithmetic/alone"},
+    };
+    for (const auto &ratio : ratios) Ratio(out, ratio.what, "Output/module", ratio.against);
     std::map<int, double> scaling; // samples per second by threads
     for (const auto &[name, per_second] : throughput_) {
       const size_t at = name.find("/threads:");
@@ -247,18 +314,25 @@ public:
   }
 
 private:
-  double Find(const std::string &prefix) const {
-    for (const auto &[name, ns] : nanoseconds_)
+  static double Find(const std::map<std::string, double> &times, const std::string &prefix) {
+    for (const auto &[name, ns] : times)
       if (name.rfind(prefix, 0) == 0) return ns;
     return 0.0;
   }
-  static void Ratio(std::FILE *out, const char *what, double a, double b) {
-    if (a > 0.0 && b > 0.0) std::fprintf(out, "  %-30s %6.2f\n", what, a / b);
+  // a / b of medians, and of the fastest repetitions where there were any.
+  void Ratio(std::FILE *out, const char *what, const char *a, const char *b) const {
+    const double median_a = Find(nanoseconds_, a), median_b = Find(nanoseconds_, b);
+    if (!(median_a > 0.0 && median_b > 0.0)) return;
+    std::fprintf(out, "  %-30s %6.2f", what, median_a / median_b);
+    const double fastest_a = Find(fastest_, a), fastest_b = Find(fastest_, b);
+    if (fastest_a > 0.0 && fastest_b > 0.0) std::fprintf(out, "   fastest %6.2f", fastest_a / fastest_b);
+    std::fprintf(out, "\n");
   }
 
   std::unique_ptr<benchmark::BenchmarkReporter> inner_;
   bool console_;
-  std::map<std::string, double> nanoseconds_;
+  std::map<std::string, double> nanoseconds_; // medians, or the one run
+  std::map<std::string, double> fastest_;     // the fastest repetition, with repetitions
   std::map<std::string, double> throughput_;
 };
 
@@ -283,14 +357,25 @@ __attribute__((noinline)) float RunOutputLoop(const ShaderNode &node, const Benc
 } // namespace
 
 void Register() {
-  benchmark::RegisterBenchmark("Output/module", BM_OutputThroughTheModule);
-  benchmark::RegisterBenchmark("Output/inlined", BM_OutputInlined);
-  benchmark::RegisterBenchmark("Peer/plain", BM_PeerPlain);
-  benchmark::RegisterBenchmark("Peer/CookTorrance", BM_PeerCookTorrance);
-  benchmark::RegisterBenchmark("Peer/Snell", BM_PeerSnell);
-  benchmark::RegisterBenchmark("Peer/Schlick", BM_PeerSchlick);
-  benchmark::RegisterBenchmark("Floor/sqrt_and_div", BM_FloorOfTheArithmetic);
-  benchmark::RegisterBenchmark("Floor/latency_chain", BM_LatencyFloor);
+  // The cases of one sample, each with its fastest repetition beside the
+  // mean, median and deviation.
+  const struct {
+    const char *name;
+    void (*run)(benchmark::State &);
+  } one_sample[] = {
+      {"Output/module", BM_OutputThroughTheModule},
+      {"Output/inlined", BM_OutputInlined},
+      {"Call/records_only", BM_RecordsOnly},
+      {"Arithmetic/alone", BM_ArithmeticAlone},
+      {"Peer/plain", BM_PeerPlain},
+      {"Peer/CookTorrance", BM_PeerCookTorrance},
+      {"Peer/Snell", BM_PeerSnell},
+      {"Peer/Schlick", BM_PeerSchlick},
+      {"Floor/sqrt_and_div", BM_FloorOfTheArithmetic},
+      {"Floor/latency_chain", BM_LatencyFloor},
+  };
+  for (const auto &c : one_sample)
+    benchmark::RegisterBenchmark(c.name, c.run)->ComputeStatistics(kFastest, FastestOf);
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   auto *shared = benchmark::RegisterBenchmark("Output/shared_node", BM_OutputThroughTheModule);
   for (int threads = 1; threads < cores; threads *= 2) shared->Threads(threads);

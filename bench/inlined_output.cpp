@@ -2,8 +2,10 @@
 // built with the module's arithmetic flags, called directly: what a sample
 // costs without the trip through c4d_main's entry points.
 #include "bench_cases.h"
+#include "bench_samples.h"
 #include "c4d_api.h"
 #include "orvane.h"
+#include "sample_reflectance.h"
 
 namespace orvane::bench {
 
@@ -19,6 +21,14 @@ FresnelData &Shader() {
 
 float InlinedOutput(const OrvChannelData &cd) {
   return Shader().FresnelData::Output(nullptr, const_cast<ChannelData *>(ApiRecord(&cd))).x;
+}
+
+float ArithmeticAlone(const OrvLVector &normal, const OrvLVector &direction) {
+  const LVector n{normal.x, normal.y, normal.z}, v{direction.x, direction.y, direction.z};
+  const LReal nn = Dot(n, n), dd = Dot(v, v);
+  const LReal ior_squared = static_cast<LReal>(kIor * kIor);
+  return static_cast<float>(
+      IsCommonSample(nn, dd, ior_squared) ? SampleReflectanceFast(n, nn, v, dd, ior_squared) : 0.0);
 }
 
 } // namespace orvane::bench
