@@ -5,8 +5,8 @@
 
 #include "Xfresnel.h"
 #include "c4d_symbols.h"
-#include "sample_reflectance.h"
-#include "uncommon_reflectance.h"
+#include "instruction_set.h"
+#include "sample_grey.h"
 
 Bool FresnelData::Init(GeListNode *node) {
   BaseContainer *data = node->GetDataInstance();
@@ -29,32 +29,33 @@ LONG FresnelData::InitRender(PluginShader *sh, InitRenderStruct *) {
 
 void FresnelData::FreeRender(PluginShader *) {}
 
-// x clamped into [0, 1], as the max and min instructions take it: a grey is
-// never NaN or -0 here, where the two forms would differ.
-static LReal ClampUnit(LReal x) {
-  const LReal at_least_zero = x > 0.0 ? x : 0.0;
-  return at_least_zero < 1.0 ? at_least_zero : 1.0;
+// Whether Output runs its VEX copy: chosen when the shader is registered,
+// before any node exists, and read by every Output after.
+static bool output_in_vex = false;
+
+void ChooseOutputEncoding(bool vex) { output_in_vex = vex && RunsVex(); }
+
+bool OutputRunsVex() { return output_in_vex; }
+
+#if ORVANE_HAS_VEX
+// The same steps encoded in VEX: about a sixth fewer instructions a sample,
+// so that more of the next sample's work overlaps this one's chain of roots
+// and divisions.
+static ORVANE_VEX_ENCODED ORVANE_NOINLINE Vector SampleGreyVex(const ChannelData *cd, LReal ior_squared,
+                                                               Bool invert) {
+  return SampleGrey(cd, ior_squared, invert);
 }
+#endif
 
 Vector FresnelData::Output(PluginShader *, ChannelData *cd) {
-  const VolumeData *vd = cd->vd;
-  // No surface, or nothing to compute a grey from: black.
-  if (vd == nullptr || vd->ray == nullptr) return Grey(0.0f);
-  const LVector &normal = vd->bumpn, &direction = vd->ray->v;
-  const LReal nn = Dot(normal, normal), dd = Dot(direction, direction);
-  LReal reflectance;
-  if (IsCommonSample(nn, dd, ior_squared)) {
-    reflectance = SampleReflectanceFast(normal, nn, direction, dd, ior_squared);
-  } else {
-    if (!HasReflectance(normal, direction, ior_squared)) return Grey(0.0f);
-    reflectance = UncommonReflectance(normal, direction, ior_squared);
-  }
-  const LReal grey = invert ? 1.0 - reflectance : reflectance;
-  // Rounding near grazing incidence can leave the grey a hair outside [0, 1].
-  return Grey(static_cast<Real>(ClampUnit(grey)));
+#if ORVANE_HAS_VEX
+  if (ORVANE_LIKELY(output_in_vex)) return SampleGreyVex(cd, ior_squared, invert);
+#endif
+  return SampleGrey(cd, ior_squared, invert);
 }
 
 LONG RegisterFresnel() {
+  ChooseOutputEncoding(true);
   const String name = GeLoadString(IDS_FRESNEL);
   // A module whose string table gives no name registers nothing, and that is
   // no failure of the start: the host would refuse a shader without a name,

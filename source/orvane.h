@@ -28,7 +28,14 @@ private:
 };
 
 // Registers the shader with its display name and description; nonzero on
-// success, and 1 when there is no display name to register it under.
+// success, and 1 when there is no display name to register it under. It
+// first lets Output run in VEX where the processor and the system do.
 LONG RegisterFresnel();
+
+// Whether Output runs its SSE2 or its VEX copy (the same bits either way):
+// VEX when asked and the processor and the system run it. Not while any
+// Output runs. The tests hold the two copies to the same bits with it.
+void ChooseOutputEncoding(bool vex);
+bool OutputRunsVex();
 
 #endif

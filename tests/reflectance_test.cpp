@@ -10,6 +10,8 @@
 #include "api_vector.h"
 #include "c4d_api.h"
 #include "fresnel.h"
+#include "runtime/render_records.h"
+#include "sample_grey.h"
 #include "sample_reflectance.h"
 #include "samples/sample_generator.h"
 #include "support/splitmix.h"
@@ -109,6 +111,41 @@ TEST(Fresnel, OutputsRearrangedStepsGiveTheBitsOfTheStepsInOrder) {
     ++compared;
   }
   EXPECT_GT(compared, 150000u);
+}
+
+// A sample's grey as Output computes it, in SSE2 and in VEX: the same source
+// compiled in each, as the module compiles its two copies.
+Vector GreyInSse2(const ChannelData *cd, double ior_squared, Bool invert) {
+  return SampleGrey(cd, ior_squared, invert);
+}
+#if ORVANE_HAS_VEX
+ORVANE_VEX_ENCODED Vector GreyInVex(const ChannelData *cd, double ior_squared, Bool invert) {
+  return SampleGrey(cd, ior_squared, invert);
+}
+#endif
+
+TEST(Output, TheVexCopyGivesTheBitsOfTheSse2Copy) {
+#if !ORVANE_HAS_VEX
+  GTEST_SKIP() << "this build has no VEX copy of Output";
+#else
+  if (!RunsVex()) GTEST_SKIP() << "this processor or its system does not run AVX";
+  std::vector<SampleLine> samples = EdgeCaseSamples();
+  const std::vector<SampleLine> random = RandomSamples(7, 200000);
+  samples.insert(samples.end(), random.begin(), random.end());
+  for (const SampleLine &sample : samples) {
+    const SampleRecords records =
+        sample.has_volume ? SampleRecords(sample.normal, sample.direction) : SampleRecords();
+    const ChannelData *cd = ApiRecord(&records.channel);
+    const float square = sample.ior * sample.ior;
+    for (const Bool invert : {FALSE, TRUE}) {
+      const Vector sse2 = GreyInSse2(cd, static_cast<double>(square), invert);
+      const Vector vex = GreyInVex(cd, static_cast<double>(square), invert);
+      ASSERT_TRUE(Bits(sse2.x) == Bits(vex.x) && Bits(sse2.y) == Bits(vex.y) && Bits(sse2.z) == Bits(vex.z))
+          << SampleLineText(sample) << (invert ? " inverted" : "") << ": SSE2 gives " << sse2.x << ", VEX "
+          << vex.x;
+    }
+  }
+#endif
 }
 
 TEST(Fresnel, TheShortFormGivesTheBitsOfTheSteps) {

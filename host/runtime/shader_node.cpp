@@ -25,12 +25,6 @@ int32_t ShaderNode::InitRender(const void *irs) { return shader_.record.init_ren
 
 void ShaderNode::FreeRender() { shader_.record.free_render(object_, &node_); }
 
-OrvVector ShaderNode::Output(const OrvChannelData &cd) const {
-  OrvVector colour{};
-  shader_.record.output(object_, &node_, &cd, &colour);
-  return colour;
-}
-
 OrvContainer &ShaderNode::Container() const {
   if (node_.container == nullptr) throw HostError("the node has no container");
   return *node_.container;

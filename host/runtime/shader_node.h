@@ -28,8 +28,14 @@ public:
   int32_t Init();
   int32_t InitRender(const void *irs = nullptr);
   void FreeRender();
-  // One sample; may run on any number of threads at once.
-  OrvVector Output(const OrvChannelData &cd) const;
+  // One sample; may run on any number of threads at once. Inline, as a
+  // renderer's own call site is: the host adds no call of its own to the
+  // module's.
+  OrvVector Output(const OrvChannelData &cd) const {
+    OrvVector colour{};
+    shader_.record.output(object_, &node_, &cd, &colour);
+    return colour;
+  }
 
   // The node's container, as the host's attribute interface edits it.
   void SetReal(int32_t id, float value);
