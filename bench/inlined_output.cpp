@@ -11,9 +11,13 @@ namespace orvane::bench {
 
 namespace {
 
-// A node object with the snapshot of a new node: index 1.6, invert off.
+// A node object with the snapshot of a new node: index 1.6, invert off, and
+// Output in the encoding the module chooses on this machine.
 FresnelData &Shader() {
-  static FresnelData data;
+  static FresnelData data = [] {
+    ChooseOutputEncoding(true);
+    return FresnelData();
+  }();
   return data;
 }
 

@@ -35,12 +35,10 @@ static bool output_in_vex = false;
 
 void ChooseOutputEncoding(bool vex) { output_in_vex = vex && RunsVex(); }
 
-bool OutputRunsVex() { return output_in_vex; }
-
 #if ORVANE_HAS_VEX
-// The same steps encoded in VEX: about a sixth fewer instructions a sample,
-// so that more of the next sample's work overlaps this one's chain of roots
-// and divisions.
+// The same steps encoded in VEX, without the copies SSE2 needs to keep an
+// operand: fewer instructions a sample, so that more of the next sample's
+// work fits beside this one's chain of roots and divisions.
 static ORVANE_VEX_ENCODED ORVANE_NOINLINE Vector SampleGreyVex(const ChannelData *cd, LReal ior_squared,
                                                                Bool invert) {
   return SampleGrey(cd, ior_squared, invert);

@@ -33,9 +33,8 @@ private:
 LONG RegisterFresnel();
 
 // Whether Output runs its SSE2 or its VEX copy (the same bits either way):
-// VEX when asked and the processor and the system run it. Not while any
-// Output runs. The tests hold the two copies to the same bits with it.
+// VEX when asked and the processor and the system run it. Never while an
+// Output runs.
 void ChooseOutputEncoding(bool vex);
-bool OutputRunsVex();
 
 #endif

@@ -12,8 +12,9 @@
 #include "uncommon_reflectance.h"
 
 // x clamped into [0, 1], as the max and min instructions take it: a grey is
-// never NaN or -0 here, where the two forms would differ. Branches, not the
-// instructions: predicted, they add nothing to the chain of the sample.
+// never NaN or -0 here, where the two forms would differ. Written as the
+// comparisons, which the compiler may take as branches: a predicted branch
+// adds nothing to the sample's chain of dependent steps, the instructions do.
 static inline LReal ClampUnit(LReal x) {
   const LReal at_least_zero = x > 0.0 ? x : 0.0;
   return at_least_zero < 1.0 ? at_least_zero : 1.0;
@@ -22,7 +23,7 @@ static inline LReal ClampUnit(LReal x) {
 // The grey of a reflectance: one minus it when inverted, clamped, since
 // rounding near grazing incidence can leave it a hair outside [0, 1].
 static ORVANE_ALWAYS_INLINE Vector GreyOf(LReal reflectance, Bool invert) {
-  const LReal grey = ORVANE_UNLIKELY(invert) ? 1.0 - reflectance : reflectance;
+  const LReal grey = invert ? 1.0 - reflectance : reflectance;
   return Grey(static_cast<Real>(ClampUnit(grey)));
 }
 
@@ -42,7 +43,7 @@ static ORVANE_ALWAYS_INLINE Vector SampleGrey(const ChannelData *cd, LReal ior_s
   if (vd == nullptr || vd->ray == nullptr) return Grey(0.0f);
   const LVector &normal = vd->bumpn, &direction = vd->ray->v;
   const LReal nn = Dot(normal, normal), dd = Dot(direction, direction);
-  if (ORVANE_LIKELY(IsCommonSample(nn, dd, ior_squared)))
+  if (IsCommonSample(nn, dd, ior_squared))
     return GreyOf(SampleReflectanceFast(normal, nn, direction, dd, ior_squared), invert);
   return UncommonGrey(normal, direction, ior_squared, invert);
 }

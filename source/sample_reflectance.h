@@ -16,12 +16,10 @@
 #if defined(__GNUC__) || defined(__clang__)
 #define ORVANE_COPY_BYTES __builtin_memcpy
 #define ORVANE_LIKELY(condition) __builtin_expect((condition), 1)
-#define ORVANE_UNLIKELY(condition) __builtin_expect((condition), 0)
 #else
 #include <string.h>
 #define ORVANE_COPY_BYTES memcpy
 #define ORVANE_LIKELY(condition) (condition)
-#define ORVANE_UNLIKELY(condition) (condition)
 #endif
 
 static inline uint64_t BitsOf(LReal x) {
@@ -132,25 +130,10 @@ static ORVANE_ALWAYS_INLINE LReal FresnelAtCosineFast(LReal c, LReal ior_squared
 // s·x for s = Sign(facing), -1, 0 or +1, without a multiplication: x with
 // its sign flipped when facing is negative, and +0 when facing is zero. Both
 // give s·x exactly, but for the sign of a zero result.
-#if defined(__GNUC__) || defined(__clang__)
-// In the vector registers the doubles are in: the sign bit moved with the
-// bitwise instructions, without the trip to the integer registers and back
-// that BitsOf and FromBits take on the chain of the cosine.
-typedef LReal DoublePair __attribute__((vector_size(16)));
-typedef long long BitsPair __attribute__((vector_size(16)));
-static inline LReal TimesSignOf(LReal x, LReal facing) {
-  const BitsPair sign_bit = {static_cast<long long>(0x8000000000000000ull), 0};
-  const BitsPair sign = reinterpret_cast<BitsPair>(DoublePair{facing, 0.0}) & sign_bit;
-  const LReal flipped =
-      reinterpret_cast<DoublePair>(reinterpret_cast<BitsPair>(DoublePair{x, 0.0}) ^ sign)[0];
-  return ORVANE_LIKELY(facing != 0.0) ? flipped : 0.0;
-}
-#else
 static inline LReal TimesSignOf(LReal x, LReal facing) {
   const LReal flipped = FromBits(BitsOf(x) ^ (BitsOf(facing) & 0x8000000000000000ull));
   return facing != 0.0 ? flipped : 0.0;
 }
-#endif
 
 // SampleReflectance for a normal n and a direction v whose squared lengths
 // nn and dd lie in the range of normal numbers, and a finite index: neither
