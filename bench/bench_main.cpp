@@ -323,7 +323,7 @@ private:
   void Ratio(std::FILE *out, const char *what, const char *a, const char *b) const {
     const double median_a = Find(nanoseconds_, a), median_b = Find(nanoseconds_, b);
     if (!(median_a > 0.0 && median_b > 0.0)) return;
-    std::fprintf(out, "  %-30s %6.2f", what, median_a / median_b);
+    std::fprintf(out, "  %-40s %6.2f", what, median_a / median_b);
     const double fastest_a = Find(fastest_, a), fastest_b = Find(fastest_, b);
     if (fastest_a > 0.0 && fastest_b > 0.0) std::fprintf(out, "   fastest %6.2f", fastest_a / fastest_b);
     std::fprintf(out, "\n");
