@@ -33,7 +33,12 @@ void FresnelData::FreeRender(PluginShader *) {}
 // before any node exists, and read by every Output after.
 static bool output_in_vex = false;
 
-void ChooseOutputEncoding(bool vex) { output_in_vex = vex && RunsVex(); }
+// Written only when it changes: a second start of the same module, whose
+// nodes may be rendering, finds the choice made and leaves it alone.
+void ChooseOutputEncoding(bool vex) {
+  const bool chosen = vex && RunsVex();
+  if (output_in_vex != chosen) output_in_vex = chosen;
+}
 
 #if ORVANE_HAS_VEX
 // The same steps encoded in VEX, without the copies SSE2 needs to keep an
