@@ -55,8 +55,9 @@ Loaded &Shared() {
   return loaded;
 }
 
-void BM_OutputThroughTheModule(benchmark::State &state) {
-  const ShaderNode &node = *Shared().node;
+// One sample a step through a loaded module's node, as the host calls it;
+// each thread starts at a sample of its own.
+void RunThroughNode(benchmark::State &state, const ShaderNode &node) {
   const BenchSamples &samples = Samples();
   size_t i = static_cast<size_t>(state.thread_index()) * 997;
   for (auto _ : state) {
@@ -66,17 +67,12 @@ void BM_OutputThroughTheModule(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+void BM_OutputThroughTheModule(benchmark::State &state) { RunThroughNode(state, *Shared().node); }
+
 // The same loop through a module whose shader only follows the records.
 void BM_RecordsOnly(benchmark::State &state) {
   static const Loaded loaded(ORVANE_BENCH_RECORDS_ONLY_DIR);
-  const ShaderNode &node = *loaded.node;
-  const BenchSamples &samples = Samples();
-  size_t i = 0;
-  for (auto _ : state) {
-    OrvVector colour = node.Output(samples.Channel(i++));
-    benchmark::DoNotOptimize(colour);
-  }
-  state.SetItemsProcessed(state.iterations());
+  RunThroughNode(state, *loaded.node);
 }
 
 // The common path's arithmetic over plain arrays of the samples' normals and

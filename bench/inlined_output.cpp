@@ -15,7 +15,7 @@ namespace {
 // Output in the encoding the module chooses on this machine.
 FresnelData &Shader() {
   static FresnelData data = [] {
-    ChooseOutputEncoding(true);
+    ChooseOutputEncoding();
     return FresnelData();
   }();
   return data;

@@ -35,8 +35,8 @@ static bool output_in_vex = false;
 
 // Written only when it changes: a second start of the same module, whose
 // nodes may be rendering, finds the choice made and leaves it alone.
-void ChooseOutputEncoding(bool vex) {
-  const bool chosen = vex && RunsVex();
+void ChooseOutputEncoding() {
+  const bool chosen = RunsVex();
   if (output_in_vex != chosen) output_in_vex = chosen;
 }
 
@@ -58,7 +58,7 @@ Vector FresnelData::Output(PluginShader *, ChannelData *cd) {
 }
 
 LONG RegisterFresnel() {
-  ChooseOutputEncoding(true);
+  ChooseOutputEncoding();
   const String name = GeLoadString(IDS_FRESNEL);
   // A module whose string table gives no name registers nothing, and that is
   // no failure of the start: the host would refuse a shader without a name,

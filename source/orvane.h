@@ -32,9 +32,8 @@ private:
 // first lets Output run in VEX where the processor and the system do.
 LONG RegisterFresnel();
 
-// Whether Output runs its SSE2 or its VEX copy (the same bits either way):
-// VEX when asked and the processor and the system run it. Never while an
-// Output runs.
-void ChooseOutputEncoding(bool vex);
+// Lets Output run its VEX copy where the processor and the system run it,
+// else its SSE2 copy (the same bits either way). Never while an Output runs.
+void ChooseOutputEncoding();
 
 #endif

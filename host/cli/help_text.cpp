@@ -50,7 +50,7 @@ std::string Wrapped(const std::string &text, size_t indent, size_t first) {
 
 } // namespace
 
-std::string HelpParagraph(const std::string &text, size_t indent) { return Wrapped(text, indent, 0); }
+std::string HelpParagraph(const std::string &text) { return Wrapped(text, 0, 0); }
 
 std::string HelpHanging(const std::string &lead, const std::string &text) {
   return lead + " " + Wrapped(text, lead.size() + 1, lead.size() + 1);

@@ -19,7 +19,7 @@ struct HelpEntry {
 
 // The text broken at spaces into lines of at most kHelpWidth columns, each
 // starting with indent spaces; a word longer than a line stands alone.
-std::string HelpParagraph(const std::string &text, size_t indent = 0);
+std::string HelpParagraph(const std::string &text);
 
 // lead, then text wrapped in lines that start below its first word
 // ("Usage: orvane-host sample" and what the command takes).

@@ -69,11 +69,10 @@ inline CurveStyle StyleOf(size_t curve) {
   return CurveStyle{kColours[curve % kColourCount], pattern == 0 ? nullptr : kDashes[pattern]};
 }
 
-// The legend's line for curve i of count: 24 points apart, closer where
-// that many would run off the page.
+// The legend's line for curve i of count (at least 1): 24 points apart,
+// closer where that many would run off the page.
 inline double LegendY(size_t curve, size_t count) {
-  const double spacing =
-      count == 0 ? 24.0 : std::min(24.0, (kHeight - kTop - 24) / static_cast<double>(count));
+  const double spacing = std::min(24.0, (kHeight - kTop - 24) / static_cast<double>(count));
   return kTop + 12 + spacing * static_cast<double>(curve);
 }
 

@@ -218,10 +218,7 @@ void LabelSpheres(const Scene &scene, int32_t ior, GreyImage &image) {
   }
 }
 
-} // namespace
-
-namespace {
-
+// The scene names a user may give, and the scene each names.
 const struct {
   const char *name;
   PreviewScene scene;
