@@ -24,12 +24,10 @@
 
 #include "bench_cases.h"
 #include "bench_samples.h"
+#include "render/preview.h"
 #include "runtime/module.h"
 #include "runtime/shader_node.h"
 #include "shader/fresnel_shader.h"
-#ifdef ORVANE_WITH_RENDER
-#include "render/preview.h"
-#endif
 
 namespace orvane::bench {
 
@@ -172,7 +170,6 @@ void BM_FloorOfTheArithmetic(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-#ifdef ORVANE_WITH_RENDER
 void BM_PreviewRender(benchmark::State &state) {
   PreviewOptions options;
   options.width = 256;
@@ -181,7 +178,6 @@ void BM_PreviewRender(benchmark::State &state) {
   for (auto _ : state) benchmark::DoNotOptimize(RenderPreview(*Shared().module, options));
   state.SetItemsProcessed(state.iterations() * options.width * options.height * options.samples);
 }
-#endif
 
 // A copy of the plug-in folder: the shared module stays loaded beside it, and
 // a module file is driven by one host at a time.
@@ -376,11 +372,9 @@ void Register() {
   auto *shared = benchmark::RegisterBenchmark("Output/shared_node", BM_OutputThroughTheModule);
   for (int threads = 1; threads < cores; threads *= 2) shared->Threads(threads);
   shared->Threads(cores)->UseRealTime();
-#ifdef ORVANE_WITH_RENDER
   benchmark::RegisterBenchmark("Preview/render_256x160x4", BM_PreviewRender)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
-#endif
   benchmark::RegisterBenchmark("Module/load_and_register", BM_LoadAndRegister)->Unit(benchmark::kMicrosecond);
 }
 

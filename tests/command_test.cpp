@@ -126,10 +126,7 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
   garbage.Write("c4d_symbols.h", std::string("\x7f"
                                              "ELF\x02\x01\x01\0\0\0",
                                              10));
-  const struct {
-    std::string arguments;
-    std::string error;
-  } cases[] = {
+  ExpectUsageErrors({
       {"", "orvane-host: no command given" + HelpHint("")},
       {"render", "orvane-host: unknown command 'render'" + HelpHint("")},
       {"info --verbose", "orvane-host: unknown option '--verbose'" + HelpHint("info")},
@@ -172,11 +169,7 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
       {"--plugin x info", "orvane-host: options go after the command: orvane-host COMMAND --plugin ... (try "
                           "orvane-host --help)"},
       {"help info samples", "orvane-host: help takes one command at most" + HelpHint("")},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.arguments);
-    ExpectUsageError(RunCommand(Host(c.arguments)), c.error);
-  }
+  });
 }
 
 TEST(Command, EveryCommandHasHelpAndTheHostItsVersion) {

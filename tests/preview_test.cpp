@@ -300,35 +300,33 @@ TEST(CurveCommand, WritesPngAndSvg) {
 }
 
 TEST(RenderCommands, BadArgumentsGiveOneLineAndStatusTwo) {
-  const struct {
-    std::string arguments;
-    std::string error;
-  } cases[] = {
-      {"preview --scene outside -o x.png", "unknown scene 'outside' (row or inside)" + HelpHint("preview")},
-      {"preview --size 0x100 -o x.png", "--size width 0 is not between 1 and 16384" + HelpHint("preview")},
-      {"preview --size 100 -o x.png", "--size expects WxH, found '100'" + HelpHint("preview")},
-      {"preview --samples 0 -o x.png", "--samples 0 is not between 1 and 4096" + HelpHint("preview")},
-      {"preview --ior 1.5,glass -o x.png", "--ior 'glass' is not a number" + HelpHint("preview")},
-      {"preview", "preview needs -o FILE.png" + HelpHint("preview")},
-      {"preview -o /nonexistent/dir/x.png", "cannot write /nonexistent/dir/x.png: No such file or directory"},
-      {"preview --scene inside --ior 1.5,2 -o x.png",
-       "--scene inside shows one sphere; give --ior one index, not 2" + HelpHint("preview")},
-      {"curve", "curve needs -o FILE.svg, FILE.png or FILE.csv, or --csv" + HelpHint("curve")},
-      {"curve --csv -o x.svg", "--csv writes CSV, not 'svg'" + HelpHint("curve")},
-      {"curve -o x.pdf", "curve writes SVG, PNG or CSV, not 'pdf'" + HelpHint("curve")},
-      {"curve -o -", "cannot tell the format of '-' from its name; give --format" + HelpHint("curve")},
-      {"curve --format gif -o x", "curve writes SVG, PNG or CSV, not 'gif'" + HelpHint("curve")},
-      {"preview -o x.jpg", "preview writes PNG" + HelpHint("preview")},
-      {"preview --format svg -o -", "preview writes PNG" + HelpHint("preview")},
-      {"preview -o a.png --output b.png", "-o is given twice" + HelpHint("preview")},
-      {"curve --csv=1", "--csv takes no value" + HelpHint("curve")},
-      {"curve -o x.svg --ior 1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1",
-       "a plot shows at most 24 curves, not 25; --csv takes any number" + HelpHint("curve")},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.arguments);
-    ExpectUsageError(RunCommand(Host(c.arguments)), "orvane-host: " + c.error);
-  }
+  ExpectUsageErrors(
+      {
+          {"preview --scene outside -o x.png",
+           "unknown scene 'outside' (row or inside)" + HelpHint("preview")},
+          {"preview --size 0x100 -o x.png",
+           "--size width 0 is not between 1 and 16384" + HelpHint("preview")},
+          {"preview --size 100 -o x.png", "--size expects WxH, found '100'" + HelpHint("preview")},
+          {"preview --samples 0 -o x.png", "--samples 0 is not between 1 and 4096" + HelpHint("preview")},
+          {"preview --ior 1.5,glass -o x.png", "--ior 'glass' is not a number" + HelpHint("preview")},
+          {"preview", "preview needs -o FILE.png" + HelpHint("preview")},
+          {"preview -o /nonexistent/dir/x.png",
+           "cannot write /nonexistent/dir/x.png: No such file or directory"},
+          {"preview --scene inside --ior 1.5,2 -o x.png",
+           "--scene inside shows one sphere; give --ior one index, not 2" + HelpHint("preview")},
+          {"curve", "curve needs -o FILE.svg, FILE.png or FILE.csv, or --csv" + HelpHint("curve")},
+          {"curve --csv -o x.svg", "--csv writes CSV, not 'svg'" + HelpHint("curve")},
+          {"curve -o x.pdf", "curve writes SVG, PNG or CSV, not 'pdf'" + HelpHint("curve")},
+          {"curve -o -", "cannot tell the format of '-' from its name; give --format" + HelpHint("curve")},
+          {"curve --format gif -o x", "curve writes SVG, PNG or CSV, not 'gif'" + HelpHint("curve")},
+          {"preview -o x.jpg", "preview writes PNG" + HelpHint("preview")},
+          {"preview --format svg -o -", "preview writes PNG" + HelpHint("preview")},
+          {"preview -o a.png --output b.png", "-o is given twice" + HelpHint("preview")},
+          {"curve --csv=1", "--csv takes no value" + HelpHint("curve")},
+          {"curve -o x.svg --ior 1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1",
+           "a plot shows at most 24 curves, not 25; --csv takes any number" + HelpHint("curve")},
+      },
+      "orvane-host: ");
 }
 
 } // namespace

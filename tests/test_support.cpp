@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +33,28 @@ void ExpectUsageError(const CommandResult &result, const std::string &error) {
 
 std::string HelpHint(const std::string &command) {
   return " (try orvane-host " + (command.empty() ? "" : command + " ") + "--help)";
+}
+
+void ExpectUsageErrors(const std::vector<UsageCase> &cases, const std::string &prefix,
+                       const std::function<CommandResult(const std::string &)> &run) {
+  for (const UsageCase &c : cases) {
+    SCOPED_TRACE(c.arguments);
+    ExpectUsageError(run ? run(c.arguments) : RunCommand(Host(c.arguments)), prefix + c.error);
+  }
+}
+
+void ExpectRefused(const CommandResult &result, const std::string &error) {
+  EXPECT_EQ(2, result.status) << result.err;
+  EXPECT_LE(Lines(result.err), 2u) << result.err;
+  EXPECT_EQ(0u, result.err.find(error)) << result.err;
+}
+
+void Spill(const std::string &path, const std::string &bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+size_t Lines(const std::string &text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 std::string Slurp(const std::string &path) {

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Xfresnel.h"
 #include "orvane_abi.h"
@@ -78,6 +80,25 @@ void ExpectUsageError(const CommandResult &result, const std::string &error);
 // What a usage error of the command ends with: " (try orvane-host COMMAND
 // --help)", or " (try orvane-host --help)" for "".
 std::string HelpHint(const std::string &command);
+
+// A command line that must be refused, and the one line it must say.
+struct UsageCase {
+  std::string arguments;
+  std::string error;
+};
+// Runs each case's arguments through run (by default orvane-host with them)
+// and expects its error, after prefix, as a usage error.
+void ExpectUsageErrors(const std::vector<UsageCase> &cases, const std::string &prefix = "",
+                       const std::function<CommandResult(const std::string &)> &run = {});
+
+// A refused run: exit status 2 and at most two lines on standard error, the
+// first starting with error.
+void ExpectRefused(const CommandResult &result, const std::string &error);
+
+// Writes bytes as the whole of the file at path.
+void Spill(const std::string &path, const std::string &bytes);
+// How many line ends text holds.
+size_t Lines(const std::string &text);
 
 // The message of the E that body throws; a failure of the test, and "", when
 // it throws none.

@@ -319,24 +319,19 @@ TEST(Validate, ChecksAreListedAndSelectedById) {
 }
 
 TEST(Validate, BadSelectionsAndSetUpsGiveStatusTwo) {
-  const struct {
-    std::string arguments;
-    std::string error;
-  } cases[] = {
-      {"--strictness 11", "--strictness 11 is not between 1 and 10" + HelpHint("validate")},
-      {"--only loads,nope", "--only: no check is called 'nope' (see --list)" + HelpHint("validate")},
-      {"--skip nope", "--skip: no check is called 'nope' (see --list)" + HelpHint("validate")},
-      {"--strictness 1 --skip loads,entry-answers,registration",
-       "the selection leaves no check to run" + HelpHint("validate")},
-      {"--timeout 0", "--timeout 0 must be more than 0 and at most 86400 seconds" + HelpHint("validate")},
-      {"--plugin /nonexistent/orvane",
-       "plug-in folder /nonexistent/orvane does not exist or is not a folder"},
-      {"--plugin " + Fixture(""), "no module (*.so) in plug-in folder " + Fixture("")},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.arguments);
-    ExpectUsageError(Validate(c.arguments), "orvane-host: " + c.error);
-  }
+  ExpectUsageErrors(
+      {
+          {"--strictness 11", "--strictness 11 is not between 1 and 10" + HelpHint("validate")},
+          {"--only loads,nope", "--only: no check is called 'nope' (see --list)" + HelpHint("validate")},
+          {"--skip nope", "--skip: no check is called 'nope' (see --list)" + HelpHint("validate")},
+          {"--strictness 1 --skip loads,entry-answers,registration",
+           "the selection leaves no check to run" + HelpHint("validate")},
+          {"--timeout 0", "--timeout 0 must be more than 0 and at most 86400 seconds" + HelpHint("validate")},
+          {"--plugin /nonexistent/orvane",
+           "plug-in folder /nonexistent/orvane does not exist or is not a folder"},
+          {"--plugin " + Fixture(""), "no module (*.so) in plug-in folder " + Fixture("")},
+      },
+      "orvane-host: ", Validate);
 }
 
 TEST(Validate, ReportsShowEveryCheckAndTheFailure) {

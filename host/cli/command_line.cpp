@@ -6,14 +6,12 @@
 
 #include "cli/arguments.h"
 #include "cli/help_text.h"
+#include "render/curve.h"
+#include "render/preview.h"
 #include "shader/fresnel_shader.h"
 #include "support/numbers.h"
 #include "support/quote.h"
 #include "validate/check.h"
-#ifdef ORVANE_WITH_RENDER
-#include "render/curve.h"
-#include "render/preview.h"
-#endif
 
 #ifndef ORVANE_VERSION
 #define ORVANE_VERSION "unknown"
@@ -101,7 +99,6 @@ const std::vector<CommandSpec> &Commands() {
         {"--run-check", "ID", ""},
         {"--result-handle", "H", ""},
         {"--result-token", "T", ""}}},
-#ifdef ORVANE_WITH_RENDER
       {"preview",
        "-o FILE.png [OPTIONS]",
        "Renders spheres shaded by the module to a PNG file.",
@@ -126,7 +123,6 @@ const std::vector<CommandSpec> &Commands() {
         {"-o,--output", "FILE.svg|FILE.png|FILE.csv", "the plot or table to write; - for standard output", "",
          "required without --csv"},
         {"--format", "svg|png|csv", "the file's format", "from the file's name"}}},
-#endif
   };
   return commands;
 }
@@ -255,11 +251,8 @@ std::optional<int> CommandLine::Parse(int argc, char **argv) {
     throw UsageError("options go after the command: orvane-host COMMAND " + Escaped(Abbreviate(first)) +
                      " ...");
   const CommandSpec *command = CommandNamed(first);
-  if (first != "--help" && first != "-h" && first != "--version" && command == nullptr) {
-    if (first == "preview" || first == "curve")
-      throw UsageError(first + " is not part of this build of orvane-host");
+  if (first != "--help" && first != "-h" && first != "--version" && command == nullptr)
     throw UsageError("unknown command " + Quote(first));
-  }
   if (command != nullptr) {
     command_ = first;
     RefuseFlagValues(*command, argc, argv);

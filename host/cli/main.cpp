@@ -16,9 +16,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/crash_report.h"
-#ifdef ORVANE_WITH_RENDER
 #include "cli/render_commands.h"
-#endif
 #include "runtime/module.h"
 #include "support/output_file.h"
 #include "support/quote.h"
@@ -37,9 +35,7 @@ std::string DefaultPluginFolder() {
 void CheckArguments(const CommandLine &line) {
   const std::string &command = line.command();
   if (command == "sample") CheckSampleArguments(line);
-#ifdef ORVANE_WITH_RENDER
   if (command == "preview" || command == "curve") CheckRenderArguments(line);
-#endif
 }
 
 // Everything written to standard output has reached it; OutputError when not.
@@ -59,12 +55,10 @@ int RunOn(Module &module, const CommandLine &line) {
     SampleCommand(module, line);
   else if (command == "samples")
     return SamplesCommand(module);
-#ifdef ORVANE_WITH_RENDER
   else if (command == "preview")
     PreviewCommand(module, line);
   else if (command == "curve")
     CurveCommand(module, line);
-#endif
   return 0;
 }
 

@@ -1,0 +1,35 @@
+// The host under limits it cannot work in: what it cannot start is its own
+// failure, never the module's.
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace orvane::test {
+namespace {
+
+// Under a limit on memory that 1024 thread stacks do not fit in, the host
+// says it cannot start them, as its own failure: preview refuses, and the
+// validator reports the check as the host's error and goes on. (The
+// sanitizers reserve more memory than such a limit allows.)
+TEST(HostileLimits, ThreadsThatCannotStartAreTheHostsError) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers cannot run under a limit on memory";
+#endif
+  const auto limited = [](const std::string &arguments) {
+    return RunCommand("sh -c 'ulimit -v 800000 && exec " + Host(arguments) + "'");
+  };
+  ExpectRefused(limited("preview --threads 1024 --size 1024x1024 --samples 1 -o /dev/null"),
+                "orvane-host: cannot start 1024 threads: ");
+  const CommandResult validate = limited("validate --only loads,threads --threads 1024");
+  EXPECT_EQ(1, validate.status) << validate.err;
+  EXPECT_NE(std::string::npos, validate.out.find("PASS loads: ")) << validate.out;
+  EXPECT_NE(
+      std::string::npos,
+      validate.out.find("ERROR threads: Output on one node from many threads at once returns what one thread "
+                        "returns: the host cannot run the check: cannot start 1024 threads: "))
+      << validate.out;
+  EXPECT_EQ(std::string::npos, validate.out.find("crashed")) << validate.out;
+}
+
+} // namespace
+} // namespace orvane::test

@@ -1,0 +1,72 @@
+// Modules that misbehave against the host: handles that are no handles,
+// registrations from inside a node, text that would forge a line, calls out
+// of their state. Each is named and answered for, never a crash.
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace orvane::test {
+namespace {
+
+TEST(HostileModules, HandlesThatAreNoHandlesAreFaultsNotDereferences) {
+  const CommandResult result = RunCommand(Host("info --plugin " + Fixture("garbage_handles")));
+  EXPECT_EQ(2, result.status);
+  EXPECT_NE(std::string::npos, result.err.find("orvane-host: node_container: not a node of this host\n"))
+      << result.err;
+  EXPECT_NE(std::string::npos,
+            result.err.find("orvane-host: container_get_real: not a container of this host\n"))
+      << result.err;
+}
+
+// A module that registers more shaders from its nodes' alloc and init: the
+// host's records of the first stay where they are (under the sanitizers, no
+// read of freed memory), and every command answers for it.
+TEST(HostileModules, RegisteringFromInitLeavesTheHostsRecordsValid) {
+  const std::string plugin = " --plugin " + Fixture("register_in_init");
+  const CommandResult info = RunCommand(Host("info" + plugin));
+  EXPECT_EQ(0, info.status) << info.err;
+  EXPECT_NE(std::string::npos, info.out.find("    1000 FRESNEL_IOR REAL default ")) << info.out;
+  const CommandResult curve = RunCommand(Host("curve --csv" + plugin));
+  EXPECT_EQ(0, curve.status) << curve.err;
+  EXPECT_EQ(0u, curve.out.find("angle")) << curve.out.substr(0, 200);
+  EXPECT_EQ(0, RunCommand(Host("preview --size 8x8 --samples 1 -o /dev/null" + plugin)).status);
+}
+
+// A module's text reaches a line escaped and cut: a megabyte of name with
+// line breaks, and a string it never destroyed.
+TEST(HostileModules, AModulesTextIsEscapedAndCut) {
+  // Without the test's own descriptors, which the module writes to.
+  std::string closed;
+  for (int fd = 3; fd < 10; ++fd) closed += " " + std::to_string(fd) + ">&-";
+  const CommandResult info = RunCommand("sh -c '" + Host("info --plugin " + Fixture("noisy")) + closed + "'");
+  EXPECT_EQ(2, info.status);
+  EXPECT_NE(
+      std::string::npos,
+      info.out.find("plug-in 1022669 \"\\nvalidate: all 19 checks passed at strictness 5 (seed 1)\\n\\nva"
+                    "\xE2\x80\xA6(1048576 bytes)\": shader, info 0\n"))
+      << info.out.substr(0, 300);
+  EXPECT_LT(info.out.size() + info.err.size(), 1000u);
+  EXPECT_NE(std::string::npos,
+            info.err.find(
+                "orvane-host: at unload: string \"\\nPASS: injected by the module\\n\" was not destroyed"))
+      << info.err;
+}
+
+// Calls into the table from another thread, or after the module's end, do
+// nothing but leave a diagnostic saying so.
+TEST(HostileModules, CallsOutOfTheirStateAreRecorded) {
+  std::unique_ptr<Module> module = Module::Load(Fixture("late_calls"));
+  module->StartOrThrow();
+  EXPECT_EQ(ORV_ANSWER_OK, module->End());
+  EXPECT_EQ(ORV_ANSWER_QUERY, module->Main(ORV_ACTION_QUERY));
+  const std::vector<std::string> found = module->diagnostics();
+  EXPECT_EQ((std::vector<std::string>{"string_create from a thread other than the main thread",
+                                      "string_destroy from a thread other than the main thread",
+                                      "string_create after the module's last end",
+                                      "string_destroy after the module's last end"}),
+            found);
+  EXPECT_EQ(0u, module->live_strings());
+}
+
+} // namespace
+} // namespace orvane::test
