@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 #include "test_support.h"
@@ -143,9 +145,11 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
        "orvane-host: " + garbage.folder() + "/orvane.so could not load its resource: resource_load: " +
            garbage.folder() + "/res/c4d_symbols.h:1: unexpected byte 0x7F"},
       {"info --module ../orvane/orvane.so",
-       "orvane-host: module name '../orvane/orvane.so' is not a file name"},
+       "orvane-host: module name '../orvane/orvane.so' is not a file name; give --plugin ../orvane --module "
+       "orvane.so"},
       {"info --module orvane.dylib",
-       "orvane-host: no module orvane.dylib in plug-in folder " + BuiltPluginFolder()},
+       "orvane-host: no module orvane.dylib in plug-in folder " + BuiltPluginFolder() +
+           "; it holds orvane.so (Linux x86-64, which --module orvane.so loads)"},
       {"info --host-version 11000", "orvane-host: " + BuiltPluginFolder() +
                                         "/orvane.so refused system init (answer -3, host version 11000)"},
       {"info --host-version eleven",
@@ -170,6 +174,74 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
                           "orvane-host --help)"},
       {"help info samples", "orvane-host: help takes one command at most" + HelpHint("")},
   });
+}
+
+// A refused command line says what would have worked, where the host can
+// tell.
+TEST(Command, ErrorsPointToTheFix) {
+  const std::string module = BuiltPluginFolder() + "/orvane.so";
+  ExpectUsageErrors(
+      {
+          // The nearest name, when it is close.
+          {"sampel", "unknown command 'sampel'; did you mean 'sample'?" + HelpHint("")},
+          {"help sampels", "unknown command 'sampels'; did you mean 'samples'?" + HelpHint("")},
+          {"validate --stricness 3",
+           "unknown option '--stricness'; did you mean '--strictness'?" + HelpHint("validate")},
+          {"preview --out x.png", "unknown option '--out'; did you mean '--output'?" + HelpHint("preview")},
+          {"curve --sizes 3", "unknown option '--sizes'" + HelpHint("curve")},
+          {"-V", "unknown option '-V'" + HelpHint("")},
+          // A module named where the folder belongs, and the other way round.
+          {"info --module /abs/path/orvane.cdl", "module name '/abs/path/orvane.cdl' is not a file name; "
+                                                 "give --plugin /abs/path --module orvane.cdl"},
+          {"info --plugin " + module, "plug-in folder " + module + " is a file: give --plugin " +
+                                          BuiltPluginFolder() + " --module orvane.so"},
+          // The name of the file and the format disagree.
+          {"curve -o c.svg --format png",
+           "-o names an SVG file and --format says 'png'; give one of them" + HelpHint("curve")},
+          {"preview -o x.svg --format png",
+           "-o names an SVG file and --format says 'png'; give one of them" + HelpHint("preview")},
+          // An option where a file was meant.
+          {"preview -o --", "-o needs FILE.png, not the option '--'" + HelpHint("preview")},
+          {"validate --json --junit x.xml",
+           "--json needs FILE, not the option '--junit'" + HelpHint("validate")},
+          {"info --plugin=", "--plugin needs DIR, not ''" + HelpHint("info")},
+      },
+      "orvane-host: ");
+}
+
+// Standard output takes the format --format names, else SVG for curve; a
+// picture is refused onto a terminal.
+TEST(Command, StandardOutputTakesTheFormatGiven) {
+  EXPECT_EQ(0u, RunCommand(Host("curve -o -")).out.find("<?xml"));
+  EXPECT_EQ(0u, RunCommand(Host("curve -o - --format csv")).out.find("angle"));
+  EXPECT_EQ(0u, RunCommand(Host("curve -o - --format png")).out.find("\x89PNG"));
+  if (std::system("script --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) to give a terminal";
+  for (const char *command : {"preview -o -", "curve -o - --format png"}) {
+    SCOPED_TRACE(command);
+    const CommandResult result = RunCommand("script -qec '" + Host(command) + "' /dev/null");
+    EXPECT_EQ(2, result.status);
+    EXPECT_NE(std::string::npos,
+              result.out.find("orvane-host: standard output is a terminal; redirect it or give -o FILE"))
+        << result.out;
+  }
+}
+
+// A module that moves the working folder at its system init moves none of
+// the paths the command line gave: they were made absolute before it loaded.
+TEST(Command, PathsHoldWhenTheModuleMovesTheWorkingFolder) {
+  namespace fs = std::filesystem;
+  const std::string folder = TempFile("moved");
+  fs::create_directories(folder);
+  fs::copy(Fixture("chdir"), folder + "/plugin", fs::copy_options::recursive);
+  const std::string in_folder = "cd '" + folder + "' && ";
+  const CommandResult curve = RunCommand(in_folder + Host("curve -o out.svg --plugin plugin"));
+  EXPECT_EQ(0, curve.status) << curve.err;
+  EXPECT_EQ(0u, Slurp(folder + "/out.svg").find("<?xml"));
+  EXPECT_FALSE(fs::exists(folder + "/plugin/out.svg"));
+  const CommandResult info = RunCommand(in_folder + Host("info --plugin plugin"));
+  EXPECT_EQ(0, info.status) << info.err;
+  EXPECT_NE(std::string::npos, info.out.find("\"Hostile\"")) << info.out;
+  fs::remove_all(folder);
 }
 
 TEST(Command, EveryCommandHasHelpAndTheHostItsVersion) {
@@ -213,6 +285,11 @@ TEST(Command, HelpShowsDefaultsAndWhatIsRequired) {
       {"validate", "(default: 5)"},
       {"validate", "hung (default: 30)"},
       {"info", "--host-version N the version number the host's table carries (default: 11500)"},
+      {"validate", "--failures-only print only the checks that did not pass, and the summary"},
+      {"validate",
+       "Holds against modules that crash, hang, exit, print, write to any descriptor, fork, start "
+       "processes or daemons, flood their output or call the host out of turn; a module written on "
+       "purpose to deceive it is outside what it can judge."},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.command);

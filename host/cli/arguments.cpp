@@ -1,6 +1,15 @@
 #include "cli/arguments.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "shader/fresnel_shader.h"
 #include "support/output_file.h"
@@ -63,6 +72,22 @@ std::vector<float> IndexListArgument(const std::string &text, const std::string 
   std::vector<float> indices;
   for (const std::string &part : SplitCommas(text)) indices.push_back(ToSingle(NumberArgument(part, option)));
   return indices;
+}
+
+std::string AbsolutePath(const std::string &path) {
+  if (path == kStandardOutputPath) return path;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) throw InputError("cannot make " + Quote(path) + " absolute: " + error.message());
+  return absolute.string();
+}
+
+bool OnTerminal(int descriptor) {
+#ifdef _WIN32
+  return _isatty(descriptor) != 0;
+#else
+  return isatty(descriptor) != 0;
+#endif
 }
 
 void RefuseOutputOntoPlugin(const std::string &output, const std::string &module_path,

@@ -34,6 +34,15 @@ std::vector<std::string> ListArgument(const std::string &text, const std::string
 // A comma-separated list of indices, each as a container stores it.
 std::vector<float> IndexListArgument(const std::string &text, const std::string &option);
 
+// path made absolute against the working folder, as it is now, so that a
+// module that moves the working folder cannot move what the host reads and
+// writes; "-" (standard output) as it is. InputError when the working folder
+// cannot be found.
+std::string AbsolutePath(const std::string &path);
+
+// Whether the descriptor (0, 1 or 2) is a terminal.
+bool OnTerminal(int descriptor);
+
 // Says once per run, on standard error, that an index lies outside the
 // limits the shader's description gives it: the host shades it as given, as
 // the application does a value a script sets.

@@ -1,17 +1,19 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <tuple>
 #include <utility>
 
-#include <CLI/CLI.hpp>
-
 #include "cli/arguments.h"
+#include "cli/commands.h"
 #include "cli/help_text.h"
-#include "render/curve.h"
-#include "render/preview.h"
+#include "cli/render_commands.h"
+#include "loader/dynamic_library.h"
 #include "shader/fresnel_shader.h"
 #include "support/numbers.h"
 #include "support/quote.h"
-#include "validate/check.h"
 
 #ifndef ORVANE_VERSION
 #define ORVANE_VERSION "unknown"
@@ -21,24 +23,110 @@ namespace orvane {
 
 namespace {
 
-struct OptionSpec {
-  OptionSpec(const char *option, const char *value_name, std::string text = "", std::string otherwise = "",
-             const char *needed = nullptr)
-      : name(option), value(value_name), help(std::move(text)), fallback(std::move(otherwise)),
-        required(needed) {}
+class Value;
+using Setter = void (*)(Arguments &arguments, const Value &value);
 
-  const char *name;
-  const char *value;    // what the value is, or null for a flag
+// One option: how it is named and shown, what its value may be, and the
+// field of Arguments it sets.
+struct Option {
+  std::string names;    // "--ior", or "-o,--output"; errors name the first
+  std::string value;    // what the value is ("X", "FILE"); empty for a flag
   std::string help;     // empty for an option the help does not show
   std::string fallback; // what holds when it is not given; empty: nothing
-  const char *required; // when it must be given ("required", ...), or null
+  Setter set = nullptr;
+  std::string required;                        // when it must be given, or empty
+  int32_t least = INT32_MIN, most = INT32_MAX; // an integer's range
+  std::vector<std::string> choices;            // the words it takes, when a few
+  bool path = false;                           // made absolute as it is read
+  bool child = false;                          // handed on to a check's own process
+
+  std::string Name() const { return names.substr(0, names.find(',')); }
+  std::string LongName() const { return names.substr(names.rfind(',') + 1); }
+  bool Named(const std::string &name) const { return name == Name() || name == LongName(); }
+  Option &Required(std::string when) {
+    required = std::move(when);
+    return *this;
+  }
+  Option &ForChild() {
+    child = true;
+    return *this;
+  }
 };
 
-struct CommandSpec {
-  const char *name;
-  const char *usage; // what follows the command in the usage line
-  const char *help;
-  std::vector<OptionSpec> options;
+Option Valued(const char *names, std::string value, std::string help, std::string fallback, Setter set) {
+  Option option;
+  option.names = names;
+  option.value = std::move(value);
+  option.help = std::move(help);
+  option.fallback = std::move(fallback);
+  option.set = set;
+  return option;
+}
+
+Option Flag(const char *names, const char *help, Setter set) { return Valued(names, "", help, "", set); }
+
+Option Path(const char *names, std::string value, const char *help, std::string fallback, Setter set) {
+  Option option = Valued(names, std::move(value), help, std::move(fallback), set);
+  option.path = true;
+  return option;
+}
+
+// An integer from least to most; its value is shown as value, or as the
+// range itself ("1..10") when value is empty.
+Option Integer(const char *names, std::string value, int32_t least, int32_t most, std::string help,
+               std::string fallback, Setter set) {
+  if (value.empty()) value = std::to_string(least) + ".." + std::to_string(most);
+  Option option = Valued(names, value, std::move(help), std::move(fallback), set);
+  option.least = least;
+  option.most = most;
+  return option;
+}
+
+std::string Joined(const std::vector<std::string> &words, const std::string &between,
+                   const std::string &last) {
+  std::string text;
+  for (size_t i = 0; i < words.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == words.size() ? last : between) + words[i];
+  return text;
+}
+
+// One of a few words, shown as "row|inside".
+Option OneOf(const char *names, std::vector<std::string> choices, const char *help, std::string fallback,
+             Setter set) {
+  Option option = Valued(names, Joined(choices, "|", "|"), help, std::move(fallback), set);
+  option.choices = std::move(choices);
+  return option;
+}
+
+// A value as given, converted as its option declares.
+class Value {
+public:
+  Value(const Option &option, std::string text) : option_(option), text_(std::move(text)) {}
+  const std::string &Text() const { return text_; }
+  int32_t Integer() const { return IntegerArgument(text_, option_.Name(), option_.least, option_.most); }
+  double Number() const { return NumberArgument(text_, option_.Name()); }
+  float Index() const { return ToSingle(Number()); }
+  OrvLVector Vector() const { return VectorArgument(text_, option_.Name()); }
+  std::vector<std::string> List() const { return ListArgument(text_, option_.Name()); }
+  std::vector<float> Indices() const { return IndexListArgument(text_, option_.Name()); }
+  // WxH, each within the range.
+  std::pair<int32_t, int32_t> Size() const {
+    const size_t x = text_.find('x');
+    if (x == std::string::npos) throw UsageError(option_.Name() + " expects WxH, found " + Quote(text_));
+    return {IntegerArgument(text_.substr(0, x), option_.Name() + " width", option_.least, option_.most),
+            IntegerArgument(text_.substr(x + 1), option_.Name() + " height", option_.least, option_.most)};
+  }
+  // One of the choices.
+  const std::string &Choice() const {
+    for (const std::string &choice : option_.choices)
+      if (choice == text_) return choice;
+    throw UsageError("unknown " + option_.LongName().substr(2) + " " + Quote(text_) + " (" +
+                     Joined(option_.choices, ", ", " or ") + ")");
+  }
+
+private:
+  const Option &option_;
+  std::string text_;
 };
 
 std::string Listed(const std::vector<float> &values) {
@@ -47,123 +135,208 @@ std::string Listed(const std::vector<float> &values) {
   return text;
 }
 
+std::vector<std::string> FormatNames(const std::vector<OutputFormat> &formats) {
+  std::vector<std::string> names;
+  for (const OutputFormat format : formats) names.push_back(FormatName(format));
+  return names;
+}
+
+// "FILE.svg|FILE.png".
+std::string FileNames(const std::vector<OutputFormat> &formats) {
+  return "FILE." + Joined(FormatNames(formats), "|FILE.", "|FILE.");
+}
+
+// What the defaults are: a command line that gives no option.
+const Arguments kDefaults;
+
+// The most threads a command starts.
+constexpr int32_t kMostThreads = 1024;
+
 // The options every command takes: which module to load, and how.
-const std::vector<OptionSpec> &CommonOptions() {
-  static const std::vector<OptionSpec> options = {
-      {"--plugin", "DIR", "the plug-in folder", "orvane/ beside this program"},
-      {"--module", "FILE", "the module file of the folder to load", "the one for this platform"},
-      {"--host-version", "N", "the version number the host's table carries",
-       std::to_string(ORV_HOST_VERSION)},
+const std::vector<Option> &CommonOptions() {
+  static const std::vector<Option> options = {
+      Path("--plugin", "DIR", "the plug-in folder", "orvane/ beside this program",
+           [](Arguments &a, const Value &v) { a.folder = v.Text(); })
+          .ForChild(),
+      Valued("--module", "FILE", "the module file of the folder to load", "the one for this platform",
+             [](Arguments &a, const Value &v) { a.host.module = v.Text(); })
+          .ForChild(),
+      Valued("--host-version", "N", "the version number the host's table carries",
+             std::to_string(kDefaults.host.version),
+             [](Arguments &a, const Value &v) { a.host.version = v.Integer(); })
+          .ForChild(),
   };
   return options;
 }
 
-const std::vector<CommandSpec> &Commands() {
-  static const ValidateOptions validate;
+struct Command {
+  const char *name;
+  const char *usage; // what follows the command in the usage line
+  std::string help;
+  std::vector<Option> options;
+  void (*check)(Arguments &arguments); // what is checked once all is read; may be null
+  std::string note = "";               // a paragraph the help adds, or empty
+};
+
+const std::vector<Command> &Commands() {
   static const std::string shader_ior = FormatFloat(kFresnelDefaultIor);
-  static const std::vector<CommandSpec> commands = {
-      {"info", "[OPTIONS]", "The plug-ins the module registers, with their parameters.", {}},
+  static const ValidateOptions &validate = kDefaults.validate.request.options;
+  static const PreviewOptions &preview = kDefaults.preview.options;
+  static const std::vector<Command> commands = {
+      {"info", "[OPTIONS]", "The plug-ins the module registers, with their parameters.", {}, nullptr},
       {"sample",
        "(--normal X,Y,Z --direction X,Y,Z | --no-volume) [OPTIONS]",
        "The colour the shader returns for one sample.",
-       {{"--ior", "X", "the index of refraction", "the shader's own, " + shader_ior},
-        {"--invert", nullptr, "one minus the reflectance"},
-        {"--no-volume", nullptr, "a sample without volume data"},
-        {"--normal", "X,Y,Z", "the shading normal", "", "required without --no-volume"},
-        {"--direction", "X,Y,Z", "the ray direction", "", "required without --no-volume"}}},
+       {Valued("--ior", "X", "the index of refraction", "the shader's own, " + shader_ior,
+               [](Arguments &a, const Value &v) { a.sample.ior = v.Index(); }),
+        Flag("--invert", "one minus the reflectance",
+             [](Arguments &a, const Value &) { a.sample.invert = true; }),
+        Flag("--no-volume", "a sample without volume data",
+             [](Arguments &a, const Value &) { a.sample.no_volume = true; }),
+        Valued("--normal", "X,Y,Z", "the shading normal", "",
+               [](Arguments &a, const Value &v) { a.sample.normal = v.Vector(); })
+            .Required("required without --no-volume"),
+        Valued("--direction", "X,Y,Z", "the ray direction", "",
+               [](Arguments &a, const Value &v) { a.sample.direction = v.Vector(); })
+            .Required("required without --no-volume")},
+       [](Arguments &a) { CheckSampleArguments(a.sample); }},
       {"samples",
        "[OPTIONS] < LINES",
        "Reads 'IOR INVERT NX NY NZ DX DY DZ' or 'IOR INVERT none' lines from standard input, writes "
        "'R G B' for each.",
-       {}},
+       {},
+       nullptr},
       {"validate",
        "[OPTIONS]",
        "Tries the module as a host would, and harder; one line per check.",
-       {{"--strictness", "1..10",
-         "which checks run and how hard they try: 1 to 3 quick structural ones, 5 what every module should "
-         "pass, 10 all at the largest sizes",
-         std::to_string(validate.strictness)},
-        {"--seed", "N", "the seed of the random samples and orders, and of the order at strictness 10",
-         std::to_string(validate.seed)},
-        {"--threads", "N", "threads for the concurrency check", "all cores"},
-        {"--timeout", "SECONDS", "how long one check may take before it counts as hung",
-         FormatNumber(validate.timeout)},
-        {"--list", nullptr, "list the checks, one line each: id, level, title"},
-        {"--only", "ID,...", "run only these checks"},
-        {"--skip", "ID,...", "leave these checks out"},
-        {"--json", "FILE", "write a JSON report; - for standard output"},
-        {"--junit", "FILE", "write a JUnit XML report; - for standard output"},
-        {"--in-process", nullptr,
-         "run every check in this process, for a debugger; a crash or hang of the module then ends the run"},
-        // How the Windows host runs one check in a process of its own.
-        {"--run-check", "ID", ""},
-        {"--result-handle", "H", ""},
-        {"--result-token", "T", ""}}},
+       {Integer("--strictness", "", 1, 10,
+                "which checks run and how hard they try: 1 to 3 quick structural ones, 5 what every module "
+                "should pass, 10 all at the largest sizes",
+                std::to_string(validate.strictness),
+                [](Arguments &a, const Value &v) { a.validate.request.options.strictness = v.Integer(); })
+            .ForChild(),
+        Integer("--seed", "N", 0, INT32_MAX,
+                "the seed of the random samples and orders, and of the order at strictness 10",
+                std::to_string(validate.seed),
+                [](Arguments &a, const Value &v) {
+                  a.validate.request.options.seed = static_cast<uint64_t>(v.Integer());
+                })
+            .ForChild(),
+        Integer("--threads", "N", 1, kMostThreads, "threads for the concurrency check", "all cores",
+                [](Arguments &a, const Value &v) { a.validate.request.options.threads = v.Integer(); })
+            .ForChild(),
+        Valued("--timeout", "SECONDS", "how long one check may take before it counts as hung",
+               FormatNumber(validate.timeout),
+               [](Arguments &a, const Value &v) {
+                 const double seconds = v.Number();
+                 if (!(seconds > 0.0 && seconds <= 86400.0))
+                   throw UsageError("--timeout " + v.Text() +
+                                    " must be more than 0 and at most 86400 seconds");
+                 a.validate.request.options.timeout = seconds;
+               }),
+        Flag("--list", "list the checks, one line each: id, level, title",
+             [](Arguments &a, const Value &) { a.validate.list = true; }),
+        Valued("--only", "ID,...", "run only these checks", "",
+               [](Arguments &a, const Value &v) { a.validate.request.only = v.List(); }),
+        Valued("--skip", "ID,...", "leave these checks out", "",
+               [](Arguments &a, const Value &v) { a.validate.request.skip = v.List(); }),
+        Flag("--failures-only", "print only the checks that did not pass, and the summary",
+             [](Arguments &a, const Value &) { a.validate.request.failures_only = true; }),
+        Path("--json", "FILE", "write a JSON report; - for standard output", "",
+             [](Arguments &a, const Value &v) { a.validate.request.json = v.Text(); }),
+        Path("--junit", "FILE", "write a JUnit XML report; - for standard output", "",
+             [](Arguments &a, const Value &v) { a.validate.request.junit = v.Text(); }),
+        Flag("--in-process",
+             "run every check in this process, for a debugger; a crash or hang of the module then ends the "
+             "run",
+             [](Arguments &a, const Value &) { a.validate.request.options.in_process = true; }),
+        Valued("--run-check", "ID", "", "",
+               [](Arguments &a, const Value &v) { a.validate.run_check = v.Text(); }),
+        Valued("--result-handle", "H", "", "",
+               [](Arguments &a, const Value &v) {
+                 const IntegerText handle = ParseInteger(v.Text());
+                 if (handle.kind == IntegerText::Kind::Integer && handle.value >= 0)
+                   a.validate.result_handle = static_cast<uint64_t>(handle.value);
+               }),
+        Valued("--result-token", "T", "", "",
+               [](Arguments &a, const Value &v) { a.validate.result_token = v.Text(); })},
+       nullptr,
+       "Holds against modules that crash, hang, exit, print, write to any descriptor, fork, start "
+       "processes or daemons, flood their output or call the host out of turn; a module written on "
+       "purpose to deceive it is outside what it can judge."},
       {"preview",
        "-o FILE.png [OPTIONS]",
        "Renders spheres shaded by the module to a PNG file.",
-       {{"--ior", "LIST", "one sphere per index, comma-separated",
-         "one sphere at the shader's own index, " + shader_ior},
-        {"--invert", nullptr, "one minus the reflectance"},
-        {"--scene", "row|inside", "spheres in a row, or the camera inside a sphere",
-         SceneName(PreviewOptions{}.scene)},
-        {"--size", "WxH", "the image size",
-         std::to_string(PreviewOptions{}.width) + "x" + std::to_string(PreviewOptions{}.height)},
-        {"--samples", "N", "samples a pixel", std::to_string(PreviewOptions{}.samples)},
-        {"--threads", "N", "render threads", "all cores"},
-        {"--quiet", nullptr, "no progress on standard error"},
-        {"--flip-normals", nullptr, "hand the shader the reversed normals"},
-        {"-o,--output", "FILE.png", "the image to write; - for standard output", "", "required"},
-        {"--format", "png", "the file's format; PNG is the only one", "from the file's name"}}},
+       {Valued("--ior", "LIST", "one sphere per index, comma-separated",
+               "one sphere at the shader's own index, " + shader_ior,
+               [](Arguments &a, const Value &v) { a.preview.options.iors = v.Indices(); }),
+        Flag("--invert", "one minus the reflectance",
+             [](Arguments &a, const Value &) { a.preview.options.invert = true; }),
+        OneOf("--scene", {SceneName(PreviewScene::Row), SceneName(PreviewScene::Inside)},
+              "spheres in a row, or the camera inside a sphere", SceneName(preview.scene),
+              [](Arguments &a, const Value &v) { a.preview.options.scene = *SceneNamed(v.Choice()); }),
+        Integer("--size", "WxH", 1, 16384, "the image size",
+                std::to_string(preview.width) + "x" + std::to_string(preview.height),
+                [](Arguments &a, const Value &v) {
+                  std::tie(a.preview.options.width, a.preview.options.height) = v.Size();
+                }),
+        Integer("--samples", "N", 1, 4096, "samples a pixel", std::to_string(preview.samples),
+                [](Arguments &a, const Value &v) { a.preview.options.samples = v.Integer(); }),
+        Integer("--threads", "N", 1, kMostThreads, "render threads", "all cores",
+                [](Arguments &a, const Value &v) { a.preview.options.threads = v.Integer(); }),
+        Flag("--quiet", "no progress on standard error",
+             [](Arguments &a, const Value &) { a.preview.quiet = true; }),
+        Flag("--flip-normals", "hand the shader the reversed normals",
+             [](Arguments &a, const Value &) { a.preview.options.flip_normals = true; }),
+        Path("-o,--output", FileNames(kPreviewFormats), "the image to write; - for standard output", "",
+             [](Arguments &a, const Value &v) { a.preview.output = v.Text(); })
+            .Required("required"),
+        Valued("--format", Joined(FormatNames(kPreviewFormats), "|", "|"),
+               "the file's format; PNG is the only one", "from the file's name",
+               [](Arguments &a, const Value &v) { a.preview.format = v.Text(); })},
+       [](Arguments &a) { CheckPreviewArguments(a.preview); }},
       {"curve",
        "(-o FILE | --csv) [OPTIONS]",
        "Plots the reflectance against the angle of incidence.",
-       {{"--ior", "LIST", "one curve per index, comma-separated", Listed(DefaultCurveIors())},
-        {"--csv", nullptr, "the table as CSV instead of a plot, on standard output without -o"},
-        {"-o,--output", "FILE.svg|FILE.png|FILE.csv", "the plot or table to write; - for standard output", "",
-         "required without --csv"},
-        {"--format", "svg|png|csv", "the file's format", "from the file's name"}}},
+       {Valued("--ior", "LIST", "one curve per index, comma-separated", Listed(kDefaults.curve.iors),
+               [](Arguments &a, const Value &v) { a.curve.iors = v.Indices(); }),
+        Flag("--csv", "the table as CSV instead of a plot, on standard output without -o",
+             [](Arguments &a, const Value &) { a.curve.csv = true; }),
+        Path("-o,--output", FileNames(kCurveFormats), "the plot or table to write; - for standard output", "",
+             [](Arguments &a, const Value &v) { a.curve.output = v.Text(); })
+            .Required("required without --csv"),
+        Valued("--format", Joined(FormatNames(kCurveFormats), "|", "|"), "the file's format",
+               "from the file's name; svg for -",
+               [](Arguments &a, const Value &v) { a.curve.format = v.Text(); })},
+       [](Arguments &a) { CheckCurveArguments(a.curve); }},
   };
   return commands;
 }
 
-// The option CLI11 names at the start of its message ("--plugin: 1 required
-// TEXT missing").
-std::string OptionOf(const CLI::Error &error) {
-  const std::string what = error.what();
-  return what.substr(0, what.find(':'));
-}
-
-// What CLI11 lists after the colon of its message ("The following argument
-// was not expected: x").
-std::string ListedIn(const CLI::Error &error) {
-  const std::string what = error.what();
-  const size_t colon = what.find(": ");
-  return colon == std::string::npos ? what : what.substr(colon + 2);
-}
-
 const HelpEntry kHelpEntry = {"-h, --help", "show this help and exit"};
 
-std::string OptionHelp(const OptionSpec &option) {
-  std::string term = option.name;
+std::string OptionHelp(const Option &option) {
+  std::string term = option.names;
   if (const size_t comma = term.find(','); comma != std::string::npos) term.insert(comma + 1, " ");
-  if (option.value != nullptr) term += std::string(" ") + option.value;
+  if (!option.value.empty()) term += " " + option.value;
   std::string text = option.help;
-  if (option.required != nullptr && !option.fallback.empty())
-    text += std::string(" (") + option.required + "; default: " + option.fallback + ")";
-  else if (option.required != nullptr)
-    text += std::string(" (") + option.required + ")";
+  if (!option.required.empty() && !option.fallback.empty())
+    text += " (" + option.required + "; default: " + option.fallback + ")";
+  else if (!option.required.empty())
+    text += " (" + option.required + ")";
   else if (!option.fallback.empty())
     text += " (default: " + option.fallback + ")";
   return HelpTable({{term, text}});
 }
 
-std::string CommandHelp(const CommandSpec &command) {
+std::string CommandHelp(const Command &command) {
   std::string out = HelpHanging(std::string("Usage: orvane-host ") + command.name, command.usage);
-  out += "\n" + HelpParagraph(command.help) + "\nOptions:\n";
-  for (const OptionSpec &option : command.options)
+  out += "\n" + HelpParagraph(command.help);
+  if (!command.note.empty()) out += "\n" + HelpParagraph(command.note);
+  out += "\nOptions:\n";
+  for (const Option &option : command.options)
     if (!option.help.empty()) out += OptionHelp(option);
-  for (const OptionSpec &option : CommonOptions()) out += OptionHelp(option);
+  for (const Option &option : CommonOptions()) out += OptionHelp(option);
   return out + HelpTable({kHelpEntry});
 }
 
@@ -175,7 +348,7 @@ std::string MainHelp() {
                        "registers and what it returns for samples.");
   out += "\nCommands:\n";
   std::vector<HelpEntry> commands;
-  for (const CommandSpec &command : Commands()) commands.push_back({command.name, command.help});
+  for (const Command &command : Commands()) commands.push_back({command.name, command.help});
   out += HelpTable(commands);
   out += "\nOptions:\n" + HelpTable({kHelpEntry, {"--version", "show the version and exit"}});
   out += "\n" + HelpParagraph("A command's options go after it; orvane-host COMMAND --help lists them.");
@@ -184,117 +357,167 @@ std::string MainHelp() {
   return out;
 }
 
-// Refuses "--flag=value": CLI11 would take the value as a count.
-void RefuseFlagValues(const CommandSpec &command, int argc, char **argv) {
-  for (int i = 2; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument == "--") return;
-    const size_t equals = argument.find('=');
-    if (argument.rfind("--", 0) != 0 || equals == std::string::npos) continue;
-    const std::string name = argument.substr(0, equals);
-    for (const OptionSpec &option : command.options)
-      if (option.value == nullptr && name == option.name) throw UsageError(name + " takes no value");
-  }
+int Print(const std::string &text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return 0;
 }
 
-const CommandSpec *CommandNamed(const std::string &name) {
-  for (const CommandSpec &command : Commands())
+// How many single-character edits (with swaps of neighbours) turn a into b.
+size_t Distance(const std::string &a, const std::string &b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i)
+    for (size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+// "; did you mean 'NAME'?" for the name nearest to given, when it is close:
+// a third of its letters changed at most, or given the start of it; else "".
+std::string DidYouMean(const std::string &given, const std::vector<std::string> &names) {
+  const auto core = [](const std::string &name) {
+    const size_t start = name.find_first_not_of('-');
+    return start == std::string::npos ? std::string() : name.substr(start);
+  };
+  const std::string typed = core(given);
+  if (typed.size() < 2 || typed.size() > 64) return "";
+  const std::string *best = nullptr;
+  size_t best_distance = SIZE_MAX;
+  for (const std::string &name : names) {
+    const std::string wanted = core(name);
+    const size_t distance = wanted.rfind(typed, 0) == 0 ? 0 : Distance(typed, wanted);
+    if (distance * 3 <= wanted.size() && distance < best_distance) {
+      best = &name;
+      best_distance = distance;
+    }
+  }
+  return best == nullptr ? "" : "; did you mean " + Quote(*best) + "?";
+}
+
+const Command *CommandNamed(const std::string &name) {
+  for (const Command &command : Commands())
     if (name == command.name) return &command;
   return nullptr;
 }
 
-} // namespace
+std::vector<std::string> CommandNames() {
+  std::vector<std::string> names;
+  for (const Command &command : Commands()) names.push_back(command.name);
+  return names;
+}
 
-CommandLine::CommandLine() : app_(std::make_unique<CLI::App>()) {
-  app_->name("orvane-host");
-  app_->set_version_flag("--version", "orvane-host " ORVANE_VERSION);
-  app_->require_subcommand(1);
-  app_->formatter_fn([](const CLI::App *, std::string, CLI::AppFormatMode) { return MainHelp(); });
-  for (const CommandSpec &entry : Commands()) {
-    CLI::App *command = app_->add_subcommand(entry.name, entry.help);
-    command->formatter_fn(
-        [&entry](const CLI::App *, std::string, CLI::AppFormatMode) { return CommandHelp(entry); });
-    // What no option takes is ours to name (see Parse).
-    command->allow_extras();
-    Given &given = given_[entry.name];
-    std::vector<OptionSpec> options = entry.options;
-    options.insert(options.end(), CommonOptions().begin(), CommonOptions().end());
-    for (const OptionSpec &option : options) {
-      if (option.value == nullptr) {
-        command->add_flag(option.name, given.flags[option.name]);
-      } else {
-        command->add_option(option.name, given.values[option.name])
-            ->expected(1)
-            ->allow_extra_args(false)
-            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-      }
+// The command or an error that names the nearest one.
+const Command &KnownCommand(const std::string &name) {
+  if (const Command *command = CommandNamed(name)) return *command;
+  throw UsageError("unknown command " + Quote(name) + DidYouMean(name, CommandNames()));
+}
+
+// Whether a word where a value belongs is an option instead ("-" is standard
+// output, "-1" a number).
+bool LooksLikeOption(const std::string &word) {
+  return word.size() >= 2 && word[0] == '-' && !(word[1] >= '0' && word[1] <= '9') && word[1] != '.';
+}
+
+// Reads the options after the command into arguments.
+void ParseOptions(const Command &command, int argc, char **argv, Arguments &arguments) {
+  std::vector<const Option *> options;
+  for (const Option &option : command.options) options.push_back(&option);
+  for (const Option &option : CommonOptions()) options.push_back(&option);
+  std::set<const Option *> given;
+  for (int i = 2; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--") {
+      if (i + 1 < argc) throw UsageError("unexpected argument " + Quote(argv[i + 1]));
+      return;
     }
+    if (!LooksLikeOption(word)) throw UsageError("unexpected argument " + Quote(word));
+    const size_t equals = word.rfind("--", 0) == 0 ? word.find('=') : std::string::npos;
+    const std::string name = word.substr(0, equals);
+    const auto named =
+        std::find_if(options.begin(), options.end(), [&](const Option *o) { return o->Named(name); });
+    if (named == options.end()) {
+      std::vector<std::string> names = {"--help"};
+      for (const Option *option : options)
+        if (!option->help.empty()) names.push_back(option->LongName());
+      throw UsageError("unknown option " + Quote(name) + DidYouMean(name, names));
+    }
+    const Option &option = **named;
+    if (!given.insert(&option).second) throw UsageError(option.Name() + " is given twice");
+    std::string text;
+    if (option.value.empty()) {
+      if (equals != std::string::npos) throw UsageError(name + " takes no value");
+    } else if (equals != std::string::npos) {
+      text = word.substr(equals + 1);
+    } else {
+      if (i + 1 >= argc) throw UsageError(option.Name() + " needs a value");
+      text = argv[++i];
+      if (LooksLikeOption(text))
+        throw UsageError(option.Name() + " needs " + option.value + ", not the option " + Quote(text));
+    }
+    if (option.path) {
+      if (text.empty()) throw UsageError(option.Name() + " needs " + option.value + ", not ''");
+      text = AbsolutePath(text);
+    }
+    option.set(arguments, Value(option, text));
+    if (option.child)
+      arguments.validate.request.options.child_arguments.insert(
+          arguments.validate.request.options.child_arguments.end(), {option.LongName(), text});
   }
 }
 
-CommandLine::~CommandLine() = default;
+std::string DefaultPluginFolder() {
+  const std::string folder = DynamicLibrary::ExecutableFolder();
+  return AbsolutePath(folder.empty() ? "orvane" : folder + "/orvane");
+}
 
-std::optional<int> CommandLine::Parse(int argc, char **argv) {
+} // namespace
+
+const char *FormatName(OutputFormat format) {
+  switch (format) {
+  case OutputFormat::Svg: return "svg";
+  case OutputFormat::Png: return "png";
+  case OutputFormat::Csv: return "csv";
+  }
+  return "?";
+}
+
+std::optional<int> ParseCommandLine(int argc, char **argv, Arguments &arguments) {
   if (argc < 2) throw UsageError("no command given");
-  // "help [COMMAND]" is "[COMMAND] --help".
-  if (std::string(argv[1]) == "help") {
-    if (argc > 3) throw UsageError("help takes one command at most");
-    std::vector<char *> again = {argv[0]};
-    if (argc == 3) again.push_back(argv[2]);
-    static char help[] = "--help";
-    again.push_back(help);
-    return Parse(static_cast<int>(again.size()), again.data());
-  }
   const std::string first = argv[1];
-  // Options belong after the command they are for.
-  if (first.rfind('-', 0) == 0 && first != "--help" && first != "-h" && first != "--version")
-    throw UsageError("options go after the command: orvane-host COMMAND " + Escaped(Abbreviate(first)) +
-                     " ...");
-  const CommandSpec *command = CommandNamed(first);
-  if (first != "--help" && first != "-h" && first != "--version" && command == nullptr)
-    throw UsageError("unknown command " + Quote(first));
-  if (command != nullptr) {
-    command_ = first;
-    RefuseFlagValues(*command, argc, argv);
+  // "help [COMMAND]" is "[COMMAND] --help".
+  if (first == "help") {
+    if (argc > 3) throw UsageError("help takes one command at most");
+    return Print(argc == 3 ? CommandHelp(KnownCommand(argv[2])) : MainHelp());
   }
-  try {
-    app_->parse(argc, argv);
-  } catch (const CLI::CallForHelp &help) {
-    return app_->exit(help);
-  } catch (const CLI::CallForAllHelp &help) {
-    return app_->exit(help);
-  } catch (const CLI::CallForVersion &version) {
-    return app_->exit(version);
-  } catch (const CLI::ArgumentMismatch &error) {
-    throw UsageError(OptionOf(error) + " needs a value");
-  } catch (const CLI::ExtrasError &error) {
-    throw UsageError("unexpected argument " + Quote(ListedIn(error)));
-  } catch (const CLI::ParseError &error) {
-    throw UsageError(error.what());
+  if (first == "--help" || first == "-h") return Print(MainHelp());
+  if (first == "--version") return Print("orvane-host " ORVANE_VERSION "\n");
+  if (LooksLikeOption(first)) {
+    // Options belong after the command they are for.
+    const std::string name = first.substr(0, first.find('='));
+    for (const Command &command : Commands())
+      for (const std::vector<Option> *options : {&command.options, &CommonOptions()})
+        for (const Option &option : *options)
+          if (option.Named(name))
+            throw UsageError("options go after the command: orvane-host COMMAND " +
+                             Escaped(Abbreviate(first)) + " ...");
+    throw UsageError("unknown option " + Quote(first) + DidYouMean(first, {"--help", "--version"}));
   }
-  const std::vector<std::string> rest = app_->get_subcommand(first)->remaining();
-  if (!rest.empty()) {
-    if (rest.front().rfind('-', 0) == 0) throw UsageError("unknown option " + Quote(rest.front()));
-    throw UsageError("unexpected argument " + Quote(rest.front()));
-  }
+  const Command &command = KnownCommand(first);
+  arguments.command = command.name;
+  for (int i = 2; i < argc && std::string(argv[i]) != "--"; ++i)
+    if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") return Print(CommandHelp(command));
+  ParseOptions(command, argc, argv, arguments);
+  if (arguments.folder.empty()) arguments.folder = DefaultPluginFolder();
+  if (command.check != nullptr) command.check(arguments);
   return std::nullopt;
 }
 
-std::string CommandLine::HelpHint() const {
-  return "(try orvane-host " + (command_.empty() ? std::string() : command_ + " ") + "--help)";
-}
-
-std::optional<std::string> CommandLine::Value(const std::string &option) const {
-  const std::vector<std::string> &values = given_.at(command_).values.at(option);
-  if (values.empty()) return std::nullopt;
-  if (values.size() > 1) throw UsageError(option.substr(0, option.find(',')) + " is given twice");
-  return values.front();
-}
-
-bool CommandLine::Flag(const std::string &flag) const {
-  const int count = given_.at(command_).flags.at(flag);
-  if (count > 1) throw UsageError(flag + " is given twice");
-  return count == 1;
+std::string HelpHint(const std::string &command) {
+  return "(try orvane-host " + (command.empty() ? std::string() : command + " ") + "--help)";
 }
 
 } // namespace orvane

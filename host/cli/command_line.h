@@ -1,55 +1,84 @@
-// orvane-host's command line: its commands, their options and their help,
-// parsed by CLI11. Values stay text here; each command converts its own, so
-// that every fault is named in one line.
+// orvane-host's command line: its commands and their options, each option
+// declared once in the table of command_line.cpp with its name, value, help,
+// default and the typed field it sets. The help, every usage error, the
+// checks made before a module is loaded and the words a check's own process
+// is started with all come from that table.
 #ifndef ORVANE_HOST_CLI_COMMAND_LINE_H
 #define ORVANE_HOST_CLI_COMMAND_LINE_H
 
-#include <map>
-#include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace CLI {
-class App;
-}
+#include "orvane_abi.h"
+#include "render/curve.h"
+#include "render/preview.h"
+#include "runtime/host_table.h"
+#include "validate/validator.h"
 
 namespace orvane {
 
-class CommandLine {
-public:
-  CommandLine();
-  ~CommandLine();
+// The formats the picture commands write, by the names --format and a
+// file's extension give them.
+enum class OutputFormat { Svg, Png, Csv };
+const char *FormatName(OutputFormat format); // "svg", "png", "csv"
+inline const std::vector<OutputFormat> kPreviewFormats = {OutputFormat::Png};
+inline const std::vector<OutputFormat> kCurveFormats = {OutputFormat::Svg, OutputFormat::Png,
+                                                        OutputFormat::Csv};
 
-  // Parses argv. Answers an exit status when it printed help or the version
-  // and nothing is left to do; otherwise nothing, and command() is set.
-  // UsageError for anything it cannot take.
-  std::optional<int> Parse(int argc, char **argv);
-
-  // The command, once Parse has seen a known one; "" before.
-  const std::string &command() const { return command_; }
-  // What a usage error ends with: "(try orvane-host COMMAND --help)", or
-  // "(try orvane-host --help)" before a command is known.
-  std::string HelpHint() const;
-  // The value of the command's option, if it was given; UsageError when it
-  // was given more than once.
-  std::optional<std::string> Value(const std::string &option) const;
-  // Whether the command's flag was given; UsageError when given twice.
-  bool Flag(const std::string &flag) const;
-
-  CommandLine(const CommandLine &) = delete;
-  CommandLine &operator=(const CommandLine &) = delete;
-
-private:
-  struct Given {
-    std::map<std::string, std::vector<std::string>> values;
-    std::map<std::string, int> flags;
-  };
-
-  std::unique_ptr<CLI::App> app_;
-  std::map<std::string, Given> given_; // by command
-  std::string command_;
+struct SampleArguments {
+  std::optional<float> ior; // as a container stores it
+  bool invert = false;
+  bool no_volume = false;
+  std::optional<OrvLVector> normal;
+  std::optional<OrvLVector> direction;
 };
+
+struct PreviewArguments {
+  PreviewOptions options;
+  std::string output; // absolute, or "-"
+  std::string format; // --format; empty: from the output's name
+  bool quiet = false;
+};
+
+struct CurveArguments {
+  std::vector<float> iors = DefaultCurveIors();
+  bool csv = false;
+  std::string output;                       // absolute, or "-"; empty: standard output
+  std::string format;                       // --format; empty: from the output's name
+  OutputFormat written = OutputFormat::Csv; // what the checks settled on
+};
+
+struct ValidateArguments {
+  ValidateRequest request;
+  bool list = false;
+  // How the Windows host runs one check in a process of its own.
+  std::string run_check;
+  std::optional<uint64_t> result_handle;
+  std::optional<std::string> result_token;
+};
+
+// Everything a command line says, converted and checked.
+struct Arguments {
+  std::string command;
+  std::string folder; // the plug-in folder, absolute
+  HostOptions host;
+  SampleArguments sample;
+  PreviewArguments preview;
+  CurveArguments curve;
+  ValidateArguments validate;
+};
+
+// Parses argv into arguments, every value converted and every check that
+// needs no module made. Answers an exit status when it printed help or the
+// version and nothing is left to do; otherwise nothing. UsageError for
+// anything it cannot take.
+std::optional<int> ParseCommandLine(int argc, char **argv, Arguments &arguments);
+
+// What a usage error ends with: "(try orvane-host COMMAND --help)", or
+// "(try orvane-host --help)" before a command is known ("").
+std::string HelpHint(const std::string &command);
 
 } // namespace orvane
 

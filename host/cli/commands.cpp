@@ -1,8 +1,8 @@
 #include "cli/commands.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "cli/arguments.h"
@@ -72,38 +72,26 @@ void InfoCommand(Module &module) {
   }
 }
 
-void CheckSampleArguments(const CommandLine &line) {
-  if (const auto ior = line.Value("--ior")) NumberArgument(*ior, "--ior");
-  line.Flag("--invert");
-  const bool no_volume = line.Flag("--no-volume");
-  const std::optional<std::string> normal = line.Value("--normal");
-  const std::optional<std::string> direction = line.Value("--direction");
-  if (no_volume && (normal || direction))
-    throw UsageError("--no-volume takes neither --normal nor --direction");
-  if (!no_volume && !(normal && direction))
+void CheckSampleArguments(const SampleArguments &arguments) {
+  const bool vectors = arguments.normal || arguments.direction;
+  if (arguments.no_volume && vectors) throw UsageError("--no-volume takes neither --normal nor --direction");
+  if (!arguments.no_volume && !(arguments.normal && arguments.direction))
     throw UsageError("sample needs --no-volume, or both --normal and --direction");
-  if (normal) VectorArgument(*normal, "--normal");
-  if (direction) VectorArgument(*direction, "--direction");
 }
 
-void SampleCommand(Module &module, const CommandLine &line) {
-  CheckSampleArguments(line);
+void SampleCommand(Module &module, const SampleArguments &arguments) {
   const RegisteredShader &shader = module.FirstShader();
   const FresnelParameters parameters = FresnelParametersOf(shader);
   const std::shared_ptr<ShaderNode> node = module.NewNode(shader.id);
-  if (const auto ior = line.Value("--ior")) {
-    const float index = ToSingle(NumberArgument(*ior, "--ior"));
-    WarnOfIorOutsideLimits(shader, index);
-    node->SetReal(parameters.ior, index);
+  if (arguments.ior) {
+    WarnOfIorOutsideLimits(shader, *arguments.ior);
+    node->SetReal(parameters.ior, *arguments.ior);
   }
-  if (line.Flag("--invert")) node->SetBool(parameters.invert, 1);
+  if (arguments.invert) node->SetBool(parameters.invert, 1);
   node->InitRender();
-  const OrvVector colour =
-      line.Flag("--no-volume")
-          ? node->Output(SampleRecords().channel)
-          : node->Output(SampleRecords(VectorArgument(*line.Value("--normal"), "--normal"),
-                                       VectorArgument(*line.Value("--direction"), "--direction"))
-                             .channel);
+  const OrvVector colour = arguments.no_volume
+                               ? node->Output(SampleRecords().channel)
+                               : node->Output(SampleRecords(*arguments.normal, *arguments.direction).channel);
   node->FreeRender();
   std::printf("%s\n", FormatColour(colour).c_str());
 }
@@ -161,43 +149,29 @@ int SamplesCommand(Module &module) {
   return status;
 }
 
-int ValidateCommand(const std::string &folder, const HostOptions &host, const CommandLine &line) {
-  ValidateRequest request;
+int ValidateCommand(const Arguments &arguments) {
+  const ValidateArguments &validate = arguments.validate;
+  ValidateRequest request = validate.request;
   ValidateOptions &options = request.options;
-  options.folder = folder;
-  options.host = host;
-  if (const auto strictness = line.Value("--strictness"))
-    options.strictness = IntegerArgument(*strictness, "--strictness", 1, 10);
-  if (const auto seed = line.Value("--seed"))
-    options.seed = static_cast<uint64_t>(IntegerArgument(*seed, "--seed", 0, INT32_MAX));
-  if (const auto threads = line.Value("--threads"))
-    options.threads = IntegerArgument(*threads, "--threads", 1, 1024);
-  if (const auto timeout = line.Value("--timeout")) {
-    options.timeout = NumberArgument(*timeout, "--timeout");
-    if (!(options.timeout > 0.0 && options.timeout <= 86400.0))
-      throw UsageError("--timeout " + *timeout + " must be more than 0 and at most 86400 seconds");
-  }
-  if (const auto only = line.Value("--only")) request.only = ListArgument(*only, "--only");
-  if (const auto skip = line.Value("--skip")) request.skip = ListArgument(*skip, "--skip");
-  options.in_process = line.Flag("--in-process");
-  request.json = line.Value("--json").value_or("");
-  request.junit = line.Value("--junit").value_or("");
+  options.folder = arguments.folder;
+  options.host = arguments.host;
+  const char *no_colour = std::getenv("NO_COLOR");
+  request.colour = OnTerminal(1) && (no_colour == nullptr || *no_colour == '\0');
   if (!request.json.empty() && !request.junit.empty() && SameOutputTarget(request.json, request.junit))
     throw UsageError("--json and --junit name the same file " + Quote(request.json));
-  if (line.Flag("--list")) {
+  if (validate.list) {
     ListChecks(stdout);
     return 0;
   }
-  if (const auto id = line.Value("--run-check")) {
-    const CheckSpec *check = FindCheck(*id);
-    if (check == nullptr) throw UsageError("--run-check: no check is called " + Quote(*id));
-    const std::optional<std::string> handle = line.Value("--result-handle");
-    const std::optional<std::string> token = line.Value("--result-token");
-    const IntegerText value = handle ? ParseInteger(*handle) : IntegerText{};
-    if (value.kind != IntegerText::Kind::Integer || value.value < 0 || !token)
+  if (!validate.run_check.empty()) {
+    const CheckSpec *check = FindCheck(validate.run_check);
+    if (check == nullptr) throw UsageError("--run-check: no check is called " + Quote(validate.run_check));
+    if (!validate.result_handle || !validate.result_token)
       throw UsageError("--run-check needs --result-handle and --result-token");
-    return RunCheckInChild(*check, options, static_cast<uint64_t>(value.value), *token);
+    return RunCheckInChild(*check, options, *validate.result_handle, *validate.result_token);
   }
+  const std::string &folder = arguments.folder;
+  const HostOptions &host = arguments.host;
   const std::string module_path = Module::Locate(folder, host.module);
   for (const std::string *report : {&request.json, &request.junit})
     if (!report->empty()) RefuseOutputOntoPlugin(*report, module_path, folder);

@@ -1,5 +1,5 @@
 // The commands of orvane-host that read and sample a module, and the one that
-// validates it. Each takes its options from the parsed command line.
+// validates it. Each takes its options as the command line gave them.
 #ifndef ORVANE_HOST_CLI_COMMANDS_H
 #define ORVANE_HOST_CLI_COMMANDS_H
 
@@ -14,14 +14,14 @@ namespace orvane {
 void InfoCommand(Module &module);
 // orvane-host sample: one sample's colour. The options are checked by
 // CheckSampleArguments before any module is loaded.
-void SampleCommand(Module &module, const CommandLine &line);
-void CheckSampleArguments(const CommandLine &line);
+void SampleCommand(Module &module, const SampleArguments &arguments);
+void CheckSampleArguments(const SampleArguments &arguments);
 // orvane-host samples: a colour for each line of standard input. Answers the
 // exit status: 2 at the first malformed line.
 int SamplesCommand(Module &module);
 // orvane-host validate. Answers the exit status: 0 only when every check
 // passed.
-int ValidateCommand(const std::string &folder, const HostOptions &host, const CommandLine &line);
+int ValidateCommand(const Arguments &arguments);
 
 } // namespace orvane
 

@@ -17,8 +17,8 @@ struct HelpEntry {
   std::string text;
 };
 
-// The text broken at spaces into lines of at most kHelpWidth columns, each
-// starting with indent spaces; a word longer than a line stands alone.
+// The text broken at spaces into lines of at most kHelpWidth columns, from
+// the first column; a word longer than a line stands alone.
 std::string HelpParagraph(const std::string &text);
 
 // lead, then text wrapped in lines that start below its first word

@@ -25,19 +25,6 @@ namespace {
 
 using namespace orvane;
 
-std::string DefaultPluginFolder() {
-  const std::string folder = DynamicLibrary::ExecutableFolder();
-  return folder.empty() ? "orvane" : folder + "/orvane";
-}
-
-// Checks what can be checked before a module is loaded, so that a bad
-// command line fails at once.
-void CheckArguments(const CommandLine &line) {
-  const std::string &command = line.command();
-  if (command == "sample") CheckSampleArguments(line);
-  if (command == "preview" || command == "curve") CheckRenderArguments(line);
-}
-
 // Everything written to standard output has reached it; OutputError when not.
 void FinishStandardOutput() {
   errno = 0;
@@ -47,48 +34,43 @@ void FinishStandardOutput() {
 }
 
 // Runs the command on the started module; answers its exit status.
-int RunOn(Module &module, const CommandLine &line) {
-  const std::string &command = line.command();
+int RunOn(Module &module, const Arguments &arguments) {
+  const std::string &command = arguments.command;
   if (command == "info")
     InfoCommand(module);
   else if (command == "sample")
-    SampleCommand(module, line);
+    SampleCommand(module, arguments.sample);
   else if (command == "samples")
     return SamplesCommand(module);
   else if (command == "preview")
-    PreviewCommand(module, line);
+    PreviewCommand(module, arguments.preview);
   else if (command == "curve")
-    CurveCommand(module, line);
+    CurveCommand(module, arguments.curve);
   return 0;
 }
 
-int RunCommandLine(CommandLine &line, int argc, char **argv) {
-  if (const std::optional<int> done = line.Parse(argc, argv)) {
+int RunCommandLine(Arguments &arguments, int argc, char **argv) {
+  if (const std::optional<int> done = ParseCommandLine(argc, argv, arguments)) {
     FinishStandardOutput();
     return *done;
   }
-  HostOptions options;
-  const std::string folder = line.Value("--plugin").value_or(DefaultPluginFolder());
-  options.module = line.Value("--module").value_or("");
-  if (const auto version = line.Value("--host-version"))
-    options.version = IntegerArgument(*version, "--host-version");
-  CheckArguments(line);
-  if (line.command() == "validate") {
-    const int status = ValidateCommand(folder, options, line);
+  if (arguments.command == "validate") {
+    const int status = ValidateCommand(arguments);
     FinishStandardOutput();
     return status;
   }
 
   // The validator runs the module in processes of its own; every other
   // command runs it here, and reports its crash.
-  const std::string path = Module::Locate(folder, options.module);
+  const std::string &folder = arguments.folder;
+  const std::string path = Module::Locate(folder, arguments.host.module);
   InstallCrashReport();
   SetCrashContext(path, folder, "its loading");
-  std::unique_ptr<Module> module = Module::Load(folder, options);
+  std::unique_ptr<Module> module = Module::Load(folder, arguments.host);
   SetCrashContext(path, folder, "its start");
   module->StartOrThrow();
-  SetCrashContext(path, folder, "the " + line.command() + " command");
-  const int status = RunOn(*module, line);
+  SetCrashContext(path, folder, "the " + arguments.command + " command");
+  const int status = RunOn(*module, arguments);
   SetCrashContext(path, folder, "its end");
   FinishStandardOutput();
   const std::vector<std::string> diagnostics = module->diagnostics();
@@ -102,14 +84,13 @@ int RunCommandLine(CommandLine &line, int argc, char **argv) {
 
 // Every usage error ends with where its help is.
 int Run(int argc, char **argv) {
-  CommandLine line;
+  Arguments arguments;
   try {
-    return RunCommandLine(line, argc, argv);
+    return RunCommandLine(arguments, argc, argv);
   } catch (const UsageError &error) {
-    throw UsageError(std::string(error.what()) + " " + line.HelpHint());
+    throw UsageError(std::string(error.what()) + " " + HelpHint(arguments.command));
   }
 }
-
 } // namespace
 
 int main(int argc, char **argv) {

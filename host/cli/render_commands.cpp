@@ -1,13 +1,8 @@
 #include "cli/render_commands.h"
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "cli/arguments.h"
 #include "render/curve.h"
@@ -20,120 +15,103 @@ namespace orvane {
 
 namespace {
 
-bool StandardErrorIsTerminal() {
-#ifdef _WIN32
-  return _isatty(_fileno(stderr)) != 0;
-#else
-  return isatty(STDERR_FILENO) != 0;
-#endif
+std::string Upper(std::string text) {
+  for (char &c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return text;
 }
 
-constexpr const char *kOutput = "-o,--output";
+std::string Lower(std::string text) {
+  for (char &c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return text;
+}
 
-enum class OutputFormat { Png, Svg, Csv };
+// "SVG, PNG or CSV".
+std::string Formats(const std::vector<OutputFormat> &formats) {
+  std::string text;
+  for (size_t i = 0; i < formats.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == formats.size() ? " or " : ", ") + Upper(FormatName(formats[i]));
+  return text;
+}
+
+std::optional<OutputFormat> FormatNamed(const std::string &name, const std::vector<OutputFormat> &formats) {
+  for (const OutputFormat format : formats)
+    if (name == FormatName(format)) return format;
+  return std::nullopt;
+}
+
+// The extension of a file's name, lowercase; "" when it has none.
+std::string Extension(const std::string &path) {
+  const size_t dot = path.find_last_of('.'), slash = path.find_last_of("/\\");
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  return Lower(path.substr(dot + 1));
+}
 
 // The format of a file to write: --format where given, else the extension
-// of its name, else fallback (a command's only format), lowercase.
-std::string FormatName(const CommandLine &args, const std::string &path, const char *fallback) {
-  if (const auto format = args.Value("--format")) return *format;
-  std::string name;
-  const size_t dot = path.find_last_of('.'), slash = path.find_last_of("/\\");
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name = path.substr(dot + 1);
-  for (char &c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (name.empty() && fallback != nullptr) name = fallback;
-  if (name.empty())
-    throw UsageError("cannot tell the format of " + Quote(path) + " from its name; give --format");
-  return name;
+// of its name, else fallback; UsageError when none of them says, or when
+// --format and a name of a known format disagree.
+std::string FormatOf(const std::string &path, const std::string &format, const char *fallback) {
+  const std::string extension = path == kStandardOutputPath ? "" : Extension(path);
+  if (!format.empty()) {
+    if (FormatNamed(extension, kCurveFormats) && extension != format)
+      throw UsageError("-o names an " + Upper(extension) + " file and --format says " + Quote(format) +
+                       "; give one of them");
+    return format;
+  }
+  if (!extension.empty()) return extension;
+  if (fallback != nullptr) return fallback;
+  throw UsageError("cannot tell the format of " + Quote(path.substr(path.find_last_of("/\\") + 1)) +
+                   " from its name; give --format");
 }
 
-struct PreviewCommandLine {
-  PreviewOptions options;
-  std::string output;
-  bool quiet = false;
-};
+// A picture is not written onto a terminal.
+void RefuseTerminalOutput(const std::string &path) {
+  if (path == kStandardOutputPath && OnTerminal(1))
+    throw UsageError("standard output is a terminal; redirect it or give -o FILE");
+}
 
-PreviewCommandLine ParsePreview(const CommandLine &args) {
-  PreviewCommandLine line;
-  PreviewOptions &o = line.options;
-  if (const auto list = args.Value("--ior")) o.iors = IndexListArgument(*list, "--ior");
-  o.invert = args.Flag("--invert");
-  o.flip_normals = args.Flag("--flip-normals");
-  line.quiet = args.Flag("--quiet");
-  if (const auto name = args.Value("--scene")) {
-    const std::optional<PreviewScene> scene = SceneNamed(*name);
-    if (!scene) throw UsageError("unknown scene " + Quote(*name) + " (row or inside)");
-    o.scene = *scene;
-  }
-  if (const auto size = args.Value("--size")) {
-    const size_t x = size->find('x');
-    if (x == std::string::npos) throw UsageError("--size expects WxH, found " + Quote(*size));
-    o.width = IntegerArgument(size->substr(0, x), "--size width", 1, 16384);
-    o.height = IntegerArgument(size->substr(x + 1), "--size height", 1, 16384);
-  }
-  if (const auto samples = args.Value("--samples"))
-    o.samples = IntegerArgument(*samples, "--samples", 1, 4096);
-  if (const auto threads = args.Value("--threads"))
-    o.threads = IntegerArgument(*threads, "--threads", 1, 1024);
+} // namespace
+
+void CheckPreviewArguments(const PreviewArguments &arguments) {
+  const PreviewOptions &o = arguments.options;
   // The camera inside a sphere sees one sphere: a second index would be
   // dropped unseen.
   if (o.scene == PreviewScene::Inside && o.iors.size() > 1)
     throw UsageError("--scene inside shows one sphere; give --ior one index, not " +
                      std::to_string(o.iors.size()));
-  const std::optional<std::string> output = args.Value(kOutput);
-  if (!output) throw UsageError("preview needs -o FILE.png");
-  line.output = *output;
-  if (FormatName(args, line.output, "png") != "png") throw UsageError("preview writes PNG");
-  return line;
+  if (arguments.output.empty()) throw UsageError("preview needs -o FILE.png");
+  if (!FormatNamed(FormatOf(arguments.output, arguments.format, "png"), kPreviewFormats))
+    throw UsageError("preview writes " + Formats(kPreviewFormats));
+  RefuseTerminalOutput(arguments.output);
 }
 
-struct CurveCommandLine {
-  std::vector<float> iors = DefaultCurveIors();
-  OutputFormat format = OutputFormat::Csv;
-  std::string output = kStandardOutputPath;
-};
-
-CurveCommandLine ParseCurve(const CommandLine &args) {
-  CurveCommandLine line;
-  if (const auto list = args.Value("--ior")) line.iors = IndexListArgument(*list, "--ior");
-  const bool csv = args.Flag("--csv");
-  const std::optional<std::string> output = args.Value(kOutput);
-  if (!csv && !output) throw UsageError("curve needs -o FILE.svg, FILE.png or FILE.csv, or --csv");
-  if (output) line.output = *output;
-  const std::string name = FormatName(args, line.output, csv ? "csv" : nullptr);
-  if (name == "svg")
-    line.format = OutputFormat::Svg;
-  else if (name == "png")
-    line.format = OutputFormat::Png;
-  else if (name == "csv")
-    line.format = OutputFormat::Csv;
-  else
-    throw UsageError("curve writes SVG, PNG or CSV, not " + Quote(name));
-  if (csv && line.format != OutputFormat::Csv) throw UsageError("--csv writes CSV, not " + Quote(name));
+void CheckCurveArguments(CurveArguments &arguments) {
+  if (!arguments.csv && arguments.output.empty())
+    throw UsageError("curve needs -o FILE.svg, FILE.png or FILE.csv, or --csv");
+  if (arguments.output.empty()) arguments.output = kStandardOutputPath;
+  const std::string name = FormatOf(arguments.output, arguments.format,
+                                    arguments.csv                             ? "csv"
+                                    : arguments.output == kStandardOutputPath ? "svg"
+                                                                              : nullptr);
+  const std::optional<OutputFormat> format = FormatNamed(name, kCurveFormats);
+  if (!format) throw UsageError("curve writes " + Formats(kCurveFormats) + ", not " + Quote(name));
+  if (arguments.csv && *format != OutputFormat::Csv) throw UsageError("--csv writes CSV, not " + Quote(name));
   // Past that many, two curves of a plot would look alike; a table takes any.
-  if (line.format != OutputFormat::Csv && line.iors.size() > curve_layout::kMostCurves)
+  if (*format != OutputFormat::Csv && arguments.iors.size() > curve_layout::kMostCurves)
     throw UsageError("a plot shows at most " + std::to_string(curve_layout::kMostCurves) + " curves, not " +
-                     std::to_string(line.iors.size()) + "; --csv takes any number");
-  return line;
+                     std::to_string(arguments.iors.size()) + "; --csv takes any number");
+  if (*format == OutputFormat::Png) RefuseTerminalOutput(arguments.output);
+  arguments.written = *format;
 }
 
-} // namespace
-
-void CheckRenderArguments(const CommandLine &line) {
-  if (line.command() == "preview")
-    ParsePreview(line);
-  else
-    ParseCurve(line);
-}
-
-void PreviewCommand(Module &module, const CommandLine &args) {
-  PreviewCommandLine line = ParsePreview(args);
+void PreviewCommand(Module &module, const PreviewArguments &arguments) {
+  PreviewArguments line = arguments;
   for (const float ior : line.options.iors) WarnOfIorOutsideLimits(module.FirstShader(), ior);
   // Found out before a long render starts; the target itself is left as it is.
   RefuseOutputOntoPlugin(line.output, module.path(), module.folder());
   CheckOutputFile(line.output);
   // On a terminal the share done is one line, rewritten in place; elsewhere
   // (a log, a pipe) a whole line every few seconds.
-  const bool terminal = StandardErrorIsTerminal();
+  const bool terminal = OnTerminal(2);
   const auto start = std::chrono::steady_clock::now();
   auto last = start;
   bool shown = false;
@@ -158,13 +136,12 @@ void PreviewCommand(Module &module, const CommandLine &args) {
   WritePng(line.output, image);
 }
 
-void CurveCommand(Module &module, const CommandLine &args) {
-  const CurveCommandLine line = ParseCurve(args);
+void CurveCommand(Module &module, const CurveArguments &line) {
   for (const float ior : line.iors) WarnOfIorOutsideLimits(module.FirstShader(), ior);
   RefuseOutputOntoPlugin(line.output, module.path(), module.folder());
   CheckOutputFile(line.output);
   const CurveTable table = SampleCurves(module, line.iors);
-  switch (line.format) {
+  switch (line.written) {
   case OutputFormat::Csv: WriteOutputFile(line.output, CurveCsv(table)); break;
   case OutputFormat::Svg: WriteCurveSvg(table, line.output); break;
   case OutputFormat::Png: WriteCurvePng(table, line.output); break;

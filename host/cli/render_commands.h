@@ -9,15 +9,18 @@
 
 namespace orvane {
 
-// orvane-host preview [--ior LIST] [--invert] [--scene NAME] [--size WxH]
-//   [--samples N] [--threads N] [--quiet] [--flip-normals] -o FILE.png
-void PreviewCommand(Module &module, const CommandLine &line);
-// orvane-host curve [--ior LIST] [--csv] -o FILE.png|FILE.svg
-void CurveCommand(Module &module, const CommandLine &line);
+// orvane-host preview [--ior LIST] [--invert] [--scene row|inside]
+//   [--size WxH] [--samples N] [--threads N] [--quiet] [--flip-normals]
+//   [--format png] -o FILE.png
+void PreviewCommand(Module &module, const PreviewArguments &arguments);
+// orvane-host curve [--ior LIST] [--csv] [--format svg|png|csv]
+//   (-o FILE.svg|FILE.png|FILE.csv | --csv)
+void CurveCommand(Module &module, const CurveArguments &arguments);
 
-// Checks the options of either before any module is loaded, so that a bad
-// command line fails at once.
-void CheckRenderArguments(const CommandLine &line);
+// Check the options of either, before any module is loaded, so that a bad
+// command line fails at once; CheckCurveArguments settles the format written.
+void CheckPreviewArguments(const PreviewArguments &arguments);
+void CheckCurveArguments(CurveArguments &arguments);
 
 } // namespace orvane
 

@@ -12,10 +12,10 @@ namespace orvane {
 
 namespace {
 
-// The modules of other platforms in folder, as the end of an error: "; it
+// The modules in folder, of any platform, as the end of an error: "; it
 // holds orvane.cdl64 (Windows x86-64), orvane.dylib (macOS x86-64, which
 // --module orvane.dylib loads)", or "" when it holds none.
-std::string OthersIn(const std::string &folder) {
+std::string ModulesIn(const std::string &folder) {
   namespace fs = std::filesystem;
   std::error_code error;
   std::vector<std::string> names;
@@ -36,14 +36,27 @@ std::string OthersIn(const std::string &folder) {
 std::string FindModule(const std::string &folder, const std::string &name) {
   namespace fs = std::filesystem;
   std::error_code error;
-  if (!fs::is_directory(folder, error))
+  if (!fs::is_directory(folder, error)) {
+    // A module named where its folder belongs: the folder and the name.
+    if (fs::is_regular_file(folder, error)) {
+      const fs::path file(folder);
+      throw HostError("plug-in folder " + folder + " is a file: give --plugin " +
+                      file.parent_path().string() + " --module " + file.filename().string());
+    }
     throw HostError("plug-in folder " + folder + " does not exist or is not a folder");
+  }
   if (!name.empty()) {
-    if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
-      throw HostError("module name '" + name + "' is not a file name");
+    if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") {
+      const fs::path file(name);
+      const bool split = file.has_parent_path() && file.has_filename() && file.filename() != "..";
+      throw HostError(
+          "module name '" + name + "' is not a file name" +
+          (split ? "; give --plugin " + file.parent_path().string() + " --module " + file.filename().string()
+                 : std::string()));
+    }
     const std::string path = folder + "/" + name;
     if (!fs::is_regular_file(path, error))
-      throw HostError("no module " + name + " in plug-in folder " + folder);
+      throw HostError("no module " + name + " in plug-in folder " + folder + ModulesIn(folder));
     return path;
   }
   const std::string extension = DynamicLibrary::ModuleExtension();
@@ -53,7 +66,7 @@ std::string FindModule(const std::string &folder, const std::string &name) {
       found.push_back(entry.path().filename().string());
   if (error) throw HostError("plug-in folder " + folder + " cannot be read: " + error.message());
   if (found.empty())
-    throw HostError("no module (*" + extension + ") in plug-in folder " + folder + OthersIn(folder));
+    throw HostError("no module (*" + extension + ") in plug-in folder " + folder + ModulesIn(folder));
   if (found.size() > 1) {
     std::string names;
     for (const std::string &found_name : found) names += (names.empty() ? "" : ", ") + found_name;

@@ -19,13 +19,16 @@ namespace orvane {
 struct ValidateOptions {
   std::string folder;
   HostOptions host;   // the version is set by each check itself
-  int strictness = 5; // 1 to 10
+  int strictness = 5; // which checks run and how hard (the command line gives its range)
   uint64_t seed = 1;
   int threads = 0; // 0: all cores
   double timeout = 30.0;
   // Every check in this process, one after the other, for a debugger: a
   // crash or a hang of the module is then the run's, and no timeout holds.
   bool in_process = false;
+  // The words of the command line that give these options, for a check
+  // started as a process of its own ("--strictness", "7", ...).
+  std::vector<std::string> child_arguments;
 };
 
 // What a check found wrong: what was expected, and what was seen.

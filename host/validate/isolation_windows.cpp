@@ -48,17 +48,8 @@ std::wstring ChildCommandLine(const std::wstring &executable, const CheckSpec &c
                                         "--result-handle",
                                         std::to_string(reinterpret_cast<uintptr_t>(result)),
                                         "--result-token",
-                                        token,
-                                        "--plugin",
-                                        o.folder,
-                                        "--host-version",
-                                        std::to_string(o.host.version),
-                                        "--strictness",
-                                        std::to_string(o.strictness),
-                                        "--seed",
-                                        std::to_string(o.seed)};
-  if (!o.host.module.empty()) arguments.insert(arguments.end(), {"--module", o.host.module});
-  if (o.threads > 0) arguments.insert(arguments.end(), {"--threads", std::to_string(o.threads)});
+                                        token};
+  arguments.insert(arguments.end(), o.child_arguments.begin(), o.child_arguments.end());
   std::wstring line = Quoted(executable);
   for (const std::string &argument : arguments) line += L" " + Quoted(Wide(argument));
   return line;

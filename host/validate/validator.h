@@ -25,6 +25,8 @@ struct ValidateRequest {
   std::vector<std::string> skip; // ids
   std::string json;              // report paths; empty: none
   std::string junit;
+  bool failures_only = false; // print only the checks that did not pass, and the summary
+  bool colour = false;        // PASS and FAIL in colour
 };
 
 struct ValidateSummary {
