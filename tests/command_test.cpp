@@ -204,7 +204,7 @@ TEST(Command, ErrorsPointToTheFix) {
           {"preview -o --", "-o needs FILE.png, not the option '--'" + HelpHint("preview")},
           {"validate --json --junit x.xml",
            "--json needs FILE, not the option '--junit'" + HelpHint("validate")},
-          {"info --plugin=", "--plugin needs DIR, not ''" + HelpHint("info")},
+          {"info --plugin=", "--plugin needs a value, not ''" + HelpHint("info")},
       },
       "orvane-host: ");
 }

@@ -459,7 +459,7 @@ void ParseOptions(const Command &command, int argc, char **argv, Arguments &argu
         throw UsageError(option.Name() + " needs " + option.value + ", not the option " + Quote(text));
     }
     if (option.path) {
-      if (text.empty()) throw UsageError(option.Name() + " needs " + option.value + ", not ''");
+      if (text.empty()) throw UsageError(option.Name() + " needs a value, not ''");
       text = AbsolutePath(text);
     }
     option.set(arguments, Value(option, text));
