@@ -463,9 +463,9 @@ void ParseOptions(const Command &command, int argc, char **argv, Arguments &argu
       text = AbsolutePath(text);
     }
     option.set(arguments, Value(option, text));
+    // One word each, so that a value that starts with '-' reads back.
     if (option.child)
-      arguments.validate.request.options.child_arguments.insert(
-          arguments.validate.request.options.child_arguments.end(), {option.LongName(), text});
+      arguments.validate.request.options.child_arguments.push_back(option.LongName() + "=" + text);
   }
 }
 

@@ -27,7 +27,7 @@ struct ValidateOptions {
   // crash or a hang of the module is then the run's, and no timeout holds.
   bool in_process = false;
   // The words of the command line that give these options, for a check
-  // started as a process of its own ("--strictness", "7", ...).
+  // started as a process of its own ("--strictness=7", ...).
   std::vector<std::string> child_arguments;
 };
 
