@@ -165,7 +165,7 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
       {"sample --ior 1 --ior 2 --no-volume", "orvane-host: --ior is given twice" + HelpHint("sample")},
       {"sample --invert --invert --no-volume", "orvane-host: --invert is given twice" + HelpHint("sample")},
       {"info --plugin a --plugin b", "orvane-host: --plugin is given twice" + HelpHint("info")},
-      // What CLI11 would take or word in its own way.
+      // A value given to a flag, and words that no option takes.
       {"sample --invert=3 --no-volume", "orvane-host: --invert takes no value" + HelpHint("sample")},
       {"sample --ior 1 2 --no-volume", "orvane-host: unexpected argument '2'" + HelpHint("sample")},
       {"info -- x", "orvane-host: unexpected argument 'x'" + HelpHint("info")},
