@@ -197,9 +197,9 @@ TEST(Command, ErrorsPointToTheFix) {
                                           BuiltPluginFolder() + " --module orvane.so"},
           // The name of the file and the format disagree.
           {"curve -o c.svg --format png",
-           "-o names an SVG file and --format says 'png'; give one of them" + HelpHint("curve")},
+           "the name 'c.svg' says SVG and --format says 'png'; give one of them" + HelpHint("curve")},
           {"preview -o x.svg --format png",
-           "-o names an SVG file and --format says 'png'; give one of them" + HelpHint("preview")},
+           "the name 'x.svg' says SVG and --format says 'png'; give one of them" + HelpHint("preview")},
           // An option where a file was meant.
           {"preview -o --", "-o needs FILE.png, not the option '--'" + HelpHint("preview")},
           {"validate --json --junit x.xml",

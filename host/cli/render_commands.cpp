@@ -51,16 +51,16 @@ std::string Extension(const std::string &path) {
 // --format and a name of a known format disagree.
 std::string FormatOf(const std::string &path, const std::string &format, const char *fallback) {
   const std::string extension = path == kStandardOutputPath ? "" : Extension(path);
+  const std::string name = Quote(path.substr(path.find_last_of("/\\") + 1));
   if (!format.empty()) {
     if (FormatNamed(extension, kCurveFormats) && extension != format)
-      throw UsageError("-o names an " + Upper(extension) + " file and --format says " + Quote(format) +
-                       "; give one of them");
+      throw UsageError("the name " + name + " says " + Upper(extension) + " and --format says " +
+                       Quote(format) + "; give one of them");
     return format;
   }
   if (!extension.empty()) return extension;
   if (fallback != nullptr) return fallback;
-  throw UsageError("cannot tell the format of " + Quote(path.substr(path.find_last_of("/\\") + 1)) +
-                   " from its name; give --format");
+  throw UsageError("cannot tell the format of " + name + " from its name; give --format");
 }
 
 // A picture is not written onto a terminal.
