@@ -147,7 +147,10 @@ std::string FileNames(const std::vector<OutputFormat> &formats) {
 }
 
 // What the defaults are: a command line that gives no option.
-const Arguments kDefaults;
+const Arguments &Defaults() {
+  static const Arguments defaults;
+  return defaults;
+}
 
 // The most threads a command starts.
 constexpr int32_t kMostThreads = 1024;
@@ -162,7 +165,7 @@ const std::vector<Option> &CommonOptions() {
              [](Arguments &a, const Value &v) { a.host.module = v.Text(); })
           .ForChild(),
       Valued("--host-version", "N", "the version number the host's table carries",
-             std::to_string(kDefaults.host.version),
+             std::to_string(Defaults().host.version),
              [](Arguments &a, const Value &v) { a.host.version = v.Integer(); })
           .ForChild(),
   };
@@ -180,8 +183,8 @@ struct Command {
 
 const std::vector<Command> &Commands() {
   static const std::string shader_ior = FormatFloat(kFresnelDefaultIor);
-  static const ValidateOptions &validate = kDefaults.validate.request.options;
-  static const PreviewOptions &preview = kDefaults.preview.options;
+  static const ValidateOptions &validate = Defaults().validate.request.options;
+  static const PreviewOptions &preview = Defaults().preview.options;
   static const std::vector<Command> commands = {
       {"info", "[OPTIONS]", "The plug-ins the module registers, with their parameters.", {}, nullptr},
       {"sample",
@@ -298,7 +301,7 @@ const std::vector<Command> &Commands() {
       {"curve",
        "(-o FILE | --csv) [OPTIONS]",
        "Plots the reflectance against the angle of incidence.",
-       {Valued("--ior", "LIST", "one curve per index, comma-separated", Listed(kDefaults.curve.iors),
+       {Valued("--ior", "LIST", "one curve per index, comma-separated", Listed(Defaults().curve.iors),
                [](Arguments &a, const Value &v) { a.curve.iors = v.Indices(); }),
         Flag("--csv", "the table as CSV instead of a plot, on standard output without -o",
              [](Arguments &a, const Value &) { a.curve.csv = true; }),
