@@ -480,12 +480,8 @@ std::string DefaultPluginFolder() {
 } // namespace
 
 const char *FormatName(OutputFormat format) {
-  switch (format) {
-  case OutputFormat::Svg: return "svg";
-  case OutputFormat::Png: return "png";
-  case OutputFormat::Csv: return "csv";
-  }
-  return "?";
+  static const char *const names[] = {"svg", "png", "csv"}; // in the order of OutputFormat
+  return names[static_cast<size_t>(format)];
 }
 
 std::optional<int> ParseCommandLine(int argc, char **argv, Arguments &arguments) {
