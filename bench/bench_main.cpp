@@ -107,39 +107,30 @@ void BM_ArithmeticAlone(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_OutputInlined(benchmark::State &state) {
+// One sample a step through a function of its records, called directly.
+template <typename Shade> void RunOverRecords(benchmark::State &state, Shade shade) {
   const BenchSamples &samples = Samples();
   size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(InlinedOutput(samples.Channel(i++)));
+  for (auto _ : state) benchmark::DoNotOptimize(shade(samples.Channel(i++)));
   state.SetItemsProcessed(state.iterations());
 }
 
+void BM_OutputInlined(benchmark::State &state) { RunOverRecords(state, InlinedOutput); }
+
 void BM_PeerCookTorrance(benchmark::State &state) {
-  const BenchSamples &samples = Samples();
-  size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(PeerCookTorrance(samples.Channel(i++), kIorSquared));
-  state.SetItemsProcessed(state.iterations());
+  RunOverRecords(state, [](const OrvChannelData &cd) { return PeerCookTorrance(cd, kIorSquared); });
 }
 
 void BM_PeerPlain(benchmark::State &state) {
-  const BenchSamples &samples = Samples();
-  size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(PeerPlain(samples.Channel(i++), kIorSquared, false));
-  state.SetItemsProcessed(state.iterations());
+  RunOverRecords(state, [](const OrvChannelData &cd) { return PeerPlain(cd, kIorSquared, false); });
 }
 
 void BM_PeerSnell(benchmark::State &state) {
-  const BenchSamples &samples = Samples();
-  size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(PeerSnell(samples.Channel(i++), kFresnelDefaultIor));
-  state.SetItemsProcessed(state.iterations());
+  RunOverRecords(state, [](const OrvChannelData &cd) { return PeerSnell(cd, kFresnelDefaultIor); });
 }
 
 void BM_PeerSchlick(benchmark::State &state) {
-  const BenchSamples &samples = Samples();
-  size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(PeerSchlick(samples.Channel(i++), kFresnelDefaultIor));
-  state.SetItemsProcessed(state.iterations());
+  RunOverRecords(state, [](const OrvChannelData &cd) { return PeerSchlick(cd, kFresnelDefaultIor); });
 }
 
 // The inputs of the floor, from the same samples: the squared lengths the

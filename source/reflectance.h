@@ -116,40 +116,18 @@ static inline LReal ReferenceReflectance(const LVector &normal, const LVector &d
 // normalised once has its squared length there. A test holds every entry to
 // the instructions.
 constexpr int kNearOneBelow = 16;
+// clang-format off
 constexpr LReal kReciprocalRootsNearOne[32] = {
-    0x1.0000000000004p+0,
-    0x1.0000000000004p+0,
-    0x1.0000000000004p+0,
-    0x1.0000000000004p+0, // -16 to -13
-    0x1.0000000000003p+0,
-    0x1.0000000000003p+0,
-    0x1.0000000000003p+0,
-    0x1.0000000000003p+0, // -12 to -9
-    0x1.0000000000002p+0,
-    0x1.0000000000002p+0,
-    0x1.0000000000002p+0,
-    0x1.0000000000002p+0, // -8 to -5
-    0x1.0000000000001p+0,
-    0x1.0000000000001p+0,
-    0x1.0000000000001p+0,
-    0x1.0000000000001p+0, // -4 to -1
-    0x1p+0,
-    0x1p+0,
-    0x1.ffffffffffffep-1,
-    0x1.ffffffffffffep-1, // 0 to 3
-    0x1.ffffffffffffcp-1,
-    0x1.ffffffffffffcp-1,
-    0x1.ffffffffffffap-1,
-    0x1.ffffffffffffap-1, // 4 to 7
-    0x1.ffffffffffff8p-1,
-    0x1.ffffffffffff8p-1,
-    0x1.ffffffffffff6p-1,
-    0x1.ffffffffffff6p-1, // 8 to 11
-    0x1.ffffffffffff4p-1,
-    0x1.ffffffffffff4p-1,
-    0x1.ffffffffffff2p-1,
-    0x1.ffffffffffff2p-1, // 12 to 15
+    0x1.0000000000004p+0, 0x1.0000000000004p+0, 0x1.0000000000004p+0, 0x1.0000000000004p+0,  // -16 to -13
+    0x1.0000000000003p+0, 0x1.0000000000003p+0, 0x1.0000000000003p+0, 0x1.0000000000003p+0,  // -12 to -9
+    0x1.0000000000002p+0, 0x1.0000000000002p+0, 0x1.0000000000002p+0, 0x1.0000000000002p+0,  // -8 to -5
+    0x1.0000000000001p+0, 0x1.0000000000001p+0, 0x1.0000000000001p+0, 0x1.0000000000001p+0,  // -4 to -1
+    0x1p+0, 0x1p+0, 0x1.ffffffffffffep-1, 0x1.ffffffffffffep-1,  // 0 to 3
+    0x1.ffffffffffffcp-1, 0x1.ffffffffffffcp-1, 0x1.ffffffffffffap-1, 0x1.ffffffffffffap-1,  // 4 to 7
+    0x1.ffffffffffff8p-1, 0x1.ffffffffffff8p-1, 0x1.ffffffffffff6p-1, 0x1.ffffffffffff6p-1,  // 8 to 11
+    0x1.ffffffffffff4p-1, 0x1.ffffffffffff4p-1, 0x1.ffffffffffff2p-1, 0x1.ffffffffffff2p-1,  // 12 to 15
 };
+// clang-format on
 
 // The reciprocal of the length of a vector whose squared length is q > 0,
 // as normalisation forms it: from the table when q is near 1, else by the
