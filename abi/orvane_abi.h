@@ -104,6 +104,10 @@ enum {
   ORV_ACTION_END = 3,
   /* No arguments. Nothing happens; answers ORV_ANSWER_QUERY. */
   ORV_ACTION_QUERY = 4,
+  /* 5 has no entry: the numbers are the host application's own, kept so that
+   * its modules answer here unchanged, and 5 is none of the actions this
+   * contract covers. A module answers it as any number not listed here:
+   * ORV_ANSWER_UNKNOWN, doing nothing. */
   /* [open] arg1: the message id in its low 32 bits; arg2: message data,
    * passed on unread. Answers ORV_ANSWER_OK if the plug-in's message callback
    * returned nonzero, else ORV_ANSWER_UNKNOWN; ORV_ANSWER_UNKNOWN also when
@@ -162,7 +166,7 @@ typedef struct OrvVolumeData {
 typedef struct OrvChannelData {
   OrvVector p;             /* texture coordinates of the sample */
   double t;                /* the render's time in seconds */
-  const OrvVolumeData *vd; /* null for samples without a surface (previews) */
+  const OrvVolumeData *vd; /* null for samples without a surface */
 } OrvChannelData;
 
 /* --------------------------------------------------- the host's table --- */
@@ -297,7 +301,7 @@ typedef struct OrvShaderPlugin {
   int32_t(ORV_CALL *init)(OrvNodeObject *object, OrvNode *node);
   /* [main, open, never during output on this node] Before a render: takes
    * what the render needs from the node's container. Answers ORV_RENDER_OK;
-   * any other status is a failure, which the validator reports; free_render
+   * any other status is the module's failure, which the host reports; free_render
    * still balances the call. irs is the render's set-up, may be null. */
   int32_t(ORV_CALL *init_render)(OrvNodeObject *object, OrvNode *node, const void *irs);
   /* [main, open] After a render. */

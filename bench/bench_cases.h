@@ -11,7 +11,7 @@ float InlinedOutput(const OrvChannelData &cd);
 
 // The arithmetic of Output's common path alone, on a normal and a direction
 // handed over directly: no records to follow, no call through the module.
-float ArithmeticAlone(const OrvLVector &normal, const OrvLVector &direction);
+float ArithmeticAlone(const OrvLVector &normal, const OrvLVector &direction, double ior_squared);
 
 // Other renderers' dielectric Fresnel from their published formulas, each
 // behind the same normalisation and face-forwarding as the shader, so that

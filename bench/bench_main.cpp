@@ -33,6 +33,23 @@ namespace orvane::bench {
 
 namespace {
 
+// Every case shades at a new node's index, squared as the node squares it.
+constexpr double kIorSquared = static_cast<double>(kFresnelDefaultIor * kFresnelDefaultIor);
+
+// The cases' names: each registered under its name, and the one-sample cases
+// compared with kThroughTheModule in the ratios.
+constexpr const char *kThroughTheModule = "Output/module";
+constexpr const char *kInlined = "Output/inlined";
+constexpr const char *kRecordsOnly = "Call/records_only";
+constexpr const char *kArithmeticAlone = "Arithmetic/alone";
+constexpr const char *kPeerPlain = "Peer/plain";
+constexpr const char *kPeerCookTorrance = "Peer/CookTorrance";
+constexpr const char *kPeerSnell = "Peer/Snell";
+constexpr const char *kPeerSchlick = "Peer/Schlick";
+constexpr const char *kThroughputFloor = "Floor/sqrt_and_div";
+constexpr const char *kLatencyFloor = "Floor/latency_chain";
+constexpr const char *kSharedNode = "Output/shared_node";
+
 // The module, started once, and one node with a new node's parameters that
 // every Output case shares.
 struct Loaded {
@@ -43,7 +60,7 @@ struct Loaded {
     module->StartOrThrow();
     const RegisteredShader &shader = module->FirstShader();
     node = module->NewNode(shader.id);
-    node->SetReal(FresnelIorOf(shader), kIor);
+    node->SetReal(FresnelIorOf(shader), kFresnelDefaultIor);
     node->InitRender();
   }
 };
@@ -85,46 +102,35 @@ void BM_ArithmeticAlone(benchmark::State &state) {
   size_t i = 0;
   for (auto _ : state) {
     const auto &[normal, direction] = vectors[i++ % kSamples];
-    benchmark::DoNotOptimize(ArithmeticAlone(normal, direction));
+    benchmark::DoNotOptimize(ArithmeticAlone(normal, direction, kIorSquared));
   }
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_OutputInlined(benchmark::State &state) {
+// One sample a step through a function of its records, called directly.
+template <typename Shade> void RunOverRecords(benchmark::State &state, Shade shade) {
   const BenchSamples &samples = Samples();
   size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(InlinedOutput(samples.Channel(i++)));
+  for (auto _ : state) benchmark::DoNotOptimize(shade(samples.Channel(i++)));
   state.SetItemsProcessed(state.iterations());
 }
 
+void BM_OutputInlined(benchmark::State &state) { RunOverRecords(state, InlinedOutput); }
+
 void BM_PeerCookTorrance(benchmark::State &state) {
-  const BenchSamples &samples = Samples();
-  const double eta_squared = static_cast<double>(kIor * kIor);
-  size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(PeerCookTorrance(samples.Channel(i++), eta_squared));
-  state.SetItemsProcessed(state.iterations());
+  RunOverRecords(state, [](const OrvChannelData &cd) { return PeerCookTorrance(cd, kIorSquared); });
 }
 
 void BM_PeerPlain(benchmark::State &state) {
-  const BenchSamples &samples = Samples();
-  const double ior_squared = static_cast<double>(kIor * kIor);
-  size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(PeerPlain(samples.Channel(i++), ior_squared, false));
-  state.SetItemsProcessed(state.iterations());
+  RunOverRecords(state, [](const OrvChannelData &cd) { return PeerPlain(cd, kIorSquared, false); });
 }
 
 void BM_PeerSnell(benchmark::State &state) {
-  const BenchSamples &samples = Samples();
-  size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(PeerSnell(samples.Channel(i++), kIor));
-  state.SetItemsProcessed(state.iterations());
+  RunOverRecords(state, [](const OrvChannelData &cd) { return PeerSnell(cd, kFresnelDefaultIor); });
 }
 
 void BM_PeerSchlick(benchmark::State &state) {
-  const BenchSamples &samples = Samples();
-  size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(PeerSchlick(samples.Channel(i++), kIor));
-  state.SetItemsProcessed(state.iterations());
+  RunOverRecords(state, [](const OrvChannelData &cd) { return PeerSchlick(cd, kFresnelDefaultIor); });
 }
 
 // The inputs of the floor, from the same samples: the squared lengths the
@@ -281,21 +287,21 @@ public:
       const char *what;
       const char *against;
     } ratios[] = {
-        {"Output / plain peer", "Peer/plain"},
-        {"Output / Cook-Torrance peer", "Peer/CookTorrance"},
-        {"Output / Snell peer", "Peer/Snell"},
-        {"Output / Schlick peer", "Peer/Schlick"},
-        {"Output / throughput floor", "Floor/sqrt_and_div"},
-        {"Output / latency floor", "Floor/latency_chain"},
-        {"Output / inlined", "Output/inlined"},
-        {"Output / the call and the records alone", "Call/records_only"},
-        {"Output / the arithmetic alone", "Arithmetic/alone"},
+        {"Output / plain peer", kPeerPlain},
+        {"Output / Cook-Torrance peer", kPeerCookTorrance},
+        {"Output / Snell peer", kPeerSnell},
+        {"Output / Schlick peer", kPeerSchlick},
+        {"Output / throughput floor", kThroughputFloor},
+        {"Output / latency floor", kLatencyFloor},
+        {"Output / inlined", kInlined},
+        {"Output / the call and the records alone", kRecordsOnly},
+        {"Output / the arithmetic alone", kArithmeticAlone},
     };
-    for (const auto &ratio : ratios) Ratio(out, ratio.what, "Output/module", ratio.against);
+    for (const auto &ratio : ratios) Ratio(out, ratio.what, kThroughTheModule, ratio.against);
     std::map<int, double> scaling; // samples per second by threads
     for (const auto &[name, per_second] : throughput_) {
       const size_t at = name.find("/threads:");
-      if (name.rfind("Output/shared_node", 0) == 0 && at != std::string::npos)
+      if (name.rfind(kSharedNode, 0) == 0 && at != std::string::npos)
         scaling[std::atoi(name.c_str() + at + 9)] = per_second;
     }
     const auto one = scaling.find(1);
@@ -355,21 +361,21 @@ void Register() {
     const char *name;
     void (*run)(benchmark::State &);
   } one_sample[] = {
-      {"Output/module", BM_OutputThroughTheModule},
-      {"Output/inlined", BM_OutputInlined},
-      {"Call/records_only", BM_RecordsOnly},
-      {"Arithmetic/alone", BM_ArithmeticAlone},
-      {"Peer/plain", BM_PeerPlain},
-      {"Peer/CookTorrance", BM_PeerCookTorrance},
-      {"Peer/Snell", BM_PeerSnell},
-      {"Peer/Schlick", BM_PeerSchlick},
-      {"Floor/sqrt_and_div", BM_FloorOfTheArithmetic},
-      {"Floor/latency_chain", BM_LatencyFloor},
+      {kThroughTheModule, BM_OutputThroughTheModule},
+      {kInlined, BM_OutputInlined},
+      {kRecordsOnly, BM_RecordsOnly},
+      {kArithmeticAlone, BM_ArithmeticAlone},
+      {kPeerPlain, BM_PeerPlain},
+      {kPeerCookTorrance, BM_PeerCookTorrance},
+      {kPeerSnell, BM_PeerSnell},
+      {kPeerSchlick, BM_PeerSchlick},
+      {kThroughputFloor, BM_FloorOfTheArithmetic},
+      {kLatencyFloor, BM_LatencyFloor},
   };
   for (const auto &c : one_sample)
     benchmark::RegisterBenchmark(c.name, c.run)->ComputeStatistics(kFastest, FastestOf);
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  auto *shared = benchmark::RegisterBenchmark("Output/shared_node", BM_OutputThroughTheModule);
+  auto *shared = benchmark::RegisterBenchmark(kSharedNode, BM_OutputThroughTheModule);
   for (int threads = 1; threads < cores; threads *= 2) shared->Threads(threads);
   shared->Threads(cores)->UseRealTime();
   benchmark::RegisterBenchmark("Preview/render_256x160x4", BM_PreviewRender)

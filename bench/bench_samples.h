@@ -14,9 +14,6 @@ namespace orvane::bench {
 
 constexpr size_t kSamples = 4096;
 
-// The index every case uses: a new node's, 1.6.
-constexpr float kIor = 1.6f;
-
 class BenchSamples {
 public:
   BenchSamples();

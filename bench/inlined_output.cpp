@@ -5,7 +5,7 @@
 #include "bench_samples.h"
 #include "c4d_api.h"
 #include "orvane.h"
-#include "sample_reflectance.h"
+#include "reflectance.h"
 
 namespace orvane::bench {
 
@@ -27,12 +27,11 @@ float InlinedOutput(const OrvChannelData &cd) {
   return Shader().FresnelData::Output(nullptr, const_cast<ChannelData *>(ApiRecord(&cd))).x;
 }
 
-float ArithmeticAlone(const OrvLVector &normal, const OrvLVector &direction) {
+float ArithmeticAlone(const OrvLVector &normal, const OrvLVector &direction, double ior_squared) {
   const LVector n{normal.x, normal.y, normal.z}, v{direction.x, direction.y, direction.z};
   const LReal nn = Dot(n, n), dd = Dot(v, v);
-  const LReal ior_squared = static_cast<LReal>(kIor * kIor);
-  return static_cast<float>(
-      IsCommonSample(nn, dd, ior_squared) ? SampleReflectanceFast(n, nn, v, dd, ior_squared) : 0.0);
+  return static_cast<float>(IsCommonSample(nn, dd, ior_squared) ? CommonReflectance(n, nn, v, dd, ior_squared)
+                                                                : 0.0);
 }
 
 } // namespace orvane::bench

@@ -93,7 +93,7 @@ function(orvane_add_module target)
   add_library(${target} SHARED ${ARGN} ${api})
   orvane_warnings(${target})
   # A hosted module is for the sanitizers and fuzzers: it checks the shader's
-  # preconditions (shader_math.h); a shipped module has no such code.
+  # preconditions (compiler.h); a shipped module has no such code.
   if(ORVANE_HOSTED_MODULE)
     target_compile_definitions(${target} PRIVATE ORVANE_CHECK_PRECONDITIONS)
   endif()

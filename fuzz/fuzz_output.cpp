@@ -2,7 +2,6 @@
 // normal and the direction: every grey is finite, in [0, 1], the same in all
 // three components, and inverted it is one minus the plain grey, unless both
 // are black.
-#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -31,11 +30,6 @@ struct Fixture {
   }
 };
 
-void ExpectGrey(const OrvVector &c) {
-  if (!std::isfinite(c.x) || c.x < 0.0f || c.x > 1.0f) __builtin_trap();
-  if (std::memcmp(&c.x, &c.y, sizeof c.x) != 0 || std::memcmp(&c.x, &c.z, sizeof c.x) != 0) __builtin_trap();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -63,8 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (in.shape == 1) sample.channel.vd = nullptr;
   if (in.shape == 2) sample.volume.ray = nullptr;
   const OrvVector p = fixture.plain->Output(sample.channel), q = fixture.other->Output(sample.channel);
-  ExpectGrey(p);
-  ExpectGrey(q);
+  if (!IsUnitGrey(p) || !IsUnitGrey(q)) __builtin_trap();
   if (in.invert == 0) {
     if (std::memcmp(&p, &q, sizeof p) != 0) __builtin_trap();
   } else if (!IsInvertedGrey(q.x, p.x)) {

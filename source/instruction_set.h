@@ -8,15 +8,10 @@
 #ifndef ORVANE_SOURCE_INSTRUCTION_SET_H
 #define ORVANE_SOURCE_INSTRUCTION_SET_H
 
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
-#include <cpuid.h>
+#include "compiler.h"
 
-// A function compiled for VEX, and the inlining the two copies of the sample
-// path need: the path itself in each, the uncommon samples' in neither.
-#define ORVANE_HAS_VEX 1
-#define ORVANE_VEX_ENCODED __attribute__((target("avx")))
-#define ORVANE_ALWAYS_INLINE inline __attribute__((always_inline))
-#define ORVANE_NOINLINE __attribute__((noinline))
+#if ORVANE_HAS_VEX
+#include <cpuid.h>
 
 // Whether this processor and its system run VEX: CPUID leaf 1 gives AVX
 // (ECX bit 28) and that the system manages the extended state (OSXSAVE, ECX
@@ -31,9 +26,6 @@ static inline bool RunsVex() {
   return (xcr0_low & 6u) == 6u;
 }
 #else
-#define ORVANE_HAS_VEX 0
-#define ORVANE_ALWAYS_INLINE inline
-#define ORVANE_NOINLINE
 static inline bool RunsVex() { return false; }
 #endif
 

@@ -36,4 +36,10 @@ LONG RegisterFresnel();
 // else its SSE2 copy (the same bits either way). Never while an Output runs.
 void ChooseOutputEncoding();
 
+// One sample's grey as Output computes it for a node whose snapshot is
+// ior_squared and invert: in the VEX copy when vex is set and
+// ChooseOutputEncoding chose it, else in the SSE2 copy. The tests hold the two
+// copies to the same bits through it.
+Vector OutputGrey(const ChannelData *cd, LReal ior_squared, Bool invert, bool vex);
+
 #endif

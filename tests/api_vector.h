@@ -1,5 +1,5 @@
 // The contract's vectors as the api layer's, for tests that call the
-// shader's own functions (fresnel.h) on a sample's records.
+// shader's own functions (reflectance.h) on a sample's records.
 #ifndef ORVANE_TESTS_API_VECTOR_H
 #define ORVANE_TESTS_API_VECTOR_H
 

@@ -1,6 +1,6 @@
 // The reflectance functions and vector operations of the shader, bit for
 // bit, from the plug-in's own header, built with the module's arithmetic
-// flags.
+// flags; and the two encodings of Output's steps, from the module's code.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,14 +9,13 @@
 
 #include "api_vector.h"
 #include "c4d_api.h"
-#include "fresnel.h"
+#include "instruction_set.h"
+#include "orvane.h"
+#include "reflectance.h"
 #include "runtime/render_records.h"
-#include "sample_grey.h"
-#include "sample_reflectance.h"
 #include "samples/sample_generator.h"
 #include "support/splitmix.h"
 #include "test_support.h"
-#include "uncommon_reflectance.h"
 
 namespace orvane::test {
 namespace {
@@ -83,10 +82,12 @@ TEST(Fresnel, TakesTheLimitWhereARatioIsZeroOverZero) {
   EXPECT_SAME_DOUBLE(1.0, Fresnel(ViewAt(1.0), kUp, 0.0));
 }
 
-TEST(Fresnel, OutputsRearrangedStepsGiveTheBitsOfTheStepsInOrder) {
-  // Output normalises the normal twice beside the direction instead of after
-  // turning it; the reflectance must be the same, bit for bit, as normalise,
-  // FaceForward, normalise again and Fresnel taken in that order.
+TEST(Fresnel, TheCommonPathGivesTheBitsOfTheReferenceSteps) {
+  // The common path normalises the normal twice beside the direction instead
+  // of after turning it; wherever Output takes it, the reflectance must be
+  // the same, bit for bit, as normalise, FaceForward, normalise again and
+  // Fresnel taken in that order. ReferenceReflectance, which the uncommon
+  // samples take, must be those steps everywhere.
   std::vector<SampleLine> samples = EdgeCaseSamples();
   const std::vector<SampleLine> random = RandomSamples(99, 200000);
   samples.insert(samples.end(), random.begin(), random.end());
@@ -100,35 +101,24 @@ TEST(Fresnel, OutputsRearrangedStepsGiveTheBitsOfTheStepsInOrder) {
     const LVector D = !direction;
     const LVector U = !FaceForward(!normal, D);
     const double in_order = Fresnel(-D, U, ior_squared);
-    const double rearranged = SampleReflectance(normal, direction, ior_squared);
-    ASSERT_TRUE(SameBits(in_order, rearranged)) << SampleLineText(sample);
-    // The common path, wherever Output takes it.
+    ASSERT_TRUE(SameBits(in_order, ReferenceReflectance(normal, direction, ior_squared)))
+        << SampleLineText(sample);
     const double nn = normal * normal, dd = direction * direction;
-    if (InNormalRange(nn) && InNormalRange(dd)) {
-      const double fast = SampleReflectanceFast(normal, nn, direction, dd, ior_squared);
-      ASSERT_TRUE(SameBits(in_order, fast)) << SampleLineText(sample);
+    if (IsCommonSample(nn, dd, ior_squared)) {
+      ASSERT_TRUE(SameBits(in_order, CommonReflectance(normal, nn, direction, dd, ior_squared)))
+          << SampleLineText(sample);
     }
     ++compared;
   }
   EXPECT_GT(compared, 150000u);
 }
 
-// A sample's grey as Output computes it, in SSE2 and in VEX: the same source
-// compiled in each, as the module compiles its two copies.
-Vector GreyInSse2(const ChannelData *cd, double ior_squared, Bool invert) {
-  return SampleGrey(cd, ior_squared, invert);
-}
-#if ORVANE_HAS_VEX
-ORVANE_VEX_ENCODED Vector GreyInVex(const ChannelData *cd, double ior_squared, Bool invert) {
-  return SampleGrey(cd, ior_squared, invert);
-}
-#endif
-
 TEST(Output, TheVexCopyGivesTheBitsOfTheSse2Copy) {
 #if !ORVANE_HAS_VEX
   GTEST_SKIP() << "this build has no VEX copy of Output";
 #else
   if (!RunsVex()) GTEST_SKIP() << "this processor or its system does not run AVX";
+  ChooseOutputEncoding();
   std::vector<SampleLine> samples = EdgeCaseSamples();
   const std::vector<SampleLine> random = RandomSamples(7, 200000);
   samples.insert(samples.end(), random.begin(), random.end());
@@ -138,8 +128,8 @@ TEST(Output, TheVexCopyGivesTheBitsOfTheSse2Copy) {
     const ChannelData *cd = ApiRecord(&records.channel);
     const float square = sample.ior * sample.ior;
     for (const Bool invert : {FALSE, TRUE}) {
-      const Vector sse2 = GreyInSse2(cd, static_cast<double>(square), invert);
-      const Vector vex = GreyInVex(cd, static_cast<double>(square), invert);
+      const Vector sse2 = OutputGrey(cd, static_cast<double>(square), invert, false);
+      const Vector vex = OutputGrey(cd, static_cast<double>(square), invert, true);
       ASSERT_TRUE(Bits(sse2.x) == Bits(vex.x) && Bits(sse2.y) == Bits(vex.y) && Bits(sse2.z) == Bits(vex.z))
           << SampleLineText(sample) << (invert ? " inverted" : "") << ": SSE2 gives " << sse2.x << ", VEX "
           << vex.x;
@@ -149,7 +139,7 @@ TEST(Output, TheVexCopyGivesTheBitsOfTheSse2Copy) {
 }
 
 TEST(Fresnel, TheShortFormGivesTheBitsOfTheSteps) {
-  // FresnelAtCosineFast drops the k^2 terms and the root of k^2, and answers
+  // CommonFresnelAtCosine drops the k^2 terms and the root of k^2, and answers
   // 1 under total internal reflection; every (c, index) must give the bits of
   // the steps in full.
   const double inv133 = (1.0 / 1.33) * (1.0 / 1.33);
@@ -163,7 +153,7 @@ TEST(Fresnel, TheShortFormGivesTheBitsOfTheSteps) {
     indices.push_back(std::ldexp(random.Unit(), static_cast<int>(random.Below(40)) - 20));
   for (const double ior_squared : indices)
     for (const double c : cosines)
-      ASSERT_TRUE(SameBits(FresnelAtCosine(c, ior_squared), FresnelAtCosineFast(c, ior_squared)))
+      ASSERT_TRUE(SameBits(FresnelAtCosine(c, ior_squared), CommonFresnelAtCosine(c, ior_squared)))
           << "c " << Show(c) << ", index squared " << Show(ior_squared);
 }
 

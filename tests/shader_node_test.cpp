@@ -8,7 +8,8 @@
 
 #include "api_vector.h"
 #include "c4d_api.h"
-#include "fresnel.h"
+#include "reflectance.h"
+#include "shader/fresnel_shader.h"
 #include "test_support.h"
 
 namespace orvane::test {
@@ -143,6 +144,28 @@ TEST_F(ShaderNodeTest, TheGreyIsClampedIntoZeroToOne) {
     node->SetBool(kInvertId, invert);
     node->InitRender();
     ExpectGrey(invert ? 0.0f : 1.0f, Shade(*node, normal, direction));
+  }
+}
+
+TEST(UnitGrey, IsFiniteInZeroToOneWithEqualComponents) {
+  const struct {
+    const char *what;
+    OrvVector colour;
+    bool grey;
+  } cases[] = {
+      {"black", {0, 0, 0}, true},
+      {"white", {1, 1, 1}, true},
+      {"a grey", {0.25f, 0.25f, 0.25f}, true},
+      {"above one", {1.0000001f, 1.0000001f, 1.0000001f}, false},
+      {"below zero", {-0x1p-149f, -0x1p-149f, -0x1p-149f}, false},
+      {"NaN", {static_cast<float>(kNaN), static_cast<float>(kNaN), static_cast<float>(kNaN)}, false},
+      {"infinite", {static_cast<float>(kInf), static_cast<float>(kInf), static_cast<float>(kInf)}, false},
+      {"unequal components", {0.5f, 0.5f, 0.50000006f}, false},
+      {"zeros of two signs", {0.0f, -0.0f, 0.0f}, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.grey, IsUnitGrey(c.colour));
   }
 }
 

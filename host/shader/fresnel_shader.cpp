@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runtime/render_records.h"
+#include "support/bits.h"
 #include "support/numbers.h"
 
 namespace orvane {
@@ -44,6 +45,11 @@ OrvVector ShadeSample(const ShaderNode &node, const SampleLine &sample) {
   if (!sample.has_volume) return node.Output(SampleRecords().channel);
   const SampleRecords records(sample.normal, sample.direction);
   return node.Output(records.channel);
+}
+
+bool IsUnitGrey(const OrvVector &colour) {
+  return std::isfinite(colour.x) && colour.x >= 0.0f && colour.x <= 1.0f &&
+         Bits(colour.x) == Bits(colour.y) && Bits(colour.x) == Bits(colour.z);
 }
 
 bool IsInvertedGrey(float inverted, float plain) {

@@ -42,6 +42,10 @@ std::string IorOutsideLimits(const RegisteredShader &shader, float ior);
 // flag are the caller's to set.
 OrvVector ShadeSample(const ShaderNode &node, const SampleLine &sample);
 
+// Whether a colour is a grey the shader may give: finite, in [0, 1], and the
+// same bits in all three components.
+bool IsUnitGrey(const OrvVector &colour);
+
 // Whether an inverted grey is one minus the plain grey, within the roundings
 // between them, or both are black (no surface, or nothing to compute from).
 bool IsInvertedGrey(float inverted, float plain);
