@@ -16,12 +16,14 @@ bench_packages="valgrind"
 # stage TEXT: says what the script is doing now.
 stage() { echo "==> $*"; }
 
-# start_log LOG: opens LOG for a run of this script. A log is only ever
+# start_log LOG ARGUMENTS...: opens LOG for a run of this script. A log is only ever
 # added to: each run starts with a line naming the script and the time, so
 # that a later build, demo or test run leaves the earlier ones' lines alone.
 start_log() {
-  mkdir -p "$(dirname "$1")"
-  echo "=== $(date -u '+%Y-%m-%d %H:%M:%S UTC') $(basename "$0") $*" >>"$1"
+  log=$1
+  shift
+  mkdir -p "$(dirname "$log")"
+  echo "=== $(date -u '+%Y-%m-%d %H:%M:%S UTC') scripts/$(basename "$0") $*" >>"$log"
 }
 
 # failed LOG COMMAND...: shows the end of what COMMAND printed (the
@@ -67,7 +69,9 @@ logged_build() {
   from=$(wc -c <"$log")
   if [ -t 1 ]; then interval=1; else interval=30; fi
   (
-    while sleep "$interval"; do
+    # sleep holds none of the script's descriptors, so that one left behind
+    # when the watcher is ended keeps no pipe the script writes to open.
+    while sleep "$interval" </dev/null >/dev/null 2>&1; do
       kill -0 $$ 2>/dev/null || exit 0 # the script was ended from outside
       count=$(build_count "$log" "$from")
       [ -n "$count" ] || continue
