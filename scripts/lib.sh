@@ -4,6 +4,7 @@
 
 # The Debian packages, each list written here alone (README quotes them, and
 # tests/readme_packages.sh holds it to these words).
+# shellcheck disable=SC2034 # used by the scripts that source this file
 # Every build: the Linux module, the host and the tests.
 build_packages="g++ cmake ninja-build binutils pkg-config libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libpugixml-dev clang-format libstb-dev libcairo2-dev fonts-dejavu-core"
 # The Windows and macOS modules and hosts, and Wine to run the Windows ones.
@@ -71,7 +72,7 @@ logged_build() {
   (
     # sleep holds none of the script's descriptors, so that one left behind
     # when the watcher is ended keeps no pipe the script writes to open.
-    while sleep "$interval" </dev/null >/dev/null 2>&1; do
+    while sleep "$interval" >/dev/null 2>&1; do
       kill -0 $$ 2>/dev/null || exit 0 # the script was ended from outside
       count=$(build_count "$log" "$from")
       [ -n "$count" ] || continue

@@ -16,11 +16,11 @@ trap 'rm -rf "$work"' EXIT
 [ -n "$wine" ] && PATH=$(dirname "$wine"):$PATH
 # The commands: INSTALL.txt's lines that start with a prompt, "  $ ".
 grep '^  \$ ' "$work/INSTALL.txt" >"$work/commands"
-grep -q '^  \$ tools/linux' "$work/commands" && grep -q '^  \$ .*wine ' "$work/commands" || {
+if ! grep -q '^  \$ tools/linux' "$work/commands" || ! grep -q '^  \$ .*wine ' "$work/commands"; then
   echo "FAIL: INSTALL.txt should print commands for the Linux host and for Wine; found:"
   cat "$work/commands"
   exit 1
-}
+fi
 failed=0 skipped=0
 while IFS= read -r line; do
   command=${line#  \$ }

@@ -24,9 +24,11 @@ ls "$work"/*.command >/dev/null 2>&1 || {
   exit 1
 }
 failed=0
-for file in $(ls "$work"/*.command | sort -t/ -k1 -V); do
-  command=$(cat "$file")
-  expected=${file%.command}.expected
+n=0
+while [ -f "$work/$((n + 1)).command" ]; do
+  n=$((n + 1))
+  command=$(cat "$work/$n.command")
+  expected=$work/$n.expected
   case $command in
     *build/package/*) if [ ! -d "$source/build/package/orvane" ]; then
       printf 'not run (no package in this build): %s\n' "$command"
