@@ -24,7 +24,7 @@ start_log() {
   log=$1
   shift
   mkdir -p "$(dirname "$log")"
-  echo "=== $(date -u '+%Y-%m-%d %H:%M:%S UTC') scripts/$(basename "$0") $*" >>"$log"
+  echo "=== $(date -u '+%Y-%m-%d %H:%M:%S UTC') scripts/$(basename "$0")${*:+ $*}" >>"$log"
 }
 
 # failed LOG COMMAND...: shows the end of what COMMAND printed (the
