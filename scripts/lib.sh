@@ -27,13 +27,15 @@ start_log() {
   echo "=== $(date -u '+%Y-%m-%d %H:%M:%S UTC') scripts/$(basename "$0")${*:+ $*}" >>"$log"
 }
 
-# failed LOG COMMAND...: shows the end of what COMMAND printed (the
-# compiler's lines, say) and where the whole of it is.
+# failed LOG FROM COMMAND...: shows the end of what COMMAND printed into LOG
+# past byte FROM (the compiler's lines, say; not an earlier run's) and where
+# the whole of it is.
 failed() {
   log=$1
-  shift
+  from=$2
+  shift 2
   echo "FAILED: $*" >&2
-  tail -n 40 "$log" | sed 's/^/  | /' >&2
+  tail -c +"$((from + 1))" "$log" | tail -n 40 | sed 's/^/  | /' >&2
   echo "the whole output is in $log" >&2
 }
 
@@ -42,13 +44,15 @@ failed() {
 logged() {
   log=$1
   shift
+  mkdir -p "$(dirname "$log")" && : >>"$log"
+  from=$(wc -c <"$log")
   echo "\$ $*" >>"$log"
   if "$@" >>"$log" 2>&1; then
     return 0
   else
     status=$?
   fi
-  failed "$log" "$@"
+  failed "$log" "$from" "$@"
   exit "$status"
 }
 
@@ -66,8 +70,9 @@ build_count() {
 logged_build() {
   log=$1
   shift
-  echo "\$ $*" >>"$log"
+  mkdir -p "$(dirname "$log")" && : >>"$log"
   from=$(wc -c <"$log")
+  echo "\$ $*" >>"$log"
   if [ -t 1 ]; then interval=1; else interval=30; fi
   (
     # sleep holds none of the script's descriptors, so that one left behind
@@ -93,7 +98,7 @@ logged_build() {
   fi
   [ -n "$count" ] && echo "    $count"
   [ "$status" -eq 0 ] && return 0
-  failed "$log" "$@"
+  failed "$log" "$from" "$@"
   exit "$status"
 }
 
