@@ -20,7 +20,8 @@ find_program(ORVANE_LLVM_STRIP NAMES llvm-strip llvm-strip-14)
 # (its compiler) is there, builds TARGETS of the project with cmake/TOOLCHAIN
 # into cross/NAME, with the tests' broken modules when FIXTURES is ON, and
 # adds MODULE, the module file, to the package; else records the toolchain
-# as missing.
+# as missing. The inner build runs without NINJA_STATUS, so that the steps
+# scripts/build counts are the outer build's alone.
 set(ORVANE_PACKAGE_MODULES)
 set(ORVANE_MISSING_TOOLS)
 function(orvane_cross found name toolchain module fixtures)
@@ -38,8 +39,8 @@ function(orvane_cross found name toolchain module fixtures)
       -DORVANE_FIXTURES=${fixtures}
       -DORVANE_JSON_INCLUDE_DIR=${ORVANE_JSON_INCLUDE_DIR}
       -DORVANE_STB_INCLUDE_DIR=${ORVANE_STB_INCLUDE_DIR}
-    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target ${ARGN}
-    BUILD_BYPRODUCTS ${ORVANE_CROSS_DIR}/${name}/orvane/${module}
+    BUILD_COMMAND ${CMAKE_COMMAND} -E env --unset=NINJA_STATUS ${CMAKE_COMMAND} --build <BINARY_DIR> --target ${ARGN}
+    BUILD_BYPRODUCTS ${ORVANE_CROSS_DIR}/${name}/orvane/${module} ${ORVANE_CROSS_DIR}/${name}/orvane-host.exe
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
     USES_TERMINAL_BUILD OFF)
@@ -63,28 +64,43 @@ if(NOT ORVANE_STRIP_X64 OR NOT ORVANE_STRIP_X86 OR NOT ORVANE_LLVM_STRIP)
   list(APPEND ORVANE_MISSING_TOOLS "the strip tools of mingw-w64 and llvm (the package)")
 endif()
 
-# The package: orvane/ with the three modules and res/, and its zip. The
-# Linux module is the project's own and stays out. The modules lose their
-# debugging information, nothing else: symbols and exports stay.
+# The package: INSTALL.txt, orvane/ with the three modules and res/, and
+# beside it tools/ with the hosts that load them, and its zip. The Linux
+# module is the project's own and stays out; the Linux host stays in, for the
+# macOS module. Modules and hosts lose their debugging information, nothing
+# else: symbols and exports stay.
 set(ORVANE_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
 set(ORVANE_PACKAGE_ZIP ${ORVANE_PACKAGE_DIR}/orvane.zip)
+set(ORVANE_PACKAGE_HOST_X64 ${ORVANE_CROSS_DIR}/windows-x64/orvane-host.exe)
+set(ORVANE_PACKAGE_HOST_X86 ${ORVANE_CROSS_DIR}/windows-x86/orvane-host.exe)
 if(ORVANE_MISSING_TOOLS)
   string(REPLACE ";" ", " missing "${ORVANE_MISSING_TOOLS}")
   message(STATUS "Orvane: not building the package; missing: ${missing}")
 else()
+  set(plugin ${ORVANE_PACKAGE_DIR}/orvane)
+  set(tools ${ORVANE_PACKAGE_DIR}/tools)
   add_custom_command(
     OUTPUT ${ORVANE_PACKAGE_ZIP}
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORVANE_PACKAGE_DIR}/orvane ${ORVANE_PACKAGE_ZIP}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVANE_PACKAGE_DIR}/orvane
-    COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_PACKAGE_MODULES} ${ORVANE_PACKAGE_DIR}/orvane/
-    COMMAND ${ORVANE_STRIP_X64} --strip-debug ${ORVANE_PACKAGE_DIR}/orvane/orvane.cdl64
-    COMMAND ${ORVANE_STRIP_X86} --strip-debug ${ORVANE_PACKAGE_DIR}/orvane/orvane.cdl
-    COMMAND ${ORVANE_LLVM_STRIP} --strip-debug ${ORVANE_PACKAGE_DIR}/orvane/orvane.dylib
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${ORVANE_RES_DIR} ${ORVANE_PACKAGE_DIR}/orvane/res
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/INSTALL.txt ${ORVANE_PACKAGE_DIR}/orvane/
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${plugin} ${tools} ${ORVANE_PACKAGE_DIR}/INSTALL.txt ${ORVANE_PACKAGE_ZIP}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${plugin} ${tools}/linux-x86-64 ${tools}/windows-x64
+            ${tools}/windows-x86
+    COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_PACKAGE_MODULES} ${plugin}/
+    COMMAND ${ORVANE_STRIP_X64} --strip-debug ${plugin}/orvane.cdl64
+    COMMAND ${ORVANE_STRIP_X86} --strip-debug ${plugin}/orvane.cdl
+    COMMAND ${ORVANE_LLVM_STRIP} --strip-debug ${plugin}/orvane.dylib
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${ORVANE_RES_DIR} ${plugin}/res
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvane-host> ${tools}/linux-x86-64/
+    COMMAND ${CMAKE_STRIP} --strip-debug ${tools}/linux-x86-64/orvane-host
+    COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_PACKAGE_HOST_X64} ${tools}/windows-x64/
+    COMMAND ${ORVANE_STRIP_X64} --strip-debug ${tools}/windows-x64/orvane-host.exe
+    COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_PACKAGE_HOST_X86} ${tools}/windows-x86/
+    COMMAND ${ORVANE_STRIP_X86} --strip-debug ${tools}/windows-x86/orvane-host.exe
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/INSTALL.txt ${ORVANE_PACKAGE_DIR}/
     COMMAND ${CMAKE_COMMAND} -E chdir ${ORVANE_PACKAGE_DIR}
-            ${CMAKE_COMMAND} -E tar cf orvane.zip --format=zip "--mtime=2000-01-01 00:00:00 UTC" orvane
+            ${CMAKE_COMMAND} -E tar cf orvane.zip --format=zip "--mtime=2000-01-01 00:00:00 UTC"
+            INSTALL.txt orvane tools
     DEPENDS ${ORVANE_PACKAGE_MODULES} ${ORVANE_RES_FILES} ${PROJECT_SOURCE_DIR}/INSTALL.txt
+            orvane-host ${ORVANE_PACKAGE_HOST_X64} ${ORVANE_PACKAGE_HOST_X86}
             orvane_cross_windows-x64 orvane_cross_windows-x86 orvane_cross_macos
     COMMENT "Packing orvane.zip")
   add_custom_target(package ALL DEPENDS ${ORVANE_PACKAGE_ZIP})

@@ -1,26 +1,104 @@
-# What every script shares: a line per stage, and steps whose output goes to
-# a log that is shown, in its last lines, only when the step fails.
-# Sourced, not run.
+# What every script shares: the Debian packages each part needs, a line per
+# stage, and steps whose output goes to a log that is shown, in its last
+# lines, only when the step fails. Sourced, not run.
+
+# The Debian packages, each list written here alone (README quotes them, and
+# tests/readme_packages.sh holds it to these words).
+# shellcheck disable=SC2034 # used by the scripts that source this file
+# Every build: the Linux module, the host and the tests.
+build_packages="g++ cmake ninja-build binutils pkg-config libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libpugixml-dev clang-format libstb-dev libcairo2-dev fonts-dejavu-core"
+# The Windows and macOS modules and hosts, and Wine to run the Windows ones.
+cross_packages="mingw-w64 clang lld llvm wine wine64 wine32:i386"
+# The fuzzers.
+fuzz_packages="clang libclang-rt-14-dev"
+# The benchmarks' instruction counts.
+bench_packages="valgrind"
 
 # stage TEXT: says what the script is doing now.
 stage() { echo "==> $*"; }
 
-# logged LOG COMMAND...: runs COMMAND with its output added to LOG. When it
-# fails, shows the end of what it printed (the compiler's lines, say) and
-# where the whole of it is, and exits with its status.
-logged() {
+# start_log LOG ARGUMENTS...: opens LOG for a run of this script. A log is only ever
+# added to: each run starts with a line naming the script and the time, so
+# that a later build, demo or test run leaves the earlier ones' lines alone.
+start_log() {
   log=$1
   shift
   mkdir -p "$(dirname "$log")"
+  echo "=== $(date -u '+%Y-%m-%d %H:%M:%S UTC') scripts/$(basename "$0")${*:+ $*}" >>"$log"
+}
+
+# failed LOG FROM COMMAND...: shows the end of what COMMAND printed into LOG
+# past byte FROM (the compiler's lines, say; not an earlier run's) and where
+# the whole of it is.
+failed() {
+  log=$1
+  from=$2
+  shift 2
+  echo "FAILED: $*" >&2
+  tail -c +"$((from + 1))" "$log" | tail -n 40 | sed 's/^/  | /' >&2
+  echo "the whole output is in $log" >&2
+}
+
+# logged LOG COMMAND...: runs COMMAND with its output added to LOG. When it
+# fails, says so (see failed) and exits with its status.
+logged() {
+  log=$1
+  shift
+  mkdir -p "$(dirname "$log")" && : >>"$log"
+  from=$(wc -c <"$log")
   echo "\$ $*" >>"$log"
   if "$@" >>"$log" 2>&1; then
     return 0
   else
     status=$?
   fi
-  echo "FAILED: $*" >&2
-  tail -n 40 "$log" | sed 's/^/  | /' >&2
-  echo "the whole output is in $log" >&2
+  failed "$log" "$from" "$@"
+  exit "$status"
+}
+
+# build_count LOG FROM: the last "[done/total]" that ninja wrote to LOG past
+# byte FROM, as "done of total steps", or nothing before the first.
+build_count() {
+  tail -c +"$(($2 + 1))" "$1" 2>/dev/null | sed -n 's/^\[orvane \([0-9]*\)\/\([0-9]*\)\].*/\1 of \2 steps/p' | tail -n 1
+}
+
+# logged_build LOG COMMAND...: logged, for a build by ninja, showing how far
+# it is. On a terminal one status line moves as steps finish; elsewhere a
+# line with the count comes at least every 30 seconds. The count is the
+# outer ninja's (NINJA_STATUS marks its lines; the cross builds run theirs
+# without it), steps finished of steps to run.
+logged_build() {
+  log=$1
+  shift
+  mkdir -p "$(dirname "$log")" && : >>"$log"
+  from=$(wc -c <"$log")
+  echo "\$ $*" >>"$log"
+  if [ -t 1 ]; then interval=1; else interval=30; fi
+  (
+    # sleep holds none of the script's descriptors, so that one left behind
+    # when the watcher is ended keeps no pipe the script writes to open.
+    while sleep "$interval" >/dev/null 2>&1; do
+      kill -0 $$ 2>/dev/null || exit 0 # the script was ended from outside
+      count=$(build_count "$log" "$from")
+      [ -n "$count" ] || continue
+      if [ -t 1 ]; then printf '\r    %s\033[K' "$count"; else echo "    $count"; fi
+    done
+  ) &
+  watcher=$!
+  if NINJA_STATUS='[orvane %f/%t] ' "$@" >>"$log" 2>&1; then
+    status=0
+  else
+    status=$?
+  fi
+  kill "$watcher" 2>/dev/null || true
+  wait "$watcher" 2>/dev/null || true
+  count=$(build_count "$log" "$from")
+  if [ -t 1 ]; then
+    printf '\r\033[K'
+  fi
+  [ -n "$count" ] && echo "    $count"
+  [ "$status" -eq 0 ] && return 0
+  failed "$log" "$from" "$@"
   exit "$status"
 }
 

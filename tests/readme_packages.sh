@@ -1,0 +1,20 @@
+#!/bin/sh
+# readme_packages.sh LIB README: README quotes each list of Debian packages
+# that the scripts install (LIB, scripts/lib.sh, holds them) word for word.
+set -u
+. "$1"
+# README's text on one line with single spaces, as the lists wrap there.
+text=$(tr '\n' ' ' <"$2" | tr -s ' ')
+failed=0 packages=""
+for list in build_packages cross_packages fuzz_packages bench_packages; do
+  eval "packages=\$$list"
+  case $text in
+    *"\`$packages\`"*) echo "same: $list" ;;
+    *)
+      echo "FAIL: README should quote the $list of scripts/lib.sh as \`$packages\`, but does not"
+      failed=1
+      ;;
+  esac
+done
+[ "$failed" -eq 0 ] && echo "PASS: README quotes every package list of the scripts"
+exit "$failed"
