@@ -280,7 +280,9 @@ TEST(Validate, OneFaultIsOneFailure) {
   const std::vector<std::string> skipped = LinesStartingWith(no_entry.out, "SKIP ");
   EXPECT_EQ(18u, skipped.size()) << no_entry.out;
   for (const std::string &line : skipped)
-    EXPECT_NE(std::string::npos, line.find(": needs a module that loads and starts (see loads)")) << line;
+    EXPECT_NE(std::string::npos,
+              line.find(": needs a module that loads, starts and registers its shader (see loads)"))
+        << line;
 }
 
 TEST(Validate, ShaderChecksAreSkippedWithoutTheirParameters) {
@@ -403,7 +405,10 @@ TEST(Validate, AStoppedRunKeepsWhatItLearnt) {
                  " validate --only loads,registration,finite-output --timeout 60 --plugin " +
                  Fixture("endless_output") + " --json " + json_path + " --junit " + junit_path);
   EXPECT_EQ(130, result.status) << result.out << result.err;
-  EXPECT_EQ(0u, LastLine(result.out).find("validate: stopped after 3 of 3 checks")) << result.out;
+  EXPECT_EQ(
+      0u,
+      LastLine(result.out).find("validate: stopped during finite-output, after 2 of 3 checks had finished"))
+      << result.out;
   const nlohmann::json json = nlohmann::json::parse(Slurp(json_path));
   EXPECT_FALSE(json["complete"].get<bool>());
   ASSERT_EQ(3u, json["checks"].size());

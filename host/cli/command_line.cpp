@@ -89,6 +89,7 @@ const std::vector<CommandSpec> &Commands() {
         {"--timeout", "SECONDS", "how long one check may take before it counts as hung",
          FormatNumber(validate.timeout)},
         {"--list", nullptr, "list the checks, one line each: id, level, title"},
+        {"--failures-only", nullptr, "print only the checks that did not pass, and the summary"},
         {"--only", "ID,...", "run only these checks"},
         {"--skip", "ID,...", "leave these checks out"},
         {"--json", "FILE", "write a JSON report; - for standard output"},

@@ -3,7 +3,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "cli/arguments.h"
 #include "cli/input_lines.h"
@@ -180,12 +184,18 @@ int ValidateCommand(const std::string &folder, const HostOptions &host, const Co
   if (const auto only = line.Value("--only")) request.only = ListArgument(*only, "--only");
   if (const auto skip = line.Value("--skip")) request.skip = ListArgument(*skip, "--skip");
   options.in_process = line.Flag("--in-process");
+  request.failures_only = line.Flag("--failures-only");
+#ifndef _WIN32
+  // Colour where a terminal shows it and the user has not turned it off; the
+  // Windows console would need its escapes switched on first.
+  request.colour = isatty(STDOUT_FILENO) != 0 && std::getenv("NO_COLOR") == nullptr;
+#endif
   request.json = line.Value("--json").value_or("");
   request.junit = line.Value("--junit").value_or("");
   if (!request.json.empty() && !request.junit.empty() && SameOutputTarget(request.json, request.junit))
     throw UsageError("--json and --junit name the same file " + Quote(request.json));
   if (line.Flag("--list")) {
-    ListChecks(stdout);
+    ListChecks(request, stdout);
     return 0;
   }
   if (const auto id = line.Value("--run-check")) {

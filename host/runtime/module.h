@@ -32,6 +32,9 @@ public:
   // The path Load would load: the module called name in folder, or with an
   // empty name the one module of this platform there. Throws HostError.
   static std::string Locate(const std::string &folder, const std::string &name);
+  // HostError naming the platform and the host that loads it when the
+  // module at path is one this host cannot load.
+  static void RequireThisPlatform(const std::string &path);
   ~Module();
 
   // c4d_main itself. System inits that answer ORV_ANSWER_OK and the end

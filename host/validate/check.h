@@ -113,6 +113,10 @@ public:
 
   // The edge cases, then random samples as many as the strictness asks for.
   const std::vector<SampleLine> &Samples();
+  // A sample as node renders it, quoted as the line of orvane-host samples
+  // that gives the same answer: with the index and the invert switch the
+  // node holds, where the shader declares them.
+  std::string SamplesLine(const ShaderNode &node, SampleLine sample);
 
   // Shuts every module down; the first of its diagnostics or left-overs, or
   // nothing.

@@ -58,6 +58,14 @@ const std::vector<SampleLine> &CheckContext::Samples() {
   return samples_;
 }
 
+std::string CheckContext::SamplesLine(const ShaderNode &node, SampleLine sample) {
+  if (DeclaresFresnelParameters(Shader())) {
+    sample.ior = node.GetReal(IorId(), sample.ior);
+    sample.invert = node.GetBool(InvertId(), sample.invert);
+  }
+  return "the samples line '" + SampleLineText(sample) + "'";
+}
+
 std::optional<std::string> CheckContext::Account(bool with_left_overs) {
   std::optional<std::string> first;
   for (Loaded &loaded : modules_) {

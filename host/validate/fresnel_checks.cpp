@@ -61,9 +61,7 @@ Verdict RangeOfEverySample(CheckContext &context) {
       const bool fine = std::isfinite(c.x) && c.x >= 0.0f && c.x <= 1.0f && Bits(c.x) == Bits(c.y) &&
                         Bits(c.x) == Bits(c.z);
       if (!fine)
-        return Expected("a finite grey in [0, 1] for '" + SampleLineText(sample) + "' with invert " +
-                            std::to_string(invert),
-                        Show(c));
+        return Expected("a finite grey in [0, 1] for " + context.SamplesLine(*node, sample), Show(c));
     }
   }
   return std::nullopt;
@@ -81,7 +79,7 @@ Verdict Inversion(CheckContext &context) {
     inverted->InitRender();
     const float p = ShadeSample(*plain, sample).x, q = ShadeSample(*inverted, sample).x;
     if (!IsInvertedGrey(q, p))
-      return Expected("1 - " + Show(p) + " with invert on for '" + SampleLineText(sample) + "'", Show(q));
+      return Expected("1 - " + Show(p) + " for " + context.SamplesLine(*inverted, sample), Show(q));
   }
   return std::nullopt;
 }

@@ -171,7 +171,7 @@ Verdict FiniteOutput(CheckContext &context) {
   for (const SampleLine &sample : context.Samples()) {
     const OrvVector c = ShadeSample(*node, sample);
     if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z))
-      return Expected("finite components for '" + SampleLineText(sample) + "'", Show(c));
+      return Expected("finite components for " + context.SamplesLine(*node, sample), Show(c));
   }
   node->FreeRender();
   return std::nullopt;
@@ -209,8 +209,8 @@ Verdict Threads(CheckContext &context) {
     for (int t = 0; t < threads; ++t)
       for (size_t i = 0; i < samples.size(); ++i)
         if (!SameBits(expected[i], seen[static_cast<size_t>(t)][i]))
-          return Expected("on " + std::to_string(threads) + " threads " + Show(expected[i]) + " for '" +
-                              SampleLineText(samples[i]) + "', as on one",
+          return Expected("on " + std::to_string(threads) + " threads " + Show(expected[i]) + " for " +
+                              context.SamplesLine(*node, samples[i]) + ", as on one",
                           Show(seen[static_cast<size_t>(t)][i]));
   }
   return std::nullopt;

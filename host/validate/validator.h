@@ -25,6 +25,8 @@ struct ValidateRequest {
   std::vector<std::string> skip; // ids
   std::string json;              // report paths; empty: none
   std::string junit;
+  bool failures_only = false; // only the lines of checks that did not pass, and the summary
+  bool colour = false;        // the statuses in a terminal's colours
 };
 
 struct ValidateSummary {
@@ -42,8 +44,9 @@ std::vector<const CheckSpec *> SelectChecks(const ValidateRequest &request);
 // The check called id, or null.
 const CheckSpec *FindCheck(const std::string &id);
 
-// One line per check of the table: id, level, title.
-void ListChecks(std::FILE *out);
+// One line per check of the table that --only and --skip leave: id, level,
+// title. ValidateSetupError for an unknown id.
+void ListChecks(const ValidateRequest &request, std::FILE *out);
 
 // Runs the selected checks, writing "PASS id: title", "FAIL id: title: why",
 // "SKIP id: title: why" or "ERROR id: title: why" for each, then the "validate: " summary line, and the
