@@ -195,7 +195,11 @@ int ValidateCommand(const std::string &folder, const HostOptions &host, const Co
   if (!request.json.empty() && !request.junit.empty() && SameOutputTarget(request.json, request.junit))
     throw UsageError("--json and --junit name the same file " + Quote(request.json));
   if (line.Flag("--list")) {
-    ListChecks(request, stdout);
+    try {
+      ListChecks(request, stdout);
+    } catch (const ValidateSetupError &error) {
+      throw UsageError(error.what());
+    }
     return 0;
   }
   if (const auto id = line.Value("--run-check")) {

@@ -89,6 +89,7 @@ public:
   // Resources the module had the host load, and released, so far.
   size_t resource_loads() const { return services_.accounting.resource_loads(); }
   size_t resource_frees() const { return services_.accounting.resource_frees(); }
+  std::vector<int32_t> empty_strings_given() const { return services_.accounting.empty_strings_given(); }
   // Calls the module made into the host's table so far.
   uint64_t host_calls() const { return services_.calls.load(); }
   // While set, mem_alloc answers null.

@@ -101,8 +101,16 @@ public:
   // purpose looks at the records itself.
   Module &Load(int32_t version = ORV_MIN_HOST_VERSION, bool accounted = true);
   // The module loaded and started as a host starts it, shared by the calls of
-  // one check; HostError saying which step failed.
+  // one check, with a shader registered; ModuleUnavailable naming what
+  // stood in the way (see Start).
   Module &Started();
+  // Starts module as a host does; ModuleUnavailable when it cannot register
+  // its shader, naming why: no res/ beside it, a resource that does not
+  // load, the string it asked its name from empty, or the step that failed.
+  void Start(Module &module);
+  // ModuleUnavailable when the plug-in folder has no res/ for the module to
+  // load its resource from.
+  void RequireResources();
   // The first registered shader of the started module; HostError when none.
   const RegisteredShader &Shader();
   // A new node of that shader.
@@ -135,6 +143,10 @@ private:
   Module *started_ = nullptr;
   std::vector<SampleLine> samples_;
 };
+
+// Why module, started, registered no shader: the string it asked its
+// display name from was empty, when it was.
+std::string WhyNoShader(const Module &module);
 
 // How a value reads in a fault.
 std::string Show(float x);

@@ -16,7 +16,8 @@ namespace {
 
 Verdict Defaults(CheckContext &context) {
   const std::shared_ptr<ShaderNode> node = context.NewNode();
-  if (node->init_answer() != 1) return Expected("Init to answer 1", std::to_string(node->init_answer()));
+  if (node->init_answer() != ORV_INIT_OK)
+    return Expected("Init to answer " + std::to_string(ORV_INIT_OK), std::to_string(node->init_answer()));
   const int32_t ior = context.IorId(), invert = context.InvertId();
   if (!node->HoldsReal(ior) || Bits(node->GetReal(ior, 0)) != Bits(kFresnelDefaultIor))
     return Expected("FRESNEL_IOR " + Show(kFresnelDefaultIor) +
