@@ -185,11 +185,6 @@ int ValidateCommand(const std::string &folder, const HostOptions &host, const Co
   if (const auto skip = line.Value("--skip")) request.skip = ListArgument(*skip, "--skip");
   options.in_process = line.Flag("--in-process");
   request.failures_only = line.Flag("--failures-only");
-#ifndef _WIN32
-  // Colour where a terminal shows it and the user has not turned it off; the
-  // Windows console would need its escapes switched on first.
-  request.colour = isatty(STDOUT_FILENO) != 0 && std::getenv("NO_COLOR") == nullptr;
-#endif
   request.json = line.Value("--json").value_or("");
   request.junit = line.Value("--junit").value_or("");
   if (!request.json.empty() && !request.junit.empty() && SameOutputTarget(request.json, request.junit))
@@ -218,6 +213,12 @@ int ValidateCommand(const std::string &folder, const HostOptions &host, const Co
   // A report on standard output has it to itself; the check lines go to
   // standard error then.
   const bool report_on_stdout = request.json == kStandardOutputPath || request.junit == kStandardOutputPath;
+#ifndef _WIN32
+  // Colour where a terminal shows the lines and the user has not turned it
+  // off; the Windows console would need its escapes switched on first.
+  request.colour =
+      isatty(report_on_stdout ? STDERR_FILENO : STDOUT_FILENO) != 0 && std::getenv("NO_COLOR") == nullptr;
+#endif
   try {
     const ValidateSummary summary = Validate(request, report_on_stdout ? stderr : stdout);
     // A stopped run ends as a program stopped by SIGINT does.

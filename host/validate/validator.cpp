@@ -149,19 +149,23 @@ std::string FileName(const std::string &path) {
 
 // The command that runs again only the checks that did not pass, with what
 // else decides their verdicts: the module, the strictness, the seed, and a
-// timeout or a thread count that was given.
+// timeout, a thread count or --in-process that was given.
 std::string RerunLine(const RunReport &report, const ValidateOptions &options) {
   std::string ids;
   for (const CheckOutcome &outcome : report.outcomes)
     if (outcome.result.status != CheckStatus::Passed && outcome.result.status != CheckStatus::Skipped)
       ids += (ids.empty() ? "" : ",") + std::string(outcome.check->id);
   if (ids.empty()) return "";
+  // A folder named like an option is given as a path the command cannot take
+  // for one.
+  const std::string folder = options.folder.rfind('-', 0) == 0 ? "./" + options.folder : options.folder;
   std::string line = "validate: to run only what failed: orvane-host validate --only " + ids + " --plugin " +
-                     ShellWord(options.folder) + " --module " + ShellWord(FileName(report.module)) +
+                     ShellWord(folder) + " --module " + ShellWord(FileName(report.module)) +
                      " --strictness " + std::to_string(options.strictness) + " --seed " +
                      std::to_string(options.seed);
   if (options.timeout != ValidateOptions().timeout) line += " --timeout " + FormatDouble(options.timeout);
   if (options.threads > 0) line += " --threads " + std::to_string(options.threads);
+  if (options.in_process) line += " --in-process";
   return line + "\n";
 }
 
