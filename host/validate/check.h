@@ -49,11 +49,12 @@ const char *StatusName(CheckStatus status);
 struct CheckResult {
   CheckStatus status = CheckStatus::Passed;
   std::string message;             // empty when it passed
-  bool module_unavailable = false; // the module could not be loaded or started
+  bool module_unavailable = false; // the module could not be loaded, started or register its shader
 };
 
-// The module cannot be loaded or started: what fails the first check that
-// needs it, and skips every later one.
+// The module cannot be loaded, started, or register its shader: what fails
+// the first check that meets it, and skips every later check that meets it
+// too, pointing to the first.
 class ModuleUnavailable : public HostError {
 public:
   using HostError::HostError;

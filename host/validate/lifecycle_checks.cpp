@@ -50,18 +50,18 @@ Verdict EntryAnswers(CheckContext &context) {
   for (const int32_t action : {ORV_ACTION_START, ORV_ACTION_MESSAGE, ORV_ACTION_END, ORV_ACTION_QUERY}) {
     const int32_t expected = model.Answer(action, ORV_MSG_QUERY), seen = module.Main(action);
     if (seen != expected)
-      return Expected("action " + Text(action) + " before system init to answer " + Text(expected),
+      return Expected(ActionText({action, ORV_MSG_QUERY}) + " before system init to answer " + Text(expected),
                       Text(seen));
   }
   const int32_t init = module.SystemInit(), init_expected = model.Answer(ORV_ACTION_SYSTEM_INIT, 0);
   if (init != init_expected) return Expected("system init to answer " + Text(init_expected), Text(init));
   const int32_t query = module.Main(ORV_ACTION_QUERY), query_expected = model.Answer(ORV_ACTION_QUERY, 0);
   if (query != query_expected)
-    return Expected("action " + Text(ORV_ACTION_QUERY) + " to answer " + Text(query_expected), Text(query));
+    return Expected(ActionText({ORV_ACTION_QUERY, 0}) + " to answer " + Text(query_expected), Text(query));
   for (const int32_t other : {0, 5, 7, 8, 100, -1, -3, INT_MIN, INT_MAX}) {
     const int32_t expected = model.Answer(other, 0), seen = module.Main(other);
     if (seen != expected)
-      return Expected("action " + Text(other) + " to answer " + Text(expected), Text(seen));
+      return Expected(ActionText({other, 0}) + " to answer " + Text(expected), Text(seen));
   }
   const int32_t end = module.End(), end_expected = model.Answer(ORV_ACTION_END, 0);
   if (end != end_expected) return Expected("the end action to answer " + Text(end_expected), Text(end));

@@ -49,9 +49,11 @@ const CheckSpec *FindCheck(const std::string &id);
 void ListChecks(const ValidateRequest &request, std::FILE *out);
 
 // Runs the selected checks, writing "PASS id: title", "FAIL id: title: why",
-// "SKIP id: title: why" or "ERROR id: title: why" for each, then the "validate: " summary line, and the
-// reports. ValidateSetupError when the module cannot be found; OutputError
-// when a report cannot be written.
+// "SKIP id: title: why" or "ERROR id: title: why" for each (PASS lines left
+// out with failures_only), then, when some did not pass, the command that
+// runs only those, the "validate: " summary line, and the reports.
+// ValidateSetupError when the module cannot be found, HostError when it is
+// another platform's; OutputError when a report cannot be written.
 ValidateSummary Validate(const ValidateRequest &request, std::FILE *out);
 
 } // namespace orvane
