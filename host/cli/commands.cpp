@@ -215,9 +215,11 @@ int ValidateCommand(const std::string &folder, const HostOptions &host, const Co
   const bool report_on_stdout = request.json == kStandardOutputPath || request.junit == kStandardOutputPath;
 #ifndef _WIN32
   // Colour where a terminal shows the lines and the user has not turned it
-  // off; the Windows console would need its escapes switched on first.
-  request.colour =
-      isatty(report_on_stdout ? STDERR_FILENO : STDOUT_FILENO) != 0 && std::getenv("NO_COLOR") == nullptr;
+  // off (NO_COLOR set and not empty); the Windows console would need its
+  // escapes switched on first.
+  const char *no_colour = std::getenv("NO_COLOR");
+  request.colour = isatty(report_on_stdout ? STDERR_FILENO : STDOUT_FILENO) != 0 &&
+                   (no_colour == nullptr || *no_colour == '\0');
 #endif
   try {
     const ValidateSummary summary = Validate(request, report_on_stdout ? stderr : stdout);
