@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   using namespace orvane;
   if (size > 256) return 0;
   std::unique_ptr<Module> module = Module::Load(ORVANE_FUZZ_PLUGIN_DIR);
-  MainEntryModel model(/*resource_loads=*/true);
+  MainEntryModel model;
   for (size_t i = 0; i < size; ++i) {
     const Action a = DecodeAction(data[i]);
     if (module->Send(a.action, a.message_id) != model.Answer(a.action, a.message_id)) __builtin_trap();

@@ -26,7 +26,7 @@ void ExpectNothingLeft(Module &module) {
 // actions no contract has, the messages, start and end.
 TEST(MainEntry, AnswersEveryActionAsTheModelSays) {
   std::unique_ptr<Module> module = Module::Load(BuiltPluginFolder());
-  MainEntryModel model(/*resource_loads=*/true);
+  MainEntryModel model;
   const Action actions[] = {{ORV_ACTION_START, 0},
                             {ORV_ACTION_MESSAGE, ORV_MSG_QUERY},
                             {ORV_ACTION_END, 0},

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "samples/sample_generator.h"
 #include "samples/sample_lines.h"
 #include "test_support.h"
 
@@ -26,6 +27,40 @@ TEST(SampleLines, ReadNumbersAsStrtodDoes) {
   EXPECT_FALSE(none->has_volume);
   EXPECT_TRUE(std::isinf(none->ior)) << "an index beyond single precision is stored as infinity";
   EXPECT_EQ(Bits(0x1.fffffep127f), Bits(ParseSampleLine("3.4028235e38 0 none")->ior));
+}
+
+// A sample a check quotes is the line that reproduces it: every number the
+// shortest decimal that reads back to the same bits.
+TEST(SampleLines, ReadBackToTheSameBitsFromTheShortestDecimals) {
+  SampleLine plain;
+  plain.ior = 1.6f;
+  plain.invert = 1;
+  plain.has_volume = true;
+  plain.normal = OrvLVector{0, 0, 1};
+  plain.direction = OrvLVector{0.1, -0.0, -1e-300};
+  EXPECT_EQ("1.6 1 0 0 1 0.1 -0 -1e-300", SampleLineText(plain));
+  SampleLine none;
+  none.ior = 0x1p-149f;
+  EXPECT_EQ("1e-45 0 none", SampleLineText(none));
+
+  std::vector<SampleLine> samples = EdgeCaseSamples();
+  const std::vector<SampleLine> random = RandomSamples(7, 20000);
+  samples.insert(samples.end(), random.begin(), random.end());
+  for (const SampleLine &sample : samples) {
+    const std::string text = SampleLineText(sample);
+    SCOPED_TRACE(text);
+    const std::optional<SampleLine> back = ParseSampleLine(text);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(Bits(sample.ior), Bits(back->ior));
+    EXPECT_EQ(sample.invert, back->invert);
+    EXPECT_EQ(sample.has_volume, back->has_volume);
+    if (!sample.has_volume) continue;
+    const double seen[6] = {back->normal.x,    back->normal.y,    back->normal.z,
+                            back->direction.x, back->direction.y, back->direction.z};
+    const double given[6] = {sample.normal.x,    sample.normal.y,    sample.normal.z,
+                             sample.direction.x, sample.direction.y, sample.direction.z};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Bits(given[i]), Bits(seen[i])) << i;
+  }
 }
 
 TEST(SampleLines, SkipBlankAndCommentLines) {

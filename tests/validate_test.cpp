@@ -210,13 +210,11 @@ TEST(Validate, BrokenPluginsFailTheCheckThatSeesTheFault) {
     std::string failure; // the start of a FAIL line
   } cases[] = {
       {"an empty display name", empty_name.folder(),
-       "FAIL registration: start registers a shader with a non-empty display name: expected a registered "
-       "shader, saw "
-       "none"},
+       "FAIL registration: start registers a shader with a non-empty display name: expected a module that "
+       "loads and starts, saw a module that registers no shader: string 10000, the display name, is empty"},
       {"a description that does not parse", bad_description.folder(),
-       "FAIL registration: start registers a shader with a non-empty display name: expected start to answer "
-       "1, saw 0 "
-       "(register_description: " +
+       "FAIL registration: start registers a shader with a non-empty display name: expected a module that "
+       "loads and starts, saw start answering 0 (register_description: " +
            bad_description.folder() +
            "/res/description/Xfresnel.res:1: expected the parameter's symbol, found '}')"},
       {"a module without c4d_main", Fixture("no_entry"),
@@ -265,22 +263,170 @@ TEST(Validate, BrokenPluginsFailTheCheckThatSeesTheFault) {
 }
 
 // One fault, one failure: a leak fails only the check that judges what is
-// left at unload, and a module that cannot be loaded fails the first check
-// while every later one is skipped, pointing to it.
+// left at unload; a module that cannot be loaded, or cannot register its
+// shader, fails the check that meets it first, every later check that needs
+// what is missing is skipped pointing to that one, and the others still run.
 TEST(Validate, OneFaultIsOneFailure) {
-  const CommandResult leak = Validate("--plugin " + Fixture("leak"));
-  EXPECT_EQ(1, leak.status);
-  const std::vector<std::string> leaks = LinesStartingWith(leak.out, "FAIL ");
-  ASSERT_EQ(1u, leaks.size()) << leak.out;
-  EXPECT_EQ(0u, leaks.front().find("FAIL release: ")) << leak.out;
-  const CommandResult no_entry = Validate("--plugin " + Fixture("no_entry"));
-  const std::vector<std::string> fails = LinesStartingWith(no_entry.out, "FAIL ");
-  ASSERT_EQ(1u, fails.size()) << no_entry.out;
-  EXPECT_EQ(0u, fails.front().find("FAIL loads: ")) << no_entry.out;
-  const std::vector<std::string> skipped = LinesStartingWith(no_entry.out, "SKIP ");
-  EXPECT_EQ(18u, skipped.size()) << no_entry.out;
-  for (const std::string &line : skipped)
-    EXPECT_NE(std::string::npos, line.find(": needs a module that loads and starts (see loads)")) << line;
+  ScratchPlugin empty_name, no_resources, bad_description;
+  empty_name.Write("strings_us/c4d_strings.str", "STRINGTABLE { IDS_FRESNEL \"\"; }\n");
+  std::filesystem::remove_all(no_resources.folder() + "/res");
+  bad_description.Write("description/Xfresnel.res", "CONTAINER Xfresnel { NAME Xfresnel; BOOL }");
+  const struct {
+    const char *what;
+    std::string arguments;
+    std::string failure; // the one FAIL line starts with it
+    size_t passed;       // the checks that run without what is missing
+  } cases[] = {
+      {"a leak", "--plugin " + Fixture("leak"), "FAIL release: ", 18},
+      {"a module without c4d_main", "--plugin " + Fixture("no_entry"),
+       "FAIL loads: the module loads and exports c4d_main: expected a module that loads and starts, saw ", 0},
+      {"an empty display name", "--plugin " + empty_name.folder(),
+       "FAIL registration: start registers a shader with a non-empty display name: expected a module that "
+       "loads and starts, saw a module that registers no shader: string 10000, the display name, is empty",
+       5},
+      {"no res/", "--plugin " + no_resources.folder(),
+       "FAIL registration: start registers a shader with a non-empty display name: expected a module that "
+       "loads and starts, saw no res/ beside the module",
+       4},
+      {"a description that does not parse", "--plugin " + bad_description.folder(),
+       "FAIL registration: start registers a shader with a non-empty display name: expected a module that "
+       "loads and starts, saw start answering 0 (register_description: ",
+       5},
+      // Whichever check meets the fault first owns it.
+      {"an empty display name, with the registration left out",
+       "--skip registration --plugin " + empty_name.folder(),
+       "FAIL described-parameters: the description's parameters are in the resource files, with the types "
+       "Init writes: expected a module that loads and starts, saw a module that registers no shader: string "
+       "10000, the display name, is empty",
+       5},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const CommandResult result = Validate(c.arguments);
+    EXPECT_EQ(1, result.status) << result.out << result.err;
+    const std::vector<std::string> fails = LinesStartingWith(result.out, "FAIL ");
+    ASSERT_EQ(1u, fails.size()) << result.out;
+    EXPECT_EQ(0u, fails.front().find(c.failure)) << fails.front();
+    const std::string owner = fails.front().substr(5, fails.front().find(':') - 5);
+    for (const std::string &line : LinesStartingWith(result.out, "SKIP "))
+      EXPECT_NE(std::string::npos,
+                line.find(": needs a module that loads, starts and registers its shader (see " + owner + ")"))
+          << line;
+    EXPECT_EQ(c.passed, LinesStartingWith(result.out, "PASS ").size()) << result.out;
+  }
+}
+
+// The action sequence that went wrong, in words, up to the step where the
+// answer differed, with what the table expected there.
+TEST(Validate, ActionOrdersNameTheStepThatDiffered) {
+  const CommandResult result =
+      Validate("--only action-orders --strictness 1 --plugin " + Fixture("late_calls"));
+  EXPECT_EQ(1, result.status) << result.out;
+  EXPECT_EQ(
+      std::vector<std::string>{"FAIL action-orders: random orders of actions and messages answer as the "
+                               "table says: expected start to answer 1 at step 6 (message 2, action 5, "
+                               "system init, start, system init, start), saw 0"},
+      LinesStartingWith(result.out, "FAIL "));
+}
+
+// A word as a POSIX shell reads it back.
+std::string ShellQuoted(const std::string &word) {
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// A failing sample is quoted as the line `samples` reproduces it from, with
+// the invert switch the check used; and the run ends with the command that
+// runs only what failed, which runs as printed from a shell, even from a
+// folder whose name a shell would otherwise take apart.
+TEST(Validate, AFailureSaysHowToReproduceItAndRunItAgain) {
+  const std::string root = TempFile("it's a $(folder) `x`");
+  const std::string folder = root + "/ignore invert";
+  std::filesystem::create_directories(root);
+  std::filesystem::copy(Fixture("ignore_invert"), folder, std::filesystem::copy_options::recursive);
+  const std::string plugin = " --plugin " + ShellQuoted(folder);
+  const CommandResult result = Validate("--only loads,fresnel-invert --strictness 3 --seed 9" + plugin);
+  EXPECT_EQ(1, result.status) << result.out << result.err;
+  const std::vector<std::string> fails = LinesStartingWith(result.out, "FAIL fresnel-invert: ");
+  ASSERT_EQ(1u, fails.size()) << result.out;
+  const std::string &fail = fails.front();
+  const std::string before = "for the samples line '", after = "', saw ";
+  const size_t start = fail.find(before), end = fail.find(after);
+  ASSERT_NE(std::string::npos, start) << fail;
+  ASSERT_NE(std::string::npos, end) << fail;
+  const std::string line = fail.substr(start + before.size(), end - start - before.size());
+  const std::string seen = fail.substr(end + after.size());
+  EXPECT_EQ("1", line.substr(line.find(' ') + 1, 1))
+      << "the line carries the invert the check used: " << line;
+  const CommandResult samples = RunCommand(Host("samples" + plugin), line + "\n");
+  EXPECT_EQ(0, samples.status) << samples.err;
+  EXPECT_EQ(seen + " " + seen + " " + seen + "\n", samples.out) << line;
+
+  const std::vector<std::string> rerun = LinesStartingWith(result.out, "validate: to run only what failed: ");
+  ASSERT_EQ(1u, rerun.size()) << result.out;
+  const std::string prefix = "validate: to run only what failed: orvane-host validate ";
+  ASSERT_EQ(0u, rerun.front().find(prefix)) << rerun.front();
+  EXPECT_NE(std::string::npos, rerun.front().find("--only fresnel-invert --plugin ")) << rerun.front();
+  EXPECT_NE(std::string::npos, rerun.front().find(" --module ignore_invert")) << rerun.front();
+  EXPECT_NE(std::string::npos, rerun.front().find(" --strictness 3 --seed 9")) << rerun.front();
+  const CommandResult again = Validate(rerun.front().substr(prefix.size()));
+  EXPECT_EQ(1, again.status) << again.out << again.err;
+  EXPECT_EQ(fails, LinesStartingWith(again.out, "FAIL ")) << again.out;
+  EXPECT_TRUE(LinesStartingWith(again.out, "PASS ").empty()) << again.out;
+  std::filesystem::remove_all(root);
+}
+
+// The summary's words for one check, --list with --only and --skip, and a
+// module of another platform refused as every command refuses it.
+TEST(Validate, SmallTextsReadAsSentences) {
+  EXPECT_EQ("validate: the 1 check passed at strictness 5 (seed 1)", LastLine(Validate("--only loads").out));
+  EXPECT_EQ("validate: the 1 check failed at strictness 5 (seed 1)",
+            LastLine(Validate("--only release --plugin " + Fixture("leak")).out));
+  const CommandResult list = Validate("--list --only loads,reload,release --skip reload");
+  EXPECT_EQ(0, list.status);
+  const std::vector<std::string> listed = LinesStartingWith(list.out, "");
+  ASSERT_EQ(2u, listed.size()) << list.out;
+  EXPECT_EQ(0u, listed[0].find("loads ")) << list.out;
+  EXPECT_EQ(0u, listed[1].find("release ")) << list.out;
+  ExpectUsageError(Validate("--list --only nope"),
+                   "orvane-host: --only: no check is called 'nope' (see --list)" + HelpHint("validate"));
+
+  ScratchPlugin plugin;
+  // The head of a Windows module for a processor no host of this project is.
+  std::string pe(0x48, '\0');
+  pe[0] = 'M', pe[1] = 'Z', pe[0x3C] = 0x40;
+  pe.replace(0x40, 6, std::string("PE\0\0\xC4\x01", 6));
+  Spill(plugin.folder() + "/other.cdl", pe);
+  const CommandResult info = RunCommand(Host("info --module other.cdl --plugin " + plugin.folder()));
+  const CommandResult validate = Validate("--module other.cdl --plugin " + plugin.folder());
+  EXPECT_EQ(2, info.status) << info.err;
+  EXPECT_NE(std::string::npos, info.err.find("is a Windows (another processor) module")) << info.err;
+  EXPECT_EQ(info.status, validate.status);
+  EXPECT_EQ(info.err, validate.err);
+  EXPECT_EQ("", validate.out);
+}
+
+// On a terminal the statuses are in colour, unless NO_COLOR is set; with
+// --failures-only only the lines that did not pass, and the summary.
+TEST(Validate, StatusesInColourOnATerminalAndFailuresOnly) {
+  if (RunCommand("command -v script").status != 0) GTEST_SKIP() << "script(1) is not installed";
+  const std::string run = HostCommand() + " validate --only loads,release --plugin " + Fixture("leak");
+  const CommandResult terminal = RunCommand("script -qec " + ShellQuoted(run) + " /dev/null");
+  EXPECT_NE(std::string::npos, terminal.out.find("\033[32mPASS\033[0m loads: ")) << terminal.out;
+  EXPECT_NE(std::string::npos, terminal.out.find("\033[1;31mFAIL\033[0m release: ")) << terminal.out;
+  const CommandResult plain = RunCommand("NO_COLOR=1 script -qec " + ShellQuoted(run) + " /dev/null");
+  EXPECT_NE(std::string::npos, plain.out.find("PASS loads: ")) << plain.out;
+  EXPECT_EQ(std::string::npos, plain.out.find('\033')) << plain.out;
+  EXPECT_EQ(std::string::npos, RunCommand(run).out.find('\033'));
+
+  const CommandResult failures = RunCommand(run + " --failures-only");
+  EXPECT_EQ(1, failures.status);
+  const std::vector<std::string> lines = LinesStartingWith(failures.out, "");
+  ASSERT_EQ(3u, lines.size()) << failures.out;
+  EXPECT_EQ(0u, lines[0].find("FAIL release: ")) << failures.out;
+  EXPECT_EQ(0u, lines[1].find("validate: to run only what failed: ")) << failures.out;
+  EXPECT_EQ("validate: 1 of 2 checks failed at strictness 5 (seed 1)", lines[2]);
 }
 
 TEST(Validate, ShaderChecksAreSkippedWithoutTheirParameters) {
@@ -403,7 +549,10 @@ TEST(Validate, AStoppedRunKeepsWhatItLearnt) {
                  " validate --only loads,registration,finite-output --timeout 60 --plugin " +
                  Fixture("endless_output") + " --json " + json_path + " --junit " + junit_path);
   EXPECT_EQ(130, result.status) << result.out << result.err;
-  EXPECT_EQ(0u, LastLine(result.out).find("validate: stopped after 3 of 3 checks")) << result.out;
+  EXPECT_EQ(
+      0u,
+      LastLine(result.out).find("validate: stopped during finite-output, after 2 of 3 checks had finished"))
+      << result.out;
   const nlohmann::json json = nlohmann::json::parse(Slurp(json_path));
   EXPECT_FALSE(json["complete"].get<bool>());
   ASSERT_EQ(3u, json["checks"].size());

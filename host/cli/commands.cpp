@@ -155,12 +155,14 @@ int ValidateCommand(const Arguments &arguments) {
   ValidateOptions &options = request.options;
   options.folder = arguments.folder;
   options.host = arguments.host;
-  const char *no_colour = std::getenv("NO_COLOR");
-  request.colour = OnTerminal(1) && (no_colour == nullptr || *no_colour == '\0');
   if (!request.json.empty() && !request.junit.empty() && SameOutputTarget(request.json, request.junit))
     throw UsageError("--json and --junit name the same file " + Quote(request.json));
   if (validate.list) {
-    ListChecks(stdout);
+    try {
+      ListChecks(request, stdout);
+    } catch (const ValidateSetupError &error) {
+      throw UsageError(error.what());
+    }
     return 0;
   }
   if (!validate.run_check.empty()) {
@@ -178,6 +180,13 @@ int ValidateCommand(const Arguments &arguments) {
   // A report on standard output has it to itself; the check lines go to
   // standard error then.
   const bool report_on_stdout = request.json == kStandardOutputPath || request.junit == kStandardOutputPath;
+#ifndef _WIN32
+  // Colour where a terminal shows the lines and the user has not turned it
+  // off (NO_COLOR set and not empty); the Windows console would need its
+  // escapes switched on first.
+  const char *no_colour = std::getenv("NO_COLOR");
+  request.colour = OnTerminal(report_on_stdout ? 2 : 1) && (no_colour == nullptr || *no_colour == '\0');
+#endif
   try {
     const ValidateSummary summary = Validate(request, report_on_stdout ? stderr : stdout);
     // A stopped run ends as a program stopped by SIGINT does.

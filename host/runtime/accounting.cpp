@@ -1,5 +1,6 @@
 #include "runtime/accounting.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "runtime/host_error.h"
@@ -91,7 +92,20 @@ const OrvString *Accounting::ResourceString(const OrvResource *resource, int32_t
   if (resources_.count(const_cast<OrvResource *>(resource)) == 0)
     throw HostError("not a resource of this host");
   const OrvString *found = resource->strings->Find(id);
+  if (found == nullptr || found->text.empty()) {
+    // A few are enough to name the fault; a module that asks without end
+    // grows nothing.
+    constexpr size_t kEmptyStringsKept = 8;
+    const auto &given = empty_strings_given_;
+    if (given.size() < kEmptyStringsKept && std::find(given.begin(), given.end(), id) == given.end())
+      empty_strings_given_.push_back(id);
+  }
   return found != nullptr ? found : &empty_string_;
+}
+
+std::vector<int32_t> Accounting::empty_strings_given() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return empty_strings_given_;
 }
 
 size_t Accounting::live_allocations() const {

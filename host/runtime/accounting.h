@@ -49,6 +49,10 @@ public:
   void FreeResource(OrvResource *resource);
   // The string under id, or the empty string; HostError for a foreign handle.
   const OrvString *ResourceString(const OrvResource *resource, int32_t id) const;
+  // The ids whose resource string came back empty (absent or empty in the
+  // table), the first few in the order asked: where a module that found no
+  // name for its shader went without it.
+  std::vector<int32_t> empty_strings_given() const;
 
   size_t live_allocations() const;
   size_t live_strings() const;
@@ -77,6 +81,7 @@ private:
   size_t string_creations_ = 0;
   size_t resource_loads_ = 0;
   size_t resource_frees_ = 0;
+  mutable std::vector<int32_t> empty_strings_given_; // the first eight
   OrvString empty_string_;
   std::atomic<bool> fail_allocations_{false};
 };

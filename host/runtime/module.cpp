@@ -95,13 +95,17 @@ std::string Module::Locate(const std::string &folder, const std::string &name) {
   return FindModule(folder, name);
 }
 
-std::unique_ptr<Module> Module::Load(const std::string &folder, HostOptions options) {
-  const std::string path = FindModule(folder, options.module);
-  std::string error;
+void Module::RequireThisPlatform(const std::string &path) {
   // A module of another platform is named as one, with the host that loads it.
   const std::optional<ModuleKind> kind = KindOfModule(path);
   if (kind && !kind->loads_here)
     throw HostError(path + " is a " + kind->platform + " module: load it with " + kind->host);
+}
+
+std::unique_ptr<Module> Module::Load(const std::string &folder, HostOptions options) {
+  const std::string path = FindModule(folder, options.module);
+  std::string error;
+  RequireThisPlatform(path);
   std::unique_ptr<DynamicLibrary> library = DynamicLibrary::Open(path, error);
   if (!library) throw HostError(path + " cannot be loaded: " + error);
   void *main = library->Symbol(ORV_MAIN_SYMBOL);

@@ -32,6 +32,9 @@ public:
   // The path Load would load: the module called name in folder, or with an
   // empty name the one module of this platform there. Throws HostError.
   static std::string Locate(const std::string &folder, const std::string &name);
+  // HostError naming the platform and the host that loads it when the
+  // module at path is one this host cannot load.
+  static void RequireThisPlatform(const std::string &path);
   ~Module();
 
   // c4d_main itself. System inits that answer ORV_ANSWER_OK and the end
@@ -86,6 +89,7 @@ public:
   // Resources the module had the host load, and released, so far.
   size_t resource_loads() const { return services_.accounting.resource_loads(); }
   size_t resource_frees() const { return services_.accounting.resource_frees(); }
+  std::vector<int32_t> empty_strings_given() const { return services_.accounting.empty_strings_given(); }
   // Calls the module made into the host's table so far.
   uint64_t host_calls() const { return services_.calls.load(); }
   // While set, mem_alloc answers null.

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "support/format.h"
 #include "support/numbers.h"
 #include "support/quote.h"
 
@@ -70,9 +69,11 @@ std::string FormatColour(const OrvVector &colour) {
 }
 
 std::string SampleLineText(const SampleLine &s) {
-  if (!s.has_volume) return Formatted("%a %d none", static_cast<double>(s.ior), s.invert);
-  return Formatted("%a %d %a %a %a %a %a %a", static_cast<double>(s.ior), s.invert, s.normal.x, s.normal.y,
-                   s.normal.z, s.direction.x, s.direction.y, s.direction.z);
+  std::string text = FormatFloat(s.ior) + " " + std::to_string(s.invert);
+  if (!s.has_volume) return text + " none";
+  for (const double v : {s.normal.x, s.normal.y, s.normal.z, s.direction.x, s.direction.y, s.direction.z})
+    text += " " + FormatDouble(v);
+  return text;
 }
 
 } // namespace orvane

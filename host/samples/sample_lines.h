@@ -30,15 +30,16 @@ public:
 // The sample on line, or nothing for a blank line or one starting with '#'.
 // Numbers are read in C's notation: decimal, hexadecimal floats, inf, nan.
 std::optional<SampleLine> ParseSampleLine(const std::string &line);
-// A sample as a line ParseSampleLine reads back, every number as a
-// hexadecimal float.
+// A sample as a line ParseSampleLine reads back to the same bits (a NaN's
+// payload aside): every number the shortest decimal that does.
 std::string SampleLineText(const SampleLine &sample);
 
 // A number in C's notation, the whole of text; SampleLineError naming what
 // otherwise.
 double ParseNumber(const std::string &text, const char *what);
 
-// A colour as the host prints it: three numbers in %.9g.
+// A colour as the host prints it: three numbers, each the shortest decimal
+// that reads back to the same float.
 std::string FormatColour(const OrvVector &colour);
 
 } // namespace orvane

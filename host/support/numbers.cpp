@@ -90,6 +90,12 @@ std::string FormatFloat(float x) {
   return std::string(text, result.ptr);
 }
 
+std::string FormatDouble(double x) {
+  char text[32];
+  const std::to_chars_result result = std::to_chars(text, text + sizeof text, x);
+  return std::string(text, result.ptr);
+}
+
 std::string FormatNumber(double x) {
   char text[48];
   std::snprintf(text, sizeof text, "%.9g", x);

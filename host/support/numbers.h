@@ -34,6 +34,10 @@ std::string FormatNumber(double x);
 // the same float ("1.6", "0.04", "1e-10"), as std::to_chars gives it.
 std::string FormatFloat(float x);
 
+// A double the same way: the shortest decimal that reads back to the same
+// double ("0.1", "-0", "1e-300", "inf").
+std::string FormatDouble(double x);
+
 } // namespace orvane
 
 #endif

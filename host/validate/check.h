@@ -52,11 +52,12 @@ const char *StatusName(CheckStatus status);
 struct CheckResult {
   CheckStatus status = CheckStatus::Passed;
   std::string message;             // empty when it passed
-  bool module_unavailable = false; // the module could not be loaded or started
+  bool module_unavailable = false; // the module could not be loaded, started or register its shader
 };
 
-// The module cannot be loaded or started: what fails the first check that
-// needs it, and skips every later one.
+// The module cannot be loaded, started, or register its shader: what fails
+// the first check that meets it, and skips every later check that meets it
+// too, pointing to the first.
 class ModuleUnavailable : public HostError {
 public:
   using HostError::HostError;
@@ -104,8 +105,16 @@ public:
   // purpose looks at the records itself.
   Module &Load(int32_t version = ORV_MIN_HOST_VERSION, bool accounted = true);
   // The module loaded and started as a host starts it, shared by the calls of
-  // one check; HostError saying which step failed.
+  // one check, with a shader registered; ModuleUnavailable naming what
+  // stood in the way (see Start).
   Module &Started();
+  // Starts module as a host does; ModuleUnavailable when it cannot register
+  // its shader, naming why: no res/ beside it, a resource that does not
+  // load, the string it asked its name from empty, or the step that failed.
+  void Start(Module &module);
+  // ModuleUnavailable when the plug-in folder has no res/ for the module to
+  // load its resource from.
+  void RequireResources();
   // The first registered shader of the started module; HostError when none.
   const RegisteredShader &Shader();
   // A new node of that shader.
@@ -116,6 +125,10 @@ public:
 
   // The edge cases, then random samples as many as the strictness asks for.
   const std::vector<SampleLine> &Samples();
+  // A sample as node renders it, quoted as the line of orvane-host samples
+  // that gives the same answer: with the index and the invert switch the
+  // node holds, where the shader declares them.
+  std::string SamplesLine(const ShaderNode &node, SampleLine sample);
 
   // Shuts every module down; the first of its diagnostics or left-overs, or
   // nothing.
@@ -134,6 +147,10 @@ private:
   Module *started_ = nullptr;
   std::vector<SampleLine> samples_;
 };
+
+// Why module, started, registered no shader: the string it asked its
+// display name from was empty, when it was.
+std::string WhyNoShader(const Module &module);
 
 // How a value reads in a fault.
 std::string Show(float x);

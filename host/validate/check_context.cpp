@@ -1,6 +1,7 @@
 // What a check runs on: the modules it loads and holds to account, the
 // samples of the run, and how a sample and a grey read in a fault.
 #include <cmath>
+#include <filesystem>
 
 #include "runtime/render_records.h"
 #include "samples/sample_generator.h"
@@ -28,14 +29,36 @@ Module &CheckContext::Load(int32_t version, bool accounted) {
 Module &CheckContext::Started() {
   if (started_ == nullptr) {
     Module &module = Load();
-    try {
-      module.StartOrThrow();
-    } catch (const HostError &error) {
-      throw ModuleUnavailable(error.what());
-    }
+    Start(module);
     started_ = &module;
   }
   return *started_;
+}
+
+void CheckContext::RequireResources() {
+  std::error_code error;
+  if (!std::filesystem::is_directory(options_.folder + "/res", error))
+    throw ModuleUnavailable("no res/ beside the module");
+}
+
+void CheckContext::Start(Module &module) {
+  RequireResources();
+  try {
+    module.StartOrThrow();
+  } catch (const HostError &error) {
+    throw ModuleUnavailable(error.what());
+  }
+  if (module.shaders().empty()) throw ModuleUnavailable(WhyNoShader(module));
+}
+
+std::string WhyNoShader(const Module &module) {
+  const std::vector<int32_t> empty = module.empty_strings_given();
+  // A module registers no shader without a display name, and the string it
+  // asked for while starting is where that name was to come from.
+  if (!empty.empty())
+    return "a module that registers no shader: string " + std::to_string(empty.front()) +
+           ", the display name, is empty";
+  return "a module that registers no shader";
 }
 
 const RegisteredShader &CheckContext::Shader() { return Started().FirstShader(); }
@@ -56,6 +79,14 @@ const std::vector<SampleLine> &CheckContext::Samples() {
     samples_.insert(samples_.end(), random.begin(), random.end());
   }
   return samples_;
+}
+
+std::string CheckContext::SamplesLine(const ShaderNode &node, SampleLine sample) {
+  if (DeclaresFresnelParameters(Shader())) {
+    sample.ior = node.GetReal(IorId(), sample.ior);
+    sample.invert = node.GetBool(InvertId(), sample.invert);
+  }
+  return "the samples line '" + SampleLineText(sample) + "'";
 }
 
 std::optional<std::string> CheckContext::Account(bool with_left_overs) {

@@ -16,7 +16,8 @@ namespace {
 
 Verdict Defaults(CheckContext &context) {
   const std::shared_ptr<ShaderNode> node = context.NewNode();
-  if (node->init_answer() != 1) return Expected("Init to answer 1", std::to_string(node->init_answer()));
+  if (node->init_answer() != ORV_INIT_OK)
+    return Expected("Init to answer " + std::to_string(ORV_INIT_OK), std::to_string(node->init_answer()));
   const int32_t ior = context.IorId(), invert = context.InvertId();
   if (!node->HoldsReal(ior) || Bits(node->GetReal(ior, 0)) != Bits(kFresnelDefaultIor))
     return Expected("FRESNEL_IOR " + Show(kFresnelDefaultIor) +
@@ -58,12 +59,8 @@ Verdict RangeOfEverySample(CheckContext &context) {
       node->SetBool(context.InvertId(), invert);
       node->InitRender();
       const OrvVector c = ShadeSample(*node, sample);
-      const bool fine = std::isfinite(c.x) && c.x >= 0.0f && c.x <= 1.0f && Bits(c.x) == Bits(c.y) &&
-                        Bits(c.x) == Bits(c.z);
-      if (!fine)
-        return Expected("a finite grey in [0, 1] for '" + SampleLineText(sample) + "' with invert " +
-                            std::to_string(invert),
-                        Show(c));
+      if (!IsUnitGrey(c))
+        return Expected("a finite grey in [0, 1] for " + context.SamplesLine(*node, sample), Show(c));
     }
   }
   return std::nullopt;
@@ -81,7 +78,7 @@ Verdict Inversion(CheckContext &context) {
     inverted->InitRender();
     const float p = ShadeSample(*plain, sample).x, q = ShadeSample(*inverted, sample).x;
     if (!IsInvertedGrey(q, p))
-      return Expected("1 - " + Show(p) + " with invert on for '" + SampleLineText(sample) + "'", Show(q));
+      return Expected("1 - " + Show(p) + " for " + context.SamplesLine(*inverted, sample), Show(q));
   }
   return std::nullopt;
 }

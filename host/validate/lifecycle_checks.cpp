@@ -23,6 +23,19 @@ std::string Text(int32_t answer) { return std::to_string(answer); }
 
 const std::string kRefusesOldHostTitle = "it refuses a host older than " + Text(ORV_MIN_HOST_VERSION) +
                                          ", and a refused system init is not counted";
+const std::string kMessagesTitle = "message " + Text(ORV_MSG_QUERY) + " answers " + Text(ORV_ANSWER_OK) +
+                                   ", message " + Text(ORV_MSG_LOAD_RESOURCE) +
+                                   " loads the resource once, others answer " + Text(ORV_ANSWER_UNKNOWN);
+const std::string kNodeLifecycleTitle = "a node answers Init with " + Text(ORV_INIT_OK) +
+                                        " and InitRender with " + Text(ORV_RENDER_OK) +
+                                        ", and its memory goes with it";
+
+// The first thing the host recorded while serving module, in brackets (why
+// a resource did not load, or a registration was refused), or nothing.
+std::string Because(const Module &module) {
+  const std::vector<std::string> found = module.diagnostics();
+  return found.empty() ? "" : " (" + found.front() + ")";
+}
 
 Verdict Loads(CheckContext &context) {
   context.Load();
@@ -33,22 +46,22 @@ Verdict Loads(CheckContext &context) {
 // hold the built module to.
 Verdict EntryAnswers(CheckContext &context) {
   Module &module = context.Load();
-  MainEntryModel model(/*resource_loads=*/true);
+  MainEntryModel model;
   for (const int32_t action : {ORV_ACTION_START, ORV_ACTION_MESSAGE, ORV_ACTION_END, ORV_ACTION_QUERY}) {
     const int32_t expected = model.Answer(action, ORV_MSG_QUERY), seen = module.Main(action);
     if (seen != expected)
-      return Expected("action " + Text(action) + " before system init to answer " + Text(expected),
+      return Expected(ActionText({action, ORV_MSG_QUERY}) + " before system init to answer " + Text(expected),
                       Text(seen));
   }
   const int32_t init = module.SystemInit(), init_expected = model.Answer(ORV_ACTION_SYSTEM_INIT, 0);
   if (init != init_expected) return Expected("system init to answer " + Text(init_expected), Text(init));
   const int32_t query = module.Main(ORV_ACTION_QUERY), query_expected = model.Answer(ORV_ACTION_QUERY, 0);
   if (query != query_expected)
-    return Expected("action " + Text(ORV_ACTION_QUERY) + " to answer " + Text(query_expected), Text(query));
+    return Expected(ActionText({ORV_ACTION_QUERY, 0}) + " to answer " + Text(query_expected), Text(query));
   for (const int32_t other : {0, 5, 7, 8, 100, -1, -3, INT_MIN, INT_MAX}) {
     const int32_t expected = model.Answer(other, 0), seen = module.Main(other);
     if (seen != expected)
-      return Expected("action " + Text(other) + " to answer " + Text(expected), Text(seen));
+      return Expected(ActionText({other, 0}) + " to answer " + Text(expected), Text(seen));
   }
   const int32_t end = module.End(), end_expected = model.Answer(ORV_ACTION_END, 0);
   if (end != end_expected) return Expected("the end action to answer " + Text(end_expected), Text(end));
@@ -80,7 +93,8 @@ Verdict RefusesANullPathAndTable(CheckContext &context) {
 
 Verdict Messages(CheckContext &context) {
   Module &module = context.Load();
-  MainEntryModel model(/*resource_loads=*/true);
+  context.RequireResources();
+  MainEntryModel model;
   const int32_t init = module.SystemInit(), init_expected = model.Answer(ORV_ACTION_SYSTEM_INIT, 0);
   if (init != init_expected) return Expected("system init to answer " + Text(init_expected), Text(init));
   // The message, and the resource loads after it: message 1 loads once.
@@ -90,6 +104,10 @@ Verdict Messages(CheckContext &context) {
   } steps[] = {{ORV_MSG_QUERY, 0}, {ORV_MSG_LOAD_RESOURCE, 1}, {ORV_MSG_LOAD_RESOURCE, 1}, {2, 1}, {-1, 1}};
   for (const auto &step : steps) {
     const int32_t expected = model.Answer(ORV_ACTION_MESSAGE, step.id), seen = module.Message(step.id);
+    // A resource the host could not load is the plug-in folder's fault, not
+    // the message's.
+    if (step.id == ORV_MSG_LOAD_RESOURCE && seen != expected && !module.diagnostics().empty())
+      throw ModuleUnavailable("message " + Text(step.id) + " answering " + Text(seen) + Because(module));
     if (seen != expected)
       return Expected("message " + Text(step.id) + " to answer " + Text(expected), Text(seen));
     if (module.resource_loads() != step.loads)
@@ -99,17 +117,21 @@ Verdict Messages(CheckContext &context) {
   return std::nullopt;
 }
 
+// The check that owns what keeps a module from starting: each such fault is
+// its failure, and the checks that need a started module are then skipped
+// pointing to it.
 Verdict Registration(CheckContext &context) {
   Module &module = context.Load();
+  context.RequireResources();
   const StartupAnswers answers = module.Startup();
-  const std::vector<std::string> found = module.diagnostics();
-  const std::string why = found.empty() ? "" : " (" + found.front() + ")";
   if (answers.system_init != ORV_ANSWER_OK)
-    return Expected("system init to answer 1", Text(answers.system_init));
+    throw ModuleUnavailable("system init answering " + Text(answers.system_init) + Because(module));
   if (answers.load_resource != ORV_ANSWER_OK)
-    return Expected("message 1 to answer 1", Text(answers.load_resource) + why);
-  if (answers.start != ORV_ANSWER_OK) return Expected("start to answer 1", Text(answers.start) + why);
-  if (module.shaders().empty()) return Expected("a registered shader", "none" + why);
+    throw ModuleUnavailable("message " + Text(ORV_MSG_LOAD_RESOURCE) + " answering " +
+                            Text(answers.load_resource) + Because(module));
+  if (answers.start != ORV_ANSWER_OK)
+    throw ModuleUnavailable("start answering " + Text(answers.start) + Because(module));
+  if (module.shaders().empty()) throw ModuleUnavailable(WhyNoShader(module) + Because(module));
   if (module.shaders().front().name.empty()) return Expected("a display name", "an empty one");
   return std::nullopt;
 }
@@ -171,7 +193,7 @@ Verdict FiniteOutput(CheckContext &context) {
   for (const SampleLine &sample : context.Samples()) {
     const OrvVector c = ShadeSample(*node, sample);
     if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z))
-      return Expected("finite components for '" + SampleLineText(sample) + "'", Show(c));
+      return Expected("finite components for " + context.SamplesLine(*node, sample), Show(c));
   }
   node->FreeRender();
   return std::nullopt;
@@ -209,8 +231,8 @@ Verdict Threads(CheckContext &context) {
     for (int t = 0; t < threads; ++t)
       for (size_t i = 0; i < samples.size(); ++i)
         if (!SameBits(expected[i], seen[static_cast<size_t>(t)][i]))
-          return Expected("on " + std::to_string(threads) + " threads " + Show(expected[i]) + " for '" +
-                              SampleLineText(samples[i]) + "', as on one",
+          return Expected("on " + std::to_string(threads) + " threads " + Show(expected[i]) + " for " +
+                              context.SamplesLine(*node, samples[i]) + ", as on one",
                           Show(seen[static_cast<size_t>(t)][i]));
   }
   return std::nullopt;
@@ -241,29 +263,46 @@ Verdict Release(CheckContext &context) {
   return std::nullopt;
 }
 
+// The actions of a sequence so far, in words.
+std::string Steps(const std::vector<Action> &done) {
+  std::string text;
+  for (const Action &a : done) text += (text.empty() ? "" : ", ") + ActionText(a);
+  return text;
+}
+
 // Random sequences of actions and messages, each on a fresh load, held to
-// what the table says; each ends with nothing left over.
+// what the table says; each ends with nothing left over. The table's answers
+// are those of a module that starts and registers its shader, so one that
+// cannot is the registration's fault, not every sequence's.
 Verdict ActionOrders(CheckContext &context) {
+  {
+    // One load of the module at a time: the one that tried is ended first.
+    Module &probe = context.Load(ORV_MIN_HOST_VERSION, /*accounted=*/false);
+    context.Start(probe);
+    probe.Shutdown();
+  }
   SplitMix64 random{context.options().seed};
   const int sequences = 4 * context.strictness() * context.strictness();
   for (int s = 0; s < sequences; ++s) {
     Module &module = context.Load(ORV_MIN_HOST_VERSION, /*accounted=*/false);
-    MainEntryModel model(/*resource_loads=*/true);
-    std::string done;
+    MainEntryModel model;
+    std::vector<Action> done;
     const int length = 2 + static_cast<int>(random.Below(30));
     for (int step = 0; step < length; ++step) {
       const Action a = DecodeAction(static_cast<uint8_t>(random.Below(256)));
-      done += (done.empty() ? "" : " ") + Text(a.action) +
-              (a.action == ORV_ACTION_MESSAGE ? "(" + Text(a.message_id) + ")" : "");
+      done.push_back(a);
       const int32_t expected = model.Answer(a.action, a.message_id);
       const int32_t seen = module.Send(a.action, a.message_id);
-      if (seen != expected) return Expected(Text(expected) + " at the last of actions " + done, Text(seen));
+      if (seen != expected)
+        return Expected(ActionText(a) + " to answer " + Text(expected) + " at step " + Text(step + 1) + " (" +
+                            Steps(done) + ")",
+                        Text(seen));
     }
     const size_t loads = module.resource_loads();
     // What is left is the release check's to judge.
     module.Shutdown();
     if (module.resource_frees() != loads)
-      return Expected(std::to_string(loads) + " resource releases after actions " + done,
+      return Expected(std::to_string(loads) + " resource releases after " + Steps(done),
                       std::to_string(module.resource_frees()));
     // The host refuses, and records, a registration repeated by a second
     // start; it must record nothing else.
@@ -271,9 +310,9 @@ Verdict ActionOrders(CheckContext &context) {
     const std::vector<DiagnosticKind> kinds = module.diagnostic_kinds();
     for (size_t i = 0; i < records.size(); ++i)
       if (kinds[i] != DiagnosticKind::RepeatedRegistration)
-        return Expected("nothing recorded by the host after actions " + done, records[i]);
+        return Expected("nothing recorded by the host after " + Steps(done), records[i]);
     if (records.size() != static_cast<size_t>(model.refused_registrations()))
-      return Expected(Text(model.refused_registrations()) + " refused registrations after actions " + done,
+      return Expected(Text(model.refused_registrations()) + " refused registrations after " + Steps(done),
                       std::to_string(records.size()));
   }
   return std::nullopt;
@@ -284,7 +323,12 @@ Verdict Reload(CheckContext &context) {
   std::vector<OrvVector> first;
   for (int cycle = 0; cycle < 1 + context.strictness(); ++cycle) {
     Module &module = context.Load();
-    module.StartOrThrow();
+    // What keeps the first load from starting is the registration's to
+    // judge; a later load that starts otherwise is this check's fault.
+    if (cycle == 0)
+      context.Start(module);
+    else
+      module.StartOrThrow();
     if (module.shaders().empty()) return Expected("a registered shader on load " + Text(cycle + 1), "none");
     std::vector<OrvVector> greys;
     {
@@ -317,13 +361,11 @@ const std::vector<CheckSpec> &LifecycleChecks() {
       {"refuses-old-host", kRefusesOldHostTitle.c_str(), 2, Needs::Nothing, RefusesAnOldHost},
       {"refuses-null-init", "it refuses a null path and a null table", 2, Needs::Nothing,
        RefusesANullPathAndTable},
-      {"messages", "message 0 answers 1, message 1 loads the resource once, others answer -1", 2,
-       Needs::Nothing, Messages},
+      {"messages", kMessagesTitle.c_str(), 2, Needs::Nothing, Messages},
       {"described-parameters",
        "the description's parameters are in the resource files, with the types Init writes", 2, Needs::Shader,
        DescribedParameters},
-      {"node-lifecycle", "a node answers Init with 1 and InitRender with 0, and its memory goes with it", 2,
-       Needs::Shader, NodeLifecycle},
+      {"node-lifecycle", kNodeLifecycleTitle.c_str(), 2, Needs::Shader, NodeLifecycle},
       {"finite-output", "Output gives finite components for every sample", 2, Needs::Shader, FiniteOutput},
       {"missing-container", "Init and InitRender on a node without a container fail without harm", 3,
        Needs::Shader, MissingContainer},

@@ -25,6 +25,20 @@ Action DecodeAction(uint8_t byte) {
   return Action{actions[byte % kActions], ids[(byte / kActions) % (sizeof ids / sizeof *ids)]};
 }
 
+std::string ActionText(const Action &a) {
+  switch (a.action) {
+  case ORV_ACTION_SYSTEM_INIT: return "system init";
+  case ORV_ACTION_START: return "start";
+  case ORV_ACTION_END: return "end";
+  case ORV_ACTION_QUERY: return "query";
+  case ORV_ACTION_MESSAGE:
+    if (a.message_id == ORV_MSG_QUERY) return "the query message";
+    if (a.message_id == ORV_MSG_LOAD_RESOURCE) return "the load-resource message";
+    return "message " + std::to_string(a.message_id);
+  default: return "action " + std::to_string(a.action);
+  }
+}
+
 int32_t MainEntryModel::Answer(int32_t action, int32_t message_id) {
   const bool open = open_inits_ > 0;
   switch (action) {
@@ -33,7 +47,7 @@ int32_t MainEntryModel::Answer(int32_t action, int32_t message_id) {
     if (!open) return ORV_ANSWER_FAILED;
     // Without a resource there is no display name: nothing is registered,
     // successfully. A second registration of the same id is refused.
-    if (!asked_ || !resource_loads_) return ORV_ANSWER_OK;
+    if (!asked_) return ORV_ANSWER_OK;
     if (registered_) {
       ++refused_registrations_;
       return ORV_ANSWER_FAILED;
@@ -49,7 +63,7 @@ int32_t MainEntryModel::Answer(int32_t action, int32_t message_id) {
     if (message_id == ORV_MSG_QUERY) return ORV_ANSWER_OK;
     if (message_id != ORV_MSG_LOAD_RESOURCE) return ORV_ANSWER_UNKNOWN;
     asked_ = true;
-    return resource_loads_ ? ORV_ANSWER_OK : ORV_ANSWER_UNKNOWN;
+    return ORV_ANSWER_OK;
   default: return ORV_ANSWER_UNKNOWN;
   }
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "support/format.h"
+#include "support/numbers.h"
 #include "support/output_file.h"
 #include "support/quote.h"
 #include "support/splitmix.h"
@@ -72,26 +73,113 @@ const char *Prefix(CheckStatus status) {
   }
 }
 
-// One check's result: skipped when an earlier check found the module
-// unavailable (every later one would fail the same way), else run in this
-// process or apart.
+// The terminal's colour for a status: green passes, red failures, yellow
+// what did not run, magenta the host's own trouble.
+const char *Colour(CheckStatus status) {
+  switch (status) {
+  case CheckStatus::Passed: return "\033[32m";
+  case CheckStatus::Skipped:
+  case CheckStatus::Interrupted: return "\033[33m";
+  case CheckStatus::HostError: return "\033[35m";
+  default: return "\033[1;31m";
+  }
+}
+constexpr const char *kPlain = "\033[0m";
+
+// One check's result: run in this process or apart. A check that finds the
+// module unavailable after an earlier one found it so is skipped pointing
+// to that one, so that one fault is one failure; a check that can run
+// without what is missing still runs.
 IsolatedResult RunOne(const CheckSpec &check, const ValidateOptions &options,
                       const std::string &unavailable_since) {
-  if (!unavailable_since.empty())
-    return {CheckResult{CheckStatus::Skipped,
-                        "needs a module that loads and starts (see " + unavailable_since + ")"},
-            ""};
-  if (options.in_process) return {RunCheck(check, options), ""};
-  return RunIsolated(check, options);
+  IsolatedResult isolated =
+      options.in_process ? IsolatedResult{RunCheck(check, options), ""} : RunIsolated(check, options);
+  if (isolated.result.module_unavailable && !unavailable_since.empty())
+    isolated.result = CheckResult{
+        CheckStatus::Skipped,
+        "needs a module that loads, starts and registers its shader (see " + unavailable_since + ")", true};
+  return isolated;
 }
 
 // A check's line: its verdict and id first, so that what the line says can
 // be run again or left out with --only and --skip; then its title, its
 // message, and its duration last.
-std::string CheckLine(const CheckSpec &check, const CheckResult &result, double seconds) {
+std::string CheckLine(const CheckSpec &check, const CheckResult &result, double seconds, bool colour) {
   const std::string message = result.message.empty() ? "" : ": " + result.message;
-  return std::string(Prefix(result.status)) + " " + check.id + ": " + check.title + message +
-         Formatted(" (%.2f s)\n", seconds);
+  const std::string prefix = colour ? std::string(Colour(result.status)) + Prefix(result.status) + kPlain
+                                    : std::string(Prefix(result.status));
+  return prefix + " " + check.id + ": " + check.title + message + Formatted(" (%.2f s)\n", seconds);
+}
+
+// A word as a POSIX shell reads it back: bare when it holds only characters
+// no shell treats specially, else in single quotes; a word with control
+// characters or bytes outside ASCII, which a line must not show raw, in
+// $'...' with every such byte as \xNN, as bash, zsh and ksh read it.
+std::string ShellWord(const std::string &word) {
+  const auto plain = [](unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::strchr("_./:,=@%+-", c) != nullptr;
+  };
+  if (!word.empty() && std::all_of(word.begin(), word.end(), plain)) return word;
+  const bool printable =
+      std::all_of(word.begin(), word.end(), [](unsigned char c) { return c >= 0x20 && c < 0x7f; });
+  if (printable) {
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+  }
+  std::string quoted = "$'";
+  for (const char c : word) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (c == '\'' || c == '\\')
+      quoted += std::string("\\") + c;
+    else if (byte < 0x20 || byte >= 0x7f)
+      quoted += Formatted("\\x%02x", byte);
+    else
+      quoted += c;
+  }
+  return quoted + "'";
+}
+
+// The file name at the end of path.
+std::string FileName(const std::string &path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The command that runs again only the checks that did not pass, with what
+// else decides their verdicts: the module, the strictness, the seed, and a
+// timeout, a thread count or --in-process that was given.
+std::string RerunLine(const RunReport &report, const ValidateOptions &options) {
+  std::string ids;
+  for (const CheckOutcome &outcome : report.outcomes)
+    if (outcome.result.status != CheckStatus::Passed && outcome.result.status != CheckStatus::Skipped)
+      ids += (ids.empty() ? "" : ",") + std::string(outcome.check->id);
+  if (ids.empty()) return "";
+  // A folder named like an option is given as a path the command cannot take
+  // for one.
+  const std::string folder = options.folder.rfind('-', 0) == 0 ? "./" + options.folder : options.folder;
+  std::string line = "validate: to run only what failed: orvane-host validate --only " + ids + " --plugin " +
+                     ShellWord(folder) + " --module " + ShellWord(FileName(report.module)) +
+                     " --strictness " + std::to_string(options.strictness) + " --seed " +
+                     std::to_string(options.seed);
+  if (options.timeout != ValidateOptions().timeout) line += " --timeout " + FormatDouble(options.timeout);
+  if (options.threads > 0) line += " --threads " + std::to_string(options.threads);
+  if (options.in_process) line += " --in-process";
+  return line + "\n";
+}
+
+// How many checks, as the summary counts them: "the 1 check", "all 3 checks".
+std::string AllOf(int count) {
+  return count == 1 ? "the 1 check" : "all " + std::to_string(count) + " checks";
+}
+std::string OfChecks(int part, int count) {
+  return count == 1 ? "the 1 check" : std::to_string(part) + " of " + std::to_string(count) + " checks";
+}
+
+// Whether a check's id is chosen by --only and --skip.
+bool Chosen(const ValidateRequest &request, const CheckSpec &check) {
+  return (request.only.empty() || Contains(request.only, check.id)) && !Contains(request.skip, check.id);
 }
 
 } // namespace
@@ -101,9 +189,8 @@ std::vector<const CheckSpec *> SelectChecks(const ValidateRequest &request) {
   RequireKnown(request.skip, "--skip");
   std::vector<const CheckSpec *> selected;
   for (const CheckSpec &check : AllChecks()) {
-    const bool chosen =
-        request.only.empty() ? check.level <= request.options.strictness : Contains(request.only, check.id);
-    if (chosen && !Contains(request.skip, check.id)) selected.push_back(&check);
+    const bool in_strictness = !request.only.empty() || check.level <= request.options.strictness;
+    if (in_strictness && Chosen(request, check)) selected.push_back(&check);
   }
   if (selected.empty()) throw ValidateSetupError("the selection leaves no check to run");
   if (request.options.strictness >= 10) {
@@ -113,9 +200,11 @@ std::vector<const CheckSpec *> SelectChecks(const ValidateRequest &request) {
   return selected;
 }
 
-void ListChecks(std::FILE *out) {
+void ListChecks(const ValidateRequest &request, std::FILE *out) {
+  RequireKnown(request.only, "--only");
+  RequireKnown(request.skip, "--skip");
   for (const CheckSpec &check : AllChecks())
-    std::fprintf(out, "%-22s %2d  %s\n", check.id, check.level, check.title);
+    if (Chosen(request, check)) std::fprintf(out, "%-22s %2d  %s\n", check.id, check.level, check.title);
 }
 
 ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
@@ -127,6 +216,9 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
   } catch (const HostError &error) {
     throw ValidateSetupError(error.what());
   }
+  // As every command refuses it: a module of another platform is no failure
+  // of its checks.
+  Module::RequireThisPlatform(report.module);
   CatchInterruptions();
   WriteReports(request, report); // marked incomplete until the end
   ValidateSummary summary;
@@ -147,31 +239,43 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
       ++summary.skipped;
     else
       ++summary.failed;
-    std::fputs(CheckLine(*check, result, seconds).c_str(), out);
-    // What the module printed meanwhile, after the line and apart from it.
-    std::fputs(isolated.output.c_str(), out);
-    std::fflush(out);
+    if (!(request.failures_only && result.status == CheckStatus::Passed)) {
+      std::fputs(CheckLine(*check, result, seconds, request.colour).c_str(), out);
+      // What the module printed meanwhile, after the line and apart from it.
+      std::fputs(isolated.output.c_str(), out);
+      std::fflush(out);
+    }
     // The reports hold every check so far, so that a run that is stopped,
     // or dies, keeps what it learnt.
     WriteReports(request, report);
     if (ValidatorInterrupted()) break;
   }
+  const unsigned long long seed = request.options.seed;
   if (ValidatorInterrupted()) {
-    std::fprintf(out, "validate: stopped after %zu of %zu checks (seed %llu)\n", report.outcomes.size(),
-                 checks.size(), static_cast<unsigned long long>(request.options.seed));
+    // The check under way when the run was stopped, if one was, and how
+    // many had finished before it.
+    const bool during =
+        !report.outcomes.empty() && report.outcomes.back().result.status == CheckStatus::Interrupted;
+    const size_t finished = report.outcomes.size() - (during ? 1 : 0);
+    if (during)
+      std::fprintf(out, "validate: stopped during %s, after %zu of %zu checks had finished (seed %llu)\n",
+                   report.outcomes.back().check->id, finished, checks.size(), seed);
+    else
+      std::fprintf(out, "validate: stopped after %zu of %zu checks (seed %llu)\n", finished, checks.size(),
+                   seed);
     Flush(out);
     summary.stopped = true;
     return summary;
   }
   const int total = summary.passed + summary.failed + summary.skipped;
   const std::string skipped = summary.skipped > 0 ? ", " + std::to_string(summary.skipped) + " skipped," : "";
+  std::fputs(RerunLine(report, request.options).c_str(), out);
   if (summary.failed == 0)
-    std::fprintf(out, "validate: all %d checks passed%s at strictness %d (seed %llu)\n",
-                 total - summary.skipped, skipped.c_str(), request.options.strictness,
-                 static_cast<unsigned long long>(request.options.seed));
+    std::fprintf(out, "validate: %s passed%s at strictness %d (seed %llu)\n",
+                 AllOf(total - summary.skipped).c_str(), skipped.c_str(), request.options.strictness, seed);
   else
-    std::fprintf(out, "validate: %d of %d checks failed at strictness %d (seed %llu)\n", summary.failed,
-                 total, request.options.strictness, static_cast<unsigned long long>(request.options.seed));
+    std::fprintf(out, "validate: %s failed at strictness %d (seed %llu)\n",
+                 OfChecks(summary.failed, total).c_str(), request.options.strictness, seed);
   Flush(out);
   report.complete = true;
   WriteReports(request, report);

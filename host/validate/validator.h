@@ -25,8 +25,8 @@ struct ValidateRequest {
   std::vector<std::string> skip; // ids
   std::string json;              // report paths; empty: none
   std::string junit;
-  bool failures_only = false; // print only the checks that did not pass, and the summary
-  bool colour = false;        // PASS and FAIL in colour
+  bool failures_only = false; // only the lines of checks that did not pass, and the summary
+  bool colour = false;        // the statuses in a terminal's colours
 };
 
 struct ValidateSummary {
@@ -44,13 +44,16 @@ std::vector<const CheckSpec *> SelectChecks(const ValidateRequest &request);
 // The check called id, or null.
 const CheckSpec *FindCheck(const std::string &id);
 
-// One line per check of the table: id, level, title.
-void ListChecks(std::FILE *out);
+// One line per check of the table that --only and --skip leave: id, level,
+// title. ValidateSetupError for an unknown id.
+void ListChecks(const ValidateRequest &request, std::FILE *out);
 
 // Runs the selected checks, writing "PASS id: title", "FAIL id: title: why",
-// "SKIP id: title: why" or "ERROR id: title: why" for each, then the "validate: " summary line, and the
-// reports. ValidateSetupError when the module cannot be found; OutputError
-// when a report cannot be written.
+// "SKIP id: title: why" or "ERROR id: title: why" for each (PASS lines left
+// out with failures_only), then, when some did not pass, the command that
+// runs only those, the "validate: " summary line, and the reports.
+// ValidateSetupError when the module cannot be found, HostError when it is
+// another platform's; OutputError when a report cannot be written.
 ValidateSummary Validate(const ValidateRequest &request, std::FILE *out);
 
 } // namespace orvane
