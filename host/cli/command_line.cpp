@@ -61,6 +61,7 @@ const std::vector<OptionSpec> &CommonOptions() {
 const std::vector<CommandSpec> &Commands() {
   static const ValidateOptions validate;
   static const std::string shader_ior = FormatFloat(kFresnelDefaultIor);
+  static const std::string scenes = SceneNames("|");
   static const std::vector<CommandSpec> commands = {
       {"info", "[OPTIONS]", "The plug-ins the module registers, with their parameters.", {}},
       {"sample",
@@ -105,7 +106,7 @@ const std::vector<CommandSpec> &Commands() {
        {{"--ior", "LIST", "one sphere per index, comma-separated",
          "one sphere at the shader's own index, " + shader_ior},
         {"--invert", nullptr, "one minus the reflectance"},
-        {"--scene", "row|inside", "spheres in a row, or the camera inside a sphere",
+        {"--scene", scenes.c_str(), "spheres in a row, or the camera inside a sphere",
          SceneName(PreviewOptions{}.scene)},
         {"--size", "WxH", "the image size",
          std::to_string(PreviewOptions{}.width) + "x" + std::to_string(PreviewOptions{}.height)},

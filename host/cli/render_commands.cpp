@@ -61,7 +61,7 @@ PreviewCommandLine ParsePreview(const CommandLine &args) {
   line.quiet = args.Flag("--quiet");
   if (const auto name = args.Value("--scene")) {
     const std::optional<PreviewScene> scene = SceneNamed(*name);
-    if (!scene) throw UsageError("unknown scene " + Quote(*name) + " (row or inside)");
+    if (!scene) throw UsageError("unknown scene " + Quote(*name) + " (" + SceneNames(" or ") + ")");
     o.scene = *scene;
   }
   if (const auto size = args.Value("--size")) {
@@ -79,6 +79,7 @@ PreviewCommandLine ParsePreview(const CommandLine &args) {
   if (o.scene == PreviewScene::Inside && o.iors.size() > 1)
     throw UsageError("--scene inside shows one sphere; give --ior one index, not " +
                      std::to_string(o.iors.size()));
+  if (const auto problem = PreviewSizeProblem(o)) throw UsageError("--size " + *problem);
   const std::optional<std::string> output = args.Value(kOutput);
   if (!output) throw UsageError("preview needs -o FILE.png");
   line.output = *output;

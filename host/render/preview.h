@@ -37,11 +37,29 @@ struct PreviewOptions {
   std::function<void(double)> progress;
 };
 
-// The scene names a user may give, and the scene each names.
+// The scene names a user may give, and the scene each names; all of them,
+// in order, with separator between ("row|inside", "row or inside").
 std::optional<PreviewScene> SceneNamed(const std::string &name);
 const char *SceneName(PreviewScene scene);
+std::string SceneNames(const char *separator);
 
-// Renders with the first shader the module registered.
+// A row's spheres are drawn seen from straight ahead (a parallel
+// projection), so that each outline is a circle, and scaled to fit the image
+// whichever way it is tighter. The least image that holds them: every sphere
+// at least 6 pixels across, and, for more than one, 10 across with 2 between
+// neighbours. The camera inside a sphere fits any size.
+struct PreviewSize {
+  int width = 0, height = 0;
+};
+PreviewSize LeastPreviewSize(const PreviewOptions &options);
+// Why the options' size cannot hold the scene ("95x12 cannot hold 8 spheres
+// round and apart; the least is 96x12"), or nothing when it can.
+std::optional<std::string> PreviewSizeProblem(const PreviewOptions &options);
+
+// Renders with the first shader the module registered, each sphere labelled
+// with its index ("n = 1.6") where the image has room for a label that reads.
+// std::invalid_argument, saying PreviewSizeProblem's words, for a size too
+// small.
 GreyImage RenderPreview(Module &module, const PreviewOptions &options);
 
 } // namespace orvane
