@@ -26,7 +26,7 @@ LabelExtent MeasureLabel(const std::string &text, double em);
 // Draws text in grey, its baseline starting at the pixel corner (left,
 // baseline), each pixel blended with what is there by the share of it the
 // glyphs cover; what falls outside the image is cut. A character the face
-// lacks is drawn as its empty box.
+// lacks is drawn as the face's box for a missing glyph.
 void DrawLabel(GreyImage &image, int left, int baseline, double em, const std::string &text, uint8_t grey);
 
 } // namespace orvane

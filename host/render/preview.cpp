@@ -137,11 +137,12 @@ struct RowLayout {
 };
 
 // The labels' em at that unit: kLabelEm units, less where the widest label
-// would pass kLabelWidth units.
+// would pass kLabelWidth units; below kLeastLabelEm where even that is too
+// wide.
 double LabelEmAt(double unit, const std::vector<std::string> &labels) {
   double em = kLabelEm * unit;
   for (const std::string &label : labels)
-    while (em > 0.0 && MeasureLabel(label, em).width > kLabelWidth * unit) em *= 0.95;
+    while (em >= kLeastLabelEm && MeasureLabel(label, em).width > kLabelWidth * unit) em *= 0.95;
   return em;
 }
 
@@ -167,7 +168,7 @@ Scene MakeRow(const PreviewOptions &options, const RowLayout &layout,
   scene.unit = layout.unit;
   const double height = (layout.em > 0 ? kLabelledHeight : kRowHeight) * layout.unit;
   scene.origin_x = options.width / 2.0;
-  scene.origin_y = (options.height - height) / 2.0 + kCell / 2 * layout.unit;
+  scene.origin_y = (options.height - height) / 2.0 + kRowHeight / 2 * layout.unit;
   const double count = static_cast<double>(nodes.size());
   for (size_t i = 0; i < nodes.size(); ++i) {
     const double x = (static_cast<double>(i) - (count - 1.0) / 2.0) * kCell;
@@ -247,7 +248,8 @@ void RenderTiles(const Scene &scene, const PreviewOptions &options, GreyImage &i
 // so that equal labels are equal pixels.
 void LabelRow(const Scene &scene, const RowLayout &layout, const std::vector<std::string> &labels,
               GreyImage &image) {
-  const int baseline = static_cast<int>(std::lround(scene.origin_y + (kBaseline - kCell / 2) * layout.unit));
+  const int baseline =
+      static_cast<int>(std::lround(scene.origin_y + (kBaseline - kRowHeight / 2) * layout.unit));
   for (size_t i = 0; i < labels.size(); ++i) {
     const double centre = scene.origin_x + scene.spheres[i].centre.x * layout.unit;
     const double width = MeasureLabel(labels[i], layout.em).width;

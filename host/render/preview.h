@@ -1,8 +1,9 @@
-// Preview renders of a shader: spheres shaded by the module, seen through a
-// pinhole camera, every shading sample going through the module's Output.
-// The host's own arithmetic (rays, jitter, the sRGB encoding) uses no C
-// library function that differs between runtimes, so every platform's host
-// renders the same pixels from the same module's answers.
+// Preview renders of a shader: spheres shaded by the module, every shading
+// sample going through the module's Output, each sphere labelled with its
+// index. The host's own arithmetic (rays, jitter, the sRGB encoding, the
+// labels' rasteriser) uses no C library function that differs between
+// runtimes, so every platform's host renders the same pixels from the same
+// module's answers.
 #ifndef ORVANE_HOST_RENDER_PREVIEW_H
 #define ORVANE_HOST_RENDER_PREVIEW_H
 
@@ -20,7 +21,7 @@ namespace orvane {
 
 enum class PreviewScene {
   Row,    // one sphere per index, in a row, over a neutral background
-  Inside, // the camera inside a large sphere: every sample sees a back face
+  Inside, // a pinhole camera inside a large sphere: every sample sees a back face
 };
 
 struct PreviewOptions {
