@@ -261,9 +261,10 @@ std::vector<Blob> Blobs(const GreyImage &plain, const GreyImage &inverted) {
 }
 
 // The row's spheres, left to right, and under each the box of its label's
-// glyphs (empty where it has none).
+// glyphs (empty where it has none) and how many separate marks they make.
 struct DrawnRow {
   std::vector<Blob> spheres, labels;
+  std::vector<int> marks;
 };
 
 DrawnRow RowIn(const GreyImage &plain, const GreyImage &inverted, size_t count) {
@@ -274,11 +275,15 @@ DrawnRow RowIn(const GreyImage &plain, const GreyImage &inverted, size_t count) 
   std::sort(row.spheres.begin(), row.spheres.end(),
             [](const Blob &a, const Blob &b) { return a.left < b.left; });
   row.labels.resize(count);
+  row.marks.resize(count);
   for (size_t b = count; b < blobs.size(); ++b)
     for (size_t i = 0; i < count; ++i) {
       const Blob &sphere = row.spheres[i];
       const int centre = (blobs[b].left + blobs[b].right) / 2, room = sphere.Width() / 5;
-      if (centre >= sphere.left - room && centre <= sphere.right + room) row.labels[i].Add(blobs[b]);
+      if (centre >= sphere.left - room && centre <= sphere.right + room) {
+        row.labels[i].Add(blobs[b]);
+        ++row.marks[i];
+      }
     }
   return row;
 }
@@ -420,6 +425,9 @@ TEST_F(PreviewRow, EachSphereIsLabelledWithItsIndexUnderIt) {
             Crop(renders.plain, Blob{row.labels[2].left, row.labels[0].top,
                                      row.labels[2].left + row.labels[0].Width() - 1, row.labels[0].bottom}));
   EXPECT_GT(row.labels[3].Width(), row.labels[0].Width()) << "n = 2.42 is wider than n = 1.5";
+  // The marks of "n = 1.5": n, the two bars of =, 1, the point, 5; "n = 2.42"
+  // has one digit more.
+  EXPECT_EQ((std::vector<int>{6, 6, 6, 7}), row.marks);
 }
 
 // A large picture has large labels, still smooth: many greys at the edges
