@@ -41,6 +41,12 @@ struct CommandSpec {
   std::vector<OptionSpec> options;
 };
 
+std::string Joined(const std::vector<std::string> &words, const char *between) {
+  std::string text;
+  for (const std::string &word : words) text += (text.empty() ? "" : between) + word;
+  return text;
+}
+
 std::string Listed(const std::vector<float> &values) {
   std::string text;
   for (const float value : values) text += (text.empty() ? "" : ",") + FormatFloat(value);
@@ -61,7 +67,7 @@ const std::vector<OptionSpec> &CommonOptions() {
 const std::vector<CommandSpec> &Commands() {
   static const ValidateOptions validate;
   static const std::string shader_ior = FormatFloat(kFresnelDefaultIor);
-  static const std::string scenes = SceneNames("|");
+  static const std::string scenes = Joined(SceneNames(), "|");
   static const std::vector<CommandSpec> commands = {
       {"info", "[OPTIONS]", "The plug-ins the module registers, with their parameters.", {}},
       {"sample",

@@ -61,7 +61,11 @@ PreviewCommandLine ParsePreview(const CommandLine &args) {
   line.quiet = args.Flag("--quiet");
   if (const auto name = args.Value("--scene")) {
     const std::optional<PreviewScene> scene = SceneNamed(*name);
-    if (!scene) throw UsageError("unknown scene " + Quote(*name) + " (" + SceneNames(" or ") + ")");
+    if (!scene) {
+      std::string names;
+      for (const std::string &known : SceneNames()) names += (names.empty() ? "" : " or ") + known;
+      throw UsageError("unknown scene " + Quote(*name) + " (" + names + ")");
+    }
     o.scene = *scene;
   }
   if (const auto size = args.Value("--size")) {

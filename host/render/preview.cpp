@@ -298,9 +298,9 @@ const char *SceneName(PreviewScene scene) {
   return "?";
 }
 
-std::string SceneNames(const char *separator) {
-  std::string names;
-  for (const auto &entry : kScenes) names += (names.empty() ? "" : separator) + std::string(entry.name);
+std::vector<std::string> SceneNames() {
+  std::vector<std::string> names;
+  for (const auto &entry : kScenes) names.push_back(entry.name);
   return names;
 }
 

@@ -38,11 +38,11 @@ struct PreviewOptions {
   std::function<void(double)> progress;
 };
 
-// The scene names a user may give, and the scene each names; all of them,
-// in order, with separator between ("row|inside", "row or inside").
+// The scene names a user may give, and the scene each names; every name, in
+// order, for the help and the errors that list them.
 std::optional<PreviewScene> SceneNamed(const std::string &name);
 const char *SceneName(PreviewScene scene);
-std::string SceneNames(const char *separator);
+std::vector<std::string> SceneNames();
 
 // A row's spheres are drawn seen from straight ahead (a parallel
 // projection), so that each outline is a circle, and scaled to fit the image
