@@ -39,6 +39,7 @@ function(orvane_cross found name toolchain module fixtures)
       -DORVANE_FIXTURES=${fixtures}
       -DORVANE_JSON_INCLUDE_DIR=${ORVANE_JSON_INCLUDE_DIR}
       -DORVANE_STB_INCLUDE_DIR=${ORVANE_STB_INCLUDE_DIR}
+      -DORVANE_LABEL_FONT=${ORVANE_LABEL_FONT}
     BUILD_COMMAND ${CMAKE_COMMAND} -E env --unset=NINJA_STATUS ${CMAKE_COMMAND} --build <BINARY_DIR> --target ${ARGN}
     BUILD_BYPRODUCTS ${ORVANE_CROSS_DIR}/${name}/orvane/${module} ${ORVANE_CROSS_DIR}/${name}/orvane-host.exe
     INSTALL_COMMAND ""

@@ -5,10 +5,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <stdexcept>
 
 #include "render/curve.h"
 #include "render/curve_svg.h"
 #include "render/degrees.h"
+#include "render/label_font.h"
 #include "render/preview.h"
 #include "test_support.h"
 
@@ -207,47 +210,294 @@ TEST_F(PreviewRender, BackFacesShadeLikeFrontFaces) {
   EXPECT_LT(Pixel(back, 0, 50) + 20, Pixel(back, 80, 50));
 }
 
-// The pixels of a label: its light grey wherever the plain and the inverted
-// render agree (a sphere's own pixels never do at that grey).
-struct LabelPixels {
-  int count = 0, top = 1 << 30, left = 1 << 30, right = -1;
+// What a render draws apart from the background: the 4-connected regions
+// of pixels where the plain render or the inverted one is not the
+// background's grey (a sphere's pixel is never that grey in both), largest
+// first. In a row, the largest are the spheres; the rest, the labels' glyphs.
+struct Blob {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  size_t pixels = 0;
+  int Width() const { return right - left + 1; }
+  int Height() const { return bottom - top + 1; }
+  void Add(const Blob &other) {
+    left = std::min(left, other.left);
+    top = std::min(top, other.top);
+    right = std::max(right, other.right);
+    bottom = std::max(bottom, other.bottom);
+    pixels += other.pixels;
+  }
 };
 
-LabelPixels LabelPixelsIn(const GreyImage &plain, const GreyImage &inverted, int x0, int x1) {
-  LabelPixels found;
-  for (int y = 0; y < plain.height; ++y)
-    for (int x = x0; x < x1; ++x)
-      if (Pixel(plain, x, y) == 235 && Pixel(inverted, x, y) == 235) {
-        ++found.count;
-        found.top = std::min(found.top, y);
-        found.left = std::min(found.left, x);
-        found.right = std::max(found.right, x);
+std::vector<Blob> Blobs(const GreyImage &plain, const GreyImage &inverted) {
+  const uint8_t background = EncodeSrgb(0.18);
+  const auto drawn = [&](int x, int y) {
+    return Pixel(plain, x, y) != background || Pixel(inverted, x, y) != background;
+  };
+  std::vector<char> seen(plain.pixels.size(), 0);
+  std::vector<Blob> blobs;
+  for (int y0 = 0; y0 < plain.height; ++y0)
+    for (int x0 = 0; x0 < plain.width; ++x0) {
+      if (seen[static_cast<size_t>(y0 * plain.width + x0)] || !drawn(x0, y0)) continue;
+      Blob blob;
+      std::vector<std::pair<int, int>> todo{{x0, y0}};
+      seen[static_cast<size_t>(y0 * plain.width + x0)] = 1;
+      while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        blob.Add(Blob{x, y, x, y, 1});
+        for (const auto &[dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= plain.width || ny >= plain.height) continue;
+          if (seen[static_cast<size_t>(ny * plain.width + nx)] || !drawn(nx, ny)) continue;
+          seen[static_cast<size_t>(ny * plain.width + nx)] = 1;
+          todo.push_back({nx, ny});
+        }
       }
-  return found;
+      blobs.push_back(blob);
+    }
+  std::stable_sort(blobs.begin(), blobs.end(),
+                   [](const Blob &a, const Blob &b) { return a.pixels > b.pixels; });
+  return blobs;
 }
 
-TEST_F(PreviewRender, ARowLabelsEachSphereWithItsIndexUnderIt) {
+// The row's spheres, left to right, and under each the box of its label's
+// glyphs (empty where it has none) and how many separate marks they make.
+struct DrawnRow {
+  std::vector<Blob> spheres, labels;
+  std::vector<int> marks;
+};
+
+DrawnRow RowIn(const GreyImage &plain, const GreyImage &inverted, size_t count) {
+  std::vector<Blob> blobs = Blobs(plain, inverted);
+  DrawnRow row;
+  if (blobs.size() < count) return row;
+  row.spheres.assign(blobs.begin(), blobs.begin() + static_cast<std::ptrdiff_t>(count));
+  std::sort(row.spheres.begin(), row.spheres.end(),
+            [](const Blob &a, const Blob &b) { return a.left < b.left; });
+  row.labels.resize(count);
+  row.marks.resize(count);
+  for (size_t b = count; b < blobs.size(); ++b)
+    for (size_t i = 0; i < count; ++i) {
+      const Blob &sphere = row.spheres[i];
+      const int centre = (blobs[b].left + blobs[b].right) / 2, room = sphere.Width() / 5;
+      if (centre >= sphere.left - room && centre <= sphere.right + room) {
+        row.labels[i].Add(blobs[b]);
+        ++row.marks[i];
+      }
+    }
+  return row;
+}
+
+// The pixels of a box of an image.
+std::vector<uint8_t> Crop(const GreyImage &image, const Blob &box) {
+  std::vector<uint8_t> pixels;
+  for (int y = box.top; y <= box.bottom; ++y)
+    for (int x = box.left; x <= box.right; ++x) pixels.push_back(Pixel(image, x, y));
+  return pixels;
+}
+
+size_t GreyLevels(const std::vector<uint8_t> &pixels) {
+  return std::set<uint8_t>(pixels.begin(), pixels.end()).size();
+}
+
+class PreviewRow : public PreviewRender {
+protected:
+  struct Renders {
+    GreyImage plain, inverted;
+  };
+  Renders Render(PreviewOptions options) {
+    Renders renders;
+    renders.plain = RenderPreview(*module, options);
+    options.invert = true;
+    renders.inverted = RenderPreview(*module, options);
+    return renders;
+  }
+};
+
+// At every size that holds them, the spheres of a row are round (as wide as
+// they are high, measured from the pixels drawn), of one size, in one row,
+// at least the least size across, and apart (a column of background between
+// neighbours); below the least size, the render is refused naming it.
+TEST_F(PreviewRow, SpheresAreRoundAndApartAtEverySizeThatHoldsThem) {
+  const struct {
+    int width, height;
+    size_t count;
+  } cases[] = {{1000, 120, 8}, {120, 1000, 8}, {96, 12, 8},   {97, 13, 8},  {8, 8, 1},
+               {512, 320, 1},  {2000, 90, 2},  {300, 300, 3}, {640, 64, 5}, {33, 400, 2}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", " + std::to_string(c.count));
+    PreviewOptions options;
+    options.width = c.width;
+    options.height = c.height;
+    options.samples = 4;
+    for (size_t i = 0; i < c.count; ++i) options.iors.push_back(1.0f + 0.25f * static_cast<float>(i));
+    if (c.count == 1) options.iors.clear(); // the node's own index
+    const Renders renders = Render(options);
+    const DrawnRow row = RowIn(renders.plain, renders.inverted, c.count);
+    ASSERT_EQ(c.count, row.spheres.size());
+    const int least = c.count > 1 ? 10 : 6;
+    for (size_t i = 0; i < c.count; ++i) {
+      const Blob &sphere = row.spheres[i];
+      SCOPED_TRACE("sphere " + std::to_string(i));
+      EXPECT_NEAR(sphere.Width(), sphere.Height(), 1) << "round";
+      EXPECT_GE(sphere.Width(), least);
+      EXPECT_NEAR(row.spheres[0].Width(), sphere.Width(), 1) << "one size";
+      EXPECT_NEAR(row.spheres[0].top, sphere.top, 1) << "one row";
+      if (i > 0) {
+        EXPECT_GT(sphere.left, row.spheres[i - 1].right + 1) << "apart";
+      }
+    }
+  }
+  const struct {
+    int width, height;
+    size_t count;
+    const char *refusal;
+  } refused[] = {{95, 12, 8, "95x12 cannot hold 8 spheres round and apart; the least is 96x12"},
+                 {1000, 11, 2, "1000x11 cannot hold 2 spheres round and apart; the least is 24x12"},
+                 {7, 100, 1, "7x100 cannot hold 1 sphere round; the least is 8x8"}};
+  for (const auto &c : refused) {
+    PreviewOptions options;
+    options.width = c.width;
+    options.height = c.height;
+    options.iors.assign(c.count, 1.5f);
+    EXPECT_EQ(c.refusal, PreviewSizeProblem(options).value_or("none"));
+    try {
+      RenderPreview(*module, options);
+      ADD_FAILURE() << "rendered " << c.refusal;
+    } catch (const std::invalid_argument &refusal) {
+      EXPECT_EQ(c.refusal, std::string(refusal.what()));
+    }
+  }
+  // The camera inside a sphere fits any size.
+  PreviewOptions inside;
+  inside.scene = PreviewScene::Inside;
+  inside.width = inside.height = 1;
+  EXPECT_FALSE(PreviewSizeProblem(inside));
+  EXPECT_EQ(1u, RenderPreview(*module, inside).pixels.size());
+}
+
+TEST(RenderCommands, ASizeThatCannotHoldTheRowIsRefusedNamingTheLeast) {
+  ExpectUsageErrors(
+      {
+          {"preview --size 95x12 --ior 1,1.2,1.33,1.5,1.6,2,2.42,3 -o x.png",
+           "--size 95x12 cannot hold 8 spheres round and apart; the least is 96x12" + HelpHint("preview")},
+          {"preview --size 7x8 -o x.png",
+           "--size 7x8 cannot hold 1 sphere round; the least is 8x8" + HelpHint("preview")},
+      },
+      "orvane-host: ");
+}
+
+// Each sphere of a row is labelled "n = " and its index under it, centred
+// on it, in a face drawn with smooth edges: equal indices give equal labels,
+// and "n = 1.5" and "n = 1.6" differ only at their end.
+TEST_F(PreviewRow, EachSphereIsLabelledWithItsIndexUnderIt) {
   PreviewOptions options;
-  options.iors = {1.5f, 2.42f};
-  options.width = 320;
-  options.height = 160;
+  options.iors = {1.5f, 1.5f, 1.6f, 2.42f};
+  options.width = 900;
+  options.height = 200;
   options.samples = 1;
-  const GreyImage plain = RenderPreview(*module, options);
-  options.invert = true;
-  const GreyImage inverted = RenderPreview(*module, options);
-  const LabelPixels left = LabelPixelsIn(plain, inverted, 0, 160),
-                    right = LabelPixelsIn(plain, inverted, 160, 320);
-  ASSERT_GT(left.count, 0);
-  ASSERT_GT(right.count, 0);
-  EXPECT_GT(left.top, 120) << "under the spheres";
-  EXPECT_GT(right.top, 120) << "under the spheres";
-  EXPECT_LT(left.right - left.left, right.right - right.left) << "1.5 is narrower than 2.42";
-  // The camera inside a sphere has no row to label.
+  const Renders renders = Render(options);
+  const DrawnRow row = RowIn(renders.plain, renders.inverted, 4);
+  ASSERT_EQ(4u, row.spheres.size());
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE("sphere " + std::to_string(i));
+    const Blob &sphere = row.spheres[i], &label = row.labels[i];
+    ASSERT_GT(label.pixels, 0u);
+    EXPECT_GT(label.top, sphere.bottom + 1) << "under the sphere";
+    EXPECT_NEAR(label.left + label.right, sphere.left + sphere.right, 4) << "centred on it";
+    EXPECT_GE(label.Height(), 12) << "large enough to read";
+    EXPECT_EQ(Crop(renders.plain, label), Crop(renders.inverted, label)) << "the same whatever the spheres";
+    EXPECT_GT(GreyLevels(Crop(renders.plain, label)), 8u) << "smooth edges";
+  }
+  const std::vector<uint8_t> first = Crop(renders.plain, row.labels[0]);
+  ASSERT_EQ(row.labels[0].Width(), row.labels[1].Width());
+  ASSERT_EQ(row.labels[0].Height(), row.labels[1].Height());
+  EXPECT_EQ(first, Crop(renders.plain, row.labels[1])) << "one index, one label";
+  // "n = 1.5" and "n = 1.6": the same "n = 1." on the left, another digit.
+  Blob common = row.labels[0], other = row.labels[2];
+  common.right = other.right = common.left + common.Width() * 2 / 3;
+  other.left = row.labels[2].left;
+  other.right = other.left + (common.right - common.left);
+  other.top = common.top;
+  other.bottom = common.bottom;
+  EXPECT_EQ(Crop(renders.plain, common), Crop(renders.plain, other));
+  EXPECT_NE(first,
+            Crop(renders.plain, Blob{row.labels[2].left, row.labels[0].top,
+                                     row.labels[2].left + row.labels[0].Width() - 1, row.labels[0].bottom}));
+  EXPECT_GT(row.labels[3].Width(), row.labels[0].Width()) << "n = 2.42 is wider than n = 1.5";
+  // The marks of "n = 1.5": n, the two bars of =, 1, the point, 5; "n = 2.42"
+  // has one digit more.
+  EXPECT_EQ((std::vector<int>{6, 6, 6, 7}), row.marks);
+}
+
+// A large picture has large labels, still smooth: many greys at the edges
+// of its glyphs, not the two of a scaled bitmap.
+TEST_F(PreviewRow, LabelsOfALargePictureAreSmooth) {
+  PreviewOptions options;
+  options.width = 1500;
+  options.height = 1000;
+  options.samples = 1;
+  const Renders renders = Render(options);
+  const DrawnRow row = RowIn(renders.plain, renders.inverted, 1);
+  ASSERT_EQ(1u, row.labels.size());
+  EXPECT_GT(row.labels[0].Height(), 60);
+  EXPECT_GT(GreyLevels(Crop(renders.plain, row.labels[0])), 64u);
+}
+
+// The camera inside a sphere carries its index too, at the bottom left, on
+// a plate of the background's grey so that it reads over any part.
+TEST_F(PreviewRow, TheInsideSceneCarriesItsIndex) {
+  PreviewOptions options;
   options.scene = PreviewScene::Inside;
-  options.iors = {1.5f};
-  const GreyImage inside = RenderPreview(*module, options);
-  options.invert = false;
-  EXPECT_EQ(0, LabelPixelsIn(RenderPreview(*module, options), inside, 0, 320).count);
+  options.width = 400;
+  options.height = 250;
+  options.samples = 1;
+  const auto label = [&](float ior) {
+    options.iors = {ior};
+    const Renders renders = Render(options);
+    // The label's ink: what is the same in both renders, neither the plate
+    // nor the background grey, in the bottom-left quarter.
+    Blob ink;
+    for (int y = options.height / 2; y < options.height; ++y)
+      for (int x = 0; x < options.width / 2; ++x)
+        if (Pixel(renders.plain, x, y) == Pixel(renders.inverted, x, y) &&
+            Pixel(renders.plain, x, y) != EncodeSrgb(0.18))
+          ink.Add(Blob{x, y, x, y, 1});
+    EXPECT_GT(ink.pixels, 50u);
+    EXPECT_GT(GreyLevels(Crop(renders.plain, ink)), 8u) << "smooth edges";
+    return std::pair{ink, renders.plain};
+  };
+  const auto [ink15, plain15] = label(1.5f);
+  const auto [ink16, plain16] = label(1.6f);
+  ASSERT_EQ(ink15.left, ink16.left);
+  Blob common = ink15;
+  common.right = common.left + common.Width() * 2 / 3;
+  EXPECT_EQ(Crop(plain15, common), Crop(plain16, common)) << "the same 'n = 1.'";
+  EXPECT_NE(Crop(plain15, ink15), Crop(plain16, ink15)) << "another digit";
+}
+
+// The labels' face at any size: its ink where MeasureLabel says, smooth, and
+// cut at the image's edges.
+TEST(LabelFont, DrawsWhereItMeasuresAndCutsAtTheEdges) {
+  GreyImage image;
+  image.width = 300;
+  image.height = 100;
+  image.pixels.assign(300 * 100, 0);
+  const LabelExtent extent = MeasureLabel("n = 1.6", 40);
+  EXPECT_GT(extent.width, 100);
+  EXPECT_LT(extent.width, 200);
+  DrawLabel(image, 10, 70, 40, "n = 1.6", 255);
+  Blob ink;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (Pixel(image, x, y) != 0) ink.Add(Blob{x, y, x, y, 1});
+  EXPECT_NEAR(70 - extent.above, ink.top, 1);
+  EXPECT_NEAR(10 + extent.width, ink.right, 4);
+  EXPECT_GE(ink.left, 10);
+  EXPECT_GT(GreyLevels(image.pixels), 32u);
+  // Past every edge: what falls outside is cut.
+  for (const auto &[left, baseline] : {std::pair{-60, 20}, {250, 120}, {-1000, -1000}, {100, 2000}})
+    DrawLabel(image, left, baseline, 300, "n = 2.42", 200);
 }
 
 TEST_F(PreviewRender, CurvesAreSampledThroughTheModule) {

@@ -2,8 +2,8 @@
 # windows_render.sh LINUX_HOST WINDOWS_PLUGIN HOST...: the Windows host
 # (HOST, a command line that runs orvane-host.exe, on the Windows module's
 # folder WINDOWS_PLUGIN) renders what the Linux host (LINUX_HOST, on its own
-# module) renders, byte for byte: previews of several scenes, the curve's
-# table and its SVG plot. A PNG plot, which needs cairo, is refused with the
+# module) renders, byte for byte: previews of several scenes, sizes and
+# counts with their labels, the curve's table and its SVG plot. A PNG plot, which needs cairo, is refused with the
 # way to an SVG one.
 set -u
 linux=$1 plugin=$2
@@ -45,6 +45,12 @@ same "a row of spheres, inverted, many samples" row.png preview --ior 1,1.33,2.4
   --samples 9 --threads 3 --quiet
 same "the camera inside a sphere, normals flipped" inside.png preview --scene inside --flip-normals --size 160x100 \
   --samples 4 --quiet
+same "eight labelled spheres in a wide picture" wide.png preview --ior 1,1.2,1.33,1.5,1.6,2,2.42,3 --size 1000x120 \
+  --samples 2 --quiet
+same "large labels" large.png preview --ior 1.3333334,2.42 --size 1600x900 --samples 1 --quiet
+same "the least size of a row, unlabelled" least.png preview --ior 1,1.5,2 --size 36x12 --samples 4 --quiet
+same "the camera inside a sphere, labelled" inside-label.png preview --scene inside --ior 1.6 --size 400x250 \
+  --samples 1 --quiet
 same "the curve's table" table.csv curve --csv --ior 1,1.33,1.5,2.42,0.5
 same "the curve's SVG plot" plot.svg curve --ior 1,1.6,2.42
 

@@ -78,6 +78,7 @@ void CheckPreviewArguments(const PreviewArguments &arguments) {
   if (o.scene == PreviewScene::Inside && o.iors.size() > 1)
     throw UsageError("--scene inside shows one sphere; give --ior one index, not " +
                      std::to_string(o.iors.size()));
+  if (const auto problem = PreviewSizeProblem(o)) throw UsageError("--size " + *problem);
   if (arguments.output.empty()) throw UsageError("preview needs -o FILE.png");
   if (!FormatNamed(FormatOf(arguments.output, arguments.format, "png"), kPreviewFormats))
     throw UsageError("preview writes " + Formats(kPreviewFormats));

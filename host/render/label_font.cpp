@@ -1,61 +1,124 @@
 #include "render/label_font.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+#include "render/label_font_data.h"
+
+// The rasteriser, private to this file. Its arithmetic is single-precision
+// additions, multiplications and divisions in the order it writes them, and
+// floor and ceil; the functions it names but a TrueType outline never
+// reaches (cubic curves, distance fields) are the C library's.
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+
 namespace orvane {
 
 namespace {
 
-struct Glyph {
-  char character;
-  uint8_t rows[kGlyphHeight]; // top first; bit 4 is the leftmost column
-};
-
-// Digits, the point and the sign, and what an exponent, "inf" or "nan" need.
-constexpr Glyph kGlyphs[] = {
-    {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}}, {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
-    {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}}, {'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
-    {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}}, {'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
-    {'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}}, {'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
-    {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}}, {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
-    {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}}, {'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}},
-    {'+', {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00}}, {'e', {0x00, 0x00, 0x0E, 0x11, 0x1F, 0x10, 0x0E}},
-    {'i', {0x04, 0x00, 0x0C, 0x04, 0x04, 0x04, 0x0E}}, {'n', {0x00, 0x00, 0x16, 0x19, 0x11, 0x11, 0x11}},
-    {'f', {0x06, 0x09, 0x08, 0x1C, 0x08, 0x08, 0x08}}, {'a', {0x00, 0x00, 0x0E, 0x01, 0x0F, 0x11, 0x0F}},
-};
-
-const Glyph *GlyphOf(char c) {
-  for (const Glyph &glyph : kGlyphs)
-    if (glyph.character == c) return &glyph;
-  return nullptr;
+// The face, read once from the bytes the build compiled in.
+const stbtt_fontinfo &Face() {
+  static const stbtt_fontinfo face = [] {
+    stbtt_fontinfo info{};
+    const int offset = stbtt_GetFontOffsetForIndex(kLabelFontData, 0);
+    if (offset < 0 || stbtt_InitFont(&info, kLabelFontData, offset) == 0)
+      throw std::logic_error("the labels' font compiled into the host cannot be read");
+    return info;
+  }();
+  return face;
 }
 
-// One font pixel: a scale×scale square, cut to the image.
-void FillSquare(GreyImage &image, int x, int y, int scale, uint8_t grey) {
-  for (int py = y; py < y + scale; ++py) {
-    if (py < 0 || py >= image.height) continue;
-    for (int px = x; px < x + scale; ++px) {
-      if (px < 0 || px >= image.width) continue;
-      image.pixels[static_cast<size_t>(py) * static_cast<size_t>(image.width) + static_cast<size_t>(px)] =
-          grey;
-    }
+// The scale from font units to pixels for an em of that many pixels.
+float ScaleFor(double em) { return stbtt_ScaleForMappingEmToPixels(&Face(), static_cast<float>(em)); }
+
+// Where each character's pen stands, in pixels from the label's start: the
+// advances and the kerning between pairs, summed in single precision.
+std::vector<float> PenPositions(const std::string &text, float scale, float &end) {
+  std::vector<float> pens;
+  float pen = 0.0f;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const int c = static_cast<unsigned char>(text[i]);
+    pens.push_back(pen);
+    int advance = 0, bearing = 0;
+    stbtt_GetCodepointHMetrics(&Face(), c, &advance, &bearing);
+    pen += scale * static_cast<float>(advance);
+    if (i + 1 < text.size())
+      pen += scale * static_cast<float>(
+                         stbtt_GetCodepointKernAdvance(&Face(), c, static_cast<unsigned char>(text[i + 1])));
   }
+  end = pen;
+  return pens;
+}
+
+// One glyph's box in pixels for a pen at a whole pixel plus shift.
+struct GlyphBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // y from the baseline, down positive
+};
+
+GlyphBox BoxOf(int c, float scale, float shift) {
+  GlyphBox box;
+  stbtt_GetCodepointBitmapBoxSubpixel(&Face(), c, scale, scale, shift, 0.0f, &box.x0, &box.y0, &box.x1,
+                                      &box.y1);
+  return box;
+}
+
+// grey over what is there by coverage in 0..255, rounded to nearest.
+uint8_t Blend(uint8_t under, uint8_t grey, uint8_t coverage) {
+  return static_cast<uint8_t>((under * (255 - coverage) + grey * coverage + 127) / 255);
 }
 
 } // namespace
 
-int LabelWidth(const std::string &text, int scale) {
-  if (text.empty()) return 0;
-  return (static_cast<int>(text.size()) * kGlyphAdvance - 1) * scale;
+LabelExtent MeasureLabel(const std::string &text, double em) {
+  const float scale = ScaleFor(em);
+  float end = 0.0f;
+  const std::vector<float> pens = PenPositions(text, scale, end);
+  LabelExtent extent;
+  extent.width = end;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const float whole = std::floor(pens[i]);
+    const GlyphBox box = BoxOf(static_cast<unsigned char>(text[i]), scale, pens[i] - whole);
+    if (box.x1 <= box.x0) continue; // a space: no ink
+    extent.above = std::max(extent.above, static_cast<double>(-box.y0));
+    extent.below = std::max(extent.below, static_cast<double>(box.y1));
+  }
+  return extent;
 }
 
-void DrawLabel(GreyImage &image, int left, int top, int scale, const std::string &text, uint8_t grey) {
+void DrawLabel(GreyImage &image, int left, int baseline, double em, const std::string &text, uint8_t grey) {
+  const float scale = ScaleFor(em);
+  float end = 0.0f;
+  const std::vector<float> pens = PenPositions(text, scale, end);
+  std::vector<unsigned char> coverage;
   for (size_t i = 0; i < text.size(); ++i) {
-    const Glyph *glyph = GlyphOf(text[i]);
-    if (glyph == nullptr) continue;
-    const int x0 = left + static_cast<int>(i) * kGlyphAdvance * scale;
-    for (int row = 0; row < kGlyphHeight; ++row)
-      for (int column = 0; column < 5; ++column)
-        if (glyph->rows[row] & (0x10 >> column))
-          FillSquare(image, x0 + column * scale, top + row * scale, scale, grey);
+    // The glyph at its pen's whole pixel, the rest of the pen's position
+    // handed to the rasteriser as a shift.
+    const int c = static_cast<unsigned char>(text[i]);
+    const float whole = std::floor(pens[i]);
+    const float shift = pens[i] - whole;
+    const GlyphBox box = BoxOf(c, scale, shift);
+    const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+    if (w <= 0 || h <= 0) continue;
+    coverage.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    stbtt_MakeCodepointBitmapSubpixel(&Face(), coverage.data(), w, h, w, scale, scale, shift, 0.0f, c);
+    const int x0 = left + static_cast<int>(whole) + box.x0, y0 = baseline + box.y0;
+    for (int row = 0; row < h; ++row) {
+      const int y = y0 + row;
+      if (y < 0 || y >= image.height) continue;
+      for (int column = 0; column < w; ++column) {
+        const int x = x0 + column;
+        if (x < 0 || x >= image.width) continue;
+        uint8_t &pixel =
+            image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
+        pixel =
+            Blend(pixel, grey,
+                  coverage[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(column)]);
+      }
+    }
   }
 }
 

@@ -1,6 +1,8 @@
-// Short labels drawn into a grey image: a 5×7 bitmap font of the characters
-// a number is written with, scaled by whole pixels, the same pixels on every
-// platform.
+// Short labels drawn into a grey image in DejaVu Sans, an outline face the
+// build compiles into the host, rasterised with coverage (stb_truetype) at
+// any size: smooth edges at every size, and, since the rasteriser's
+// arithmetic is plain IEEE single precision (see CMakeLists.txt), the same
+// pixels on every platform.
 #ifndef ORVANE_HOST_RENDER_LABEL_FONT_H
 #define ORVANE_HOST_RENDER_LABEL_FONT_H
 
@@ -11,17 +13,21 @@
 
 namespace orvane {
 
-// A glyph's cell, in font pixels: 5 wide and a column of space, 7 high.
-constexpr int kGlyphAdvance = 6;
-constexpr int kGlyphHeight = 7;
+// Where a label's ink lies at an em size, in pixels, from the left end of its
+// baseline: right is how far its pen advances, above and below how far its
+// ink reaches up and down (both from the baseline, positive).
+struct LabelExtent {
+  double width = 0;
+  double above = 0;
+  double below = 0;
+};
+LabelExtent MeasureLabel(const std::string &text, double em);
 
-// The label's width in image pixels at the scale (no trailing space).
-int LabelWidth(const std::string &text, int scale);
-
-// Draws text in grey with its top-left corner at (left, top), each font pixel
-// a scale×scale square; what falls outside the image is cut. A character the
-// font lacks is drawn as a blank cell.
-void DrawLabel(GreyImage &image, int left, int top, int scale, const std::string &text, uint8_t grey);
+// Draws text in grey, its baseline starting at the pixel corner (left,
+// baseline), each pixel blended with what is there by the share of it the
+// glyphs cover; what falls outside the image is cut. A character the face
+// lacks is drawn as the face's box for a missing glyph.
+void DrawLabel(GreyImage &image, int left, int baseline, double em, const std::string &text, uint8_t grey);
 
 } // namespace orvane
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "render/degrees.h"
@@ -24,6 +25,16 @@ namespace {
 constexpr int kTile = 32;
 constexpr double kBackground = 0.18; // linear mid-grey
 constexpr uint8_t kLabelGrey = 235;  // sRGB, light over the background
+constexpr double kLeastLabelEm = 8;  // pixels: below it a label does not read
+
+// A row in layout units: each sphere of radius 5 in a cell 12 wide (2
+// between neighbours), 12 high, and below them 3 more for the labels, the
+// baseline at 13.25 and the label's em 1.6 at most, as wide as 11 at most.
+constexpr double kRadius = 5, kCell = 12, kRowHeight = 12, kLabelledHeight = 15;
+constexpr double kBaseline = 13.25, kLabelEm = 1.6, kLabelWidth = 11;
+// The least sphere in pixels across its radius: alone, and beside others
+// (10 across, so that the 2 between neighbours are 2 pixels).
+constexpr int kLeastRadiusAlone = 3, kLeastRadiusInARow = 5;
 
 struct Sphere {
   OrvLVector centre;
@@ -31,16 +42,25 @@ struct Sphere {
   const ShaderNode *node;
 };
 
-// Where a scene's camera is and what it sees.
+// Where a scene's camera is and what it sees. A row is seen along -z by
+// parallel rays, one pixel being 1/unit of the scene's units, the scene's
+// origin at pixel origin_x, origin_y; the inside by a pinhole at eye.
 struct Scene {
-  OrvLVector eye;
-  double tan_half_height; // of the vertical field of view
+  bool parallel = false;
+  double unit = 1, origin_x = 0, origin_y = 0;
+  OrvLVector eye{0, 0, 0};
+  double tan_half_height = 1; // of the pinhole's vertical field of view
   std::vector<Sphere> spheres;
 };
 
-// The nearest t > 0 at which eye + t·d meets the sphere, or a negative.
-double Hit(const Sphere &s, OrvLVector eye, OrvLVector d) {
-  const OrvLVector o = Sub(eye, s.centre);
+struct Ray {
+  OrvLVector origin, direction;
+};
+
+// The nearest t > 0 at which ray.origin + t·ray.direction meets the sphere,
+// or a negative.
+double Hit(const Sphere &s, const Ray &ray) {
+  const OrvLVector o = Sub(ray.origin, s.centre), d = ray.direction;
   const double a = Dot(d, d), b = Dot(d, o), c = Dot(o, o) - s.radius * s.radius;
   const double discriminant = b * b - a * c;
   if (discriminant < 0.0) return -1.0;
@@ -52,20 +72,32 @@ double Hit(const Sphere &s, OrvLVector eye, OrvLVector d) {
 // The grey one ray sees: the shader's on the nearest sphere, else the
 // background. The shading normal is the renderer's geometric one, from the
 // centre to the hit, not normalised; the direction is the camera ray's.
-double Trace(const Scene &scene, OrvLVector d, bool flip) {
+double Trace(const Scene &scene, const Ray &ray, bool flip) {
   const Sphere *nearest = nullptr;
   double best = INFINITY;
   for (const Sphere &s : scene.spheres) {
-    const double t = Hit(s, scene.eye, d);
+    const double t = Hit(s, ray);
     if (t > 0.0 && t < best) {
       best = t;
       nearest = &s;
     }
   }
   if (nearest == nullptr) return kBackground;
-  const OrvLVector normal = Sub(Add(scene.eye, Scale(d, best)), nearest->centre);
-  const SampleRecords sample(flip ? Scale(normal, -1.0) : normal, d);
+  const OrvLVector normal = Sub(Add(ray.origin, Scale(ray.direction, best)), nearest->centre);
+  const SampleRecords sample(flip ? Scale(normal, -1.0) : normal, ray.direction);
   return nearest->node->Output(sample.channel).x;
+}
+
+// The camera's ray through the point (x, y) of the image, in pixels from its
+// top-left corner.
+Ray CameraRay(const Scene &scene, const PreviewOptions &options, double x, double y) {
+  if (scene.parallel)
+    return Ray{OrvLVector{(x - scene.origin_x) / scene.unit, (scene.origin_y - y) / scene.unit, 2 * kRadius},
+               OrvLVector{0.0, 0.0, -1.0}};
+  const double aspect = static_cast<double>(options.width) / options.height;
+  const double u = (x / options.width * 2.0 - 1.0) * aspect * scene.tan_half_height;
+  const double v = (1.0 - y / options.height * 2.0) * scene.tan_half_height;
+  return Ray{scene.eye, OrvLVector{u, v, -1.0}};
 }
 
 // Sample positions inside a pixel: N-rooks, one per row and column of an
@@ -89,30 +121,69 @@ void PixelSamples(int px, int py, int n, std::vector<double> &xs, std::vector<do
   }
 }
 
-Scene MakeScene(const PreviewOptions &options, const std::vector<std::shared_ptr<ShaderNode>> &nodes) {
+size_t SphereCount(const PreviewOptions &options) {
+  return options.iors.empty() || options.scene == PreviewScene::Inside ? 1 : options.iors.size();
+}
+
+// Each sphere's label: its index as the host prints a single-precision value.
+std::string LabelOf(const ShaderNode &node, int32_t ior) {
+  return "n = " + FormatFloat(node.GetReal(ior, 0.0f));
+}
+
+// How a row sits in the image: pixels per layout unit, and the labels' em in
+// pixels, 0 for none.
+struct RowLayout {
+  double unit = 1, em = 0;
+};
+
+// The labels' em at that unit: kLabelEm units, less where the widest label
+// would pass kLabelWidth units; below kLeastLabelEm where even that is too
+// wide.
+double LabelEmAt(double unit, const std::vector<std::string> &labels) {
+  double em = kLabelEm * unit;
+  for (const std::string &label : labels)
+    while (em >= kLeastLabelEm && MeasureLabel(label, em).width > kLabelWidth * unit) em *= 0.95;
+  return em;
+}
+
+// The row scaled to fit the image whichever way is tighter, with the room
+// for the labels below when there they read, else without it.
+RowLayout LayOutRow(const PreviewOptions &options, const std::vector<std::string> &labels) {
+  const double across = options.width / (kCell * static_cast<double>(labels.size()));
+  RowLayout layout;
+  layout.unit = std::min(across, options.height / kLabelledHeight);
+  layout.em = LabelEmAt(layout.unit, labels);
+  if (layout.em >= kLeastLabelEm) return layout;
+  layout.unit = std::min(across, options.height / kRowHeight);
+  layout.em = 0;
+  return layout;
+}
+
+// The spheres side by side along x, centred on the image, their centres at
+// the height of the block's sphere cells.
+Scene MakeRow(const PreviewOptions &options, const RowLayout &layout,
+              const std::vector<std::shared_ptr<ShaderNode>> &nodes) {
   Scene scene;
-  const double aspect = static_cast<double>(options.width) / options.height;
-  if (options.scene == PreviewScene::Inside) {
-    // Near the wall and looking along it, so the angles at which the rays
-    // meet the inside run from head-on to grazing across the picture.
-    scene.eye = OrvLVector{9.5, 0.0, 0.0};
-    scene.tan_half_height = TanDegrees(35.0);
-    scene.spheres.push_back(Sphere{OrvLVector{0, 0, 0}, 10.0, nodes.front().get()});
-    return scene;
+  scene.parallel = true;
+  scene.unit = layout.unit;
+  const double height = (layout.em > 0 ? kLabelledHeight : kRowHeight) * layout.unit;
+  scene.origin_x = options.width / 2.0;
+  scene.origin_y = (options.height - height) / 2.0 + kRowHeight / 2 * layout.unit;
+  const double count = static_cast<double>(nodes.size());
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const double x = (static_cast<double>(i) - (count - 1.0) / 2.0) * kCell;
+    scene.spheres.push_back(Sphere{OrvLVector{x, 0, 0}, kRadius, nodes[i].get()});
   }
-  const size_t count = nodes.size();
-  const double spacing = 2.4;
-  for (size_t i = 0; i < count; ++i) {
-    const double x = (static_cast<double>(i) - (static_cast<double>(count) - 1.0) / 2.0) * spacing;
-    scene.spheres.push_back(Sphere{OrvLVector{x, 0, 0}, 1.0, nodes[i].get()});
-  }
-  // A long lens, far enough that the row fits across and the spheres fit up
-  // and down, so that the spheres at the ends stay round.
-  scene.tan_half_height = TanDegrees(8.0);
-  const double half_width = (static_cast<double>(count) - 1.0) * spacing / 2.0 + 1.25;
-  const double distance =
-      std::max(half_width / (scene.tan_half_height * aspect), 1.25 / scene.tan_half_height) + 1.0;
-  scene.eye = OrvLVector{0.0, 0.0, distance};
+  return scene;
+}
+
+// Near the wall and looking along it, so the angles at which the rays meet
+// the inside run from head-on to grazing across the picture.
+Scene MakeInside(const std::vector<std::shared_ptr<ShaderNode>> &nodes) {
+  Scene scene;
+  scene.eye = OrvLVector{9.5, 0.0, 0.0};
+  scene.tan_half_height = TanDegrees(35.0);
+  scene.spheres.push_back(Sphere{OrvLVector{0, 0, 0}, 10.0, nodes.front().get()});
   return scene;
 }
 
@@ -122,9 +193,7 @@ std::vector<std::shared_ptr<ShaderNode>> RenderingNodes(Module &module, const Pr
   const RegisteredShader &shader = module.FirstShader();
   const FresnelParameters parameters = FresnelParametersOf(shader);
   std::vector<std::shared_ptr<ShaderNode>> nodes;
-  const size_t spheres =
-      options.iors.empty() || options.scene == PreviewScene::Inside ? 1 : options.iors.size();
-  for (size_t i = 0; i < spheres; ++i) {
+  for (size_t i = 0; i < SphereCount(options); ++i) {
     std::shared_ptr<ShaderNode> node = module.NewNode(shader.id);
     if (!options.iors.empty()) node->SetReal(parameters.ior, options.iors[i]);
     if (options.invert) node->SetBool(parameters.invert, 1);
@@ -137,14 +206,12 @@ std::vector<std::shared_ptr<ShaderNode>> RenderingNodes(Module &module, const Pr
 // The grey of one pixel: its samples' rays traced, their mean encoded.
 uint8_t RenderPixel(const Scene &scene, const PreviewOptions &options, int px, int py,
                     std::vector<double> &xs, std::vector<double> &ys) {
-  const double aspect = static_cast<double>(options.width) / options.height;
   PixelSamples(px, py, options.samples, xs, ys);
   double sum = 0.0;
   for (int i = 0; i < options.samples; ++i) {
-    const double u =
-        ((px + xs[static_cast<size_t>(i)]) / options.width * 2.0 - 1.0) * aspect * scene.tan_half_height;
-    const double v = (1.0 - (py + ys[static_cast<size_t>(i)]) / options.height * 2.0) * scene.tan_half_height;
-    sum += Trace(scene, OrvLVector{u, v, -1.0}, options.flip_normals);
+    const Ray ray =
+        CameraRay(scene, options, px + xs[static_cast<size_t>(i)], py + ys[static_cast<size_t>(i)]);
+    sum += Trace(scene, ray, options.flip_normals);
   }
   return EncodeSrgb(sum / options.samples);
 }
@@ -177,45 +244,38 @@ void RenderTiles(const Scene &scene, const PreviewOptions &options, GreyImage &i
   workers.Join();
 }
 
-// Where a sphere of a row lies in the image, in pixels: the row's spheres
-// all have their centres on the x axis, and the camera looks down z at it.
-struct SphereOutline {
-  double centre_x;
-  double bottom; // the lowest row its outline reaches
-  double radius;
-};
-
-SphereOutline OutlineOf(const Scene &scene, const Sphere &sphere, const GreyImage &image) {
-  // A screen tangent of 1 is this many pixels, across as up and down.
-  const double pixels = image.height / 2.0 / scene.tan_half_height;
-  const double depth = scene.eye.z - sphere.centre.z;
-  // The outline's radius: the tangent of the half-angle it subtends.
-  const double radius = sphere.radius / std::sqrt(depth * depth - sphere.radius * sphere.radius) * pixels;
-  return SphereOutline{image.width / 2.0 + (sphere.centre.x - scene.eye.x) / depth * pixels,
-                       image.height / 2.0 + radius, radius};
+// Each sphere of a row labelled under it, centred on it, on a whole pixel
+// so that equal labels are equal pixels.
+void LabelRow(const Scene &scene, const RowLayout &layout, const std::vector<std::string> &labels,
+              GreyImage &image) {
+  const int baseline =
+      static_cast<int>(std::lround(scene.origin_y + (kBaseline - kRowHeight / 2) * layout.unit));
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const double centre = scene.origin_x + scene.spheres[i].centre.x * layout.unit;
+    const double width = MeasureLabel(labels[i], layout.em).width;
+    DrawLabel(image, static_cast<int>(std::lround(centre - width / 2)), baseline, layout.em, labels[i],
+              kLabelGrey);
+  }
 }
 
-// Each sphere of a row labelled with its index, centred under it, in one
-// size for all: as large as the room below the spheres and between them
-// allows, up to a sixteenth of their radius; no labels where even the
-// smallest does not fit.
-void LabelSpheres(const Scene &scene, int32_t ior, GreyImage &image) {
-  std::vector<std::string> labels;
-  for (const Sphere &sphere : scene.spheres) labels.push_back(FormatFloat(sphere.node->GetReal(ior, 0.0f)));
-  const SphereOutline first = OutlineOf(scene, scene.spheres.front(), image);
-  double across = image.width;
-  if (scene.spheres.size() > 1) across = OutlineOf(scene, scene.spheres[1], image).centre_x - first.centre_x;
-  const double below = image.height - first.bottom;
-  int scale = static_cast<int>(std::min(first.radius / 16.0, below / (kGlyphHeight + 3)));
-  for (const std::string &label : labels)
-    while (scale > 0 && LabelWidth(label, scale) > across * 0.9) --scale;
-  if (scale < 1) return;
-  for (size_t i = 0; i < labels.size(); ++i) {
-    const SphereOutline outline = OutlineOf(scene, scene.spheres[i], image);
-    const int left = static_cast<int>(std::lround(outline.centre_x)) - LabelWidth(labels[i], scale) / 2;
-    const int top = static_cast<int>(std::ceil(outline.bottom)) + scale;
-    DrawLabel(image, left, top, scale, labels[i], kLabelGrey);
-  }
+// The inside scene's one label at its bottom left, on a plate of the
+// background's grey so that it reads over any part of the picture; none
+// where it would not read.
+void LabelInside(const std::string &label, GreyImage &image) {
+  double em = std::min(image.height / 12.0, image.width / 8.0);
+  while (em >= kLeastLabelEm && MeasureLabel(label, em).width > image.width * 0.8) em *= 0.95;
+  if (em < kLeastLabelEm) return;
+  const LabelExtent extent = MeasureLabel(label, em);
+  const int margin = static_cast<int>(std::lround(em * 0.5)), pad = static_cast<int>(std::lround(em * 0.3));
+  const int baseline = image.height - margin - pad - static_cast<int>(std::ceil(extent.below));
+  const int top = baseline - static_cast<int>(std::ceil(extent.above)) - pad;
+  const int right = margin + 2 * pad + static_cast<int>(std::ceil(extent.width));
+  const uint8_t plate = EncodeSrgb(kBackground);
+  for (int y = std::max(top, 0); y < image.height - margin; ++y)
+    for (int x = margin; x < std::min(right, image.width); ++x)
+      image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] =
+          plate;
+  DrawLabel(image, margin + pad, baseline, em, label, kLabelGrey);
 }
 
 // The scene names a user may give, and the scene each names.
@@ -238,15 +298,52 @@ const char *SceneName(PreviewScene scene) {
   return "?";
 }
 
+std::vector<std::string> SceneNames() {
+  std::vector<std::string> names;
+  for (const auto &entry : kScenes) names.push_back(entry.name);
+  return names;
+}
+
+PreviewSize LeastPreviewSize(const PreviewOptions &options) {
+  if (options.scene == PreviewScene::Inside) return PreviewSize{1, 1};
+  const size_t count = SphereCount(options);
+  const int radius = count > 1 ? kLeastRadiusInARow : kLeastRadiusAlone;
+  // The row's kCell·count by kRowHeight units, kRadius units being radius
+  // pixels, rounded up to whole pixels (the layout's units are whole).
+  const auto pixels = [radius](double units) {
+    const long long scaled = static_cast<long long>(units) * radius, per = static_cast<long long>(kRadius);
+    return static_cast<int>(std::min<long long>((scaled + per - 1) / per, 1 << 30));
+  };
+  return PreviewSize{pixels(kCell * static_cast<double>(count)), pixels(kRowHeight)};
+}
+
+std::optional<std::string> PreviewSizeProblem(const PreviewOptions &options) {
+  const PreviewSize least = LeastPreviewSize(options);
+  if (options.width >= least.width && options.height >= least.height) return std::nullopt;
+  const size_t count = SphereCount(options);
+  return std::to_string(options.width) + "x" + std::to_string(options.height) + " cannot hold " +
+         std::to_string(count) + (count == 1 ? " sphere round" : " spheres round and apart") +
+         "; the least is " + std::to_string(least.width) + "x" + std::to_string(least.height);
+}
+
 GreyImage RenderPreview(Module &module, const PreviewOptions &options) {
+  if (const auto problem = PreviewSizeProblem(options)) throw std::invalid_argument(*problem);
   const std::vector<std::shared_ptr<ShaderNode>> nodes = RenderingNodes(module, options);
-  const Scene scene = MakeScene(options, nodes);
+  const int32_t ior = FresnelIorOf(module.FirstShader());
+  std::vector<std::string> labels;
+  for (const auto &node : nodes) labels.push_back(LabelOf(*node, ior));
+  const RowLayout layout = LayOutRow(options, labels);
+  const Scene scene =
+      options.scene == PreviewScene::Inside ? MakeInside(nodes) : MakeRow(options, layout, nodes);
   GreyImage image;
   image.width = options.width;
   image.height = options.height;
   image.pixels.assign(static_cast<size_t>(options.width) * static_cast<size_t>(options.height), 0);
   RenderTiles(scene, options, image);
-  if (options.scene == PreviewScene::Row) LabelSpheres(scene, FresnelIorOf(module.FirstShader()), image);
+  if (options.scene == PreviewScene::Inside)
+    LabelInside(labels.front(), image);
+  else if (layout.em > 0)
+    LabelRow(scene, layout, labels, image);
   for (const auto &node : nodes) node->FreeRender();
   return image;
 }
