@@ -278,8 +278,7 @@ const std::vector<Command> &Commands() {
         OneOf("--scene", SceneNames(), "spheres in a row, or the camera inside a sphere",
               SceneName(preview.scene),
               [](Arguments &a, const Value &v) { a.preview.options.scene = *SceneNamed(v.Choice()); }),
-        Integer("--size", "WxH", 1, 16384,
-                "the image size; a row of N spheres needs at least 12N x 12, one sphere 8x8",
+        Integer("--size", "WxH", 1, 16384, "the image size",
                 std::to_string(preview.width) + "x" + std::to_string(preview.height),
                 [](Arguments &a, const Value &v) {
                   std::tie(a.preview.options.width, a.preview.options.height) = v.Size();
