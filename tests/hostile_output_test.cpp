@@ -94,6 +94,7 @@ TEST(HostileOutput, LinksArePathsToTheirFilesAndThePluginIsNeverOverwritten) {
        "orvane-host: " + plugin.folder() + "/res/c4d_symbols.h is in the plug-in's resources"},
       {validate + " --json " + dir + "/link.json --junit " + dir + "/real.json",
        "orvane-host: --json and --junit name the same file"},
+      {validate + " --json - --junit /dev/stdout", "orvane-host: --json and --junit name the same file"},
       {"preview --size 8x8 --samples 1 --plugin " + plugin.folder() + " -o " + dir + "/module-link",
        "orvane-host: " + dir + "/module-link is the module under test"},
       {"curve --plugin " + plugin.folder() + " -o " + plugin.folder() + "/res/new.svg",

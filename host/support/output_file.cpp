@@ -374,7 +374,7 @@ void WriteOutputFile(const std::string &path, const std::string &contents) {
 }
 
 bool SameOutputTarget(const std::string &a, const std::string &b) {
-  if (a == kStandardOutputPath || b == kStandardOutputPath) return a == b;
+  if (a == kStandardOutputPath || b == kStandardOutputPath) return IsStandardOutput(a) && IsStandardOutput(b);
   return Comparable(a) == Comparable(b);
 }
 
