@@ -104,6 +104,10 @@ TEST(HostileOutput, LinksArePathsToTheirFilesAndThePluginIsNeverOverwritten) {
     SCOPED_TRACE(c.arguments);
     ExpectRefused(RunCommand(Host(c.arguments)), c.error);
   }
+  // A descriptor the shell opened on the module is the module too.
+  ExpectRefused(RunCommand("sh -c '" + Host("curve --csv --plugin " + plugin.folder() + " -o /dev/stdout") +
+                           " >> " + module + "'"),
+                "orvane-host: /dev/stdout is the module under test");
   EXPECT_EQ(module_bytes, Slurp(module));
   EXPECT_FALSE(fs::exists(plugin.folder() + "/res/new.svg"));
 }

@@ -283,13 +283,11 @@ void WriteReplacing(const Target &target, const std::string &contents, const std
 }
 
 // The path as compared with another: absolute, and every link that exists
-// followed; a descriptor of ours by its number.
+// followed, also a descriptor's to the file it has open.
 fs::path Comparable(const std::string &path) {
   fs::path followed = path;
   try {
-    const Target target = Resolve(path);
-    if (target.reach == Reach::Descriptor) return fs::path("/dev/fd") / std::to_string(target.descriptor);
-    followed = target.path;
+    followed = Resolve(path).path;
   } catch (const OutputError &) {
     // links that cannot be followed: the path as it is
   }
