@@ -94,6 +94,7 @@ TEST(HostileOutput, LinksArePathsToTheirFilesAndThePluginIsNeverOverwritten) {
        "orvane-host: " + plugin.folder() + "/res/c4d_symbols.h is in the plug-in's resources"},
       {validate + " --json " + dir + "/link.json --junit " + dir + "/real.json",
        "orvane-host: --json and --junit name the same file"},
+      {validate + " --json - --junit /dev/stdout", "orvane-host: --json and --junit name the same file"},
       {"preview --size 8x8 --samples 1 --plugin " + plugin.folder() + " -o " + dir + "/module-link",
        "orvane-host: " + dir + "/module-link is the module under test"},
       {"curve --plugin " + plugin.folder() + " -o " + plugin.folder() + "/res/new.svg",
@@ -103,6 +104,10 @@ TEST(HostileOutput, LinksArePathsToTheirFilesAndThePluginIsNeverOverwritten) {
     SCOPED_TRACE(c.arguments);
     ExpectRefused(RunCommand(Host(c.arguments)), c.error);
   }
+  // A descriptor the shell opened on the module is the module too.
+  ExpectRefused(RunCommand("sh -c '" + Host("curve --csv --plugin " + plugin.folder() + " -o /dev/stdout") +
+                           " >> " + module + "'"),
+                "orvane-host: /dev/stdout is the module under test");
   EXPECT_EQ(module_bytes, Slurp(module));
   EXPECT_FALSE(fs::exists(plugin.folder() + "/res/new.svg"));
 }
@@ -122,6 +127,110 @@ TEST(HostileOutput, StandardOutputIsWrittenInPlace) {
     EXPECT_NE(std::string::npos, device.out.find("<testsuites>")) << device.out;
     EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
   }
+}
+
+// A descriptor the shell opened, named as a file: written through at the
+// position it has, never truncated nor replaced, and a report on it, or on a
+// FIFO, is one document.
+TEST(HostileOutput, ADescriptorIsWrittenAtItsPosition) {
+  ScratchPlugin scratch;
+  const std::string dir = scratch.folder() + "/..", file = dir + "/out";
+  const std::string table = RunCommand(Host("curve --csv")).out;
+  ASSERT_NE(std::string::npos, table.find("angle,")) << table;
+  for (const char *device : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    SCOPED_TRACE(device);
+    const std::string curve = Host(std::string("curve --csv -o ") + device);
+    const struct {
+      std::string shell, file;
+    } cases[] = {
+        {"echo keep > " + file + "; " + curve + " >> " + file, "keep\n" + table},
+        {"{ echo header; " + curve + "; echo trailer; } > " + file, "header\n" + table + "trailer\n"},
+    };
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.shell);
+      const CommandResult result = RunCommand("sh -c '" + c.shell + "'");
+      EXPECT_EQ(0, result.status) << result.err;
+      EXPECT_EQ(c.file, Slurp(file));
+      EXPECT_FALSE(fs::is_symlink(file));
+    }
+  }
+  const CommandResult piped =
+      RunCommand("sh -c '" + Host("validate --only loads,registration --json /dev/stdout") + " | cat'");
+  EXPECT_EQ(0, piped.status) << piped.err;
+  EXPECT_TRUE(nlohmann::json::accept(piped.out)) << "one report, whole: " << piped.out;
+  EXPECT_NE(std::string::npos, piped.err.find("PASS")) << "the check lines go to standard error";
+
+  const std::string fifo = dir + "/fifo";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  const CommandResult through_fifo =
+      // The reader ends at the first writer's close: a second open would
+      // wait for ever, so the host is stopped after a minute.
+      RunCommand("sh -c 'cat " + fifo + " > " + file + " & timeout 60 " +
+                 Host("validate --only loads,registration --json " + fifo) + "; wait'");
+  EXPECT_EQ(0, through_fifo.status) << through_fifo.err;
+  EXPECT_TRUE(nlohmann::json::accept(Slurp(file))) << Slurp(file);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A name as long as the folder takes, and a link loop: the temporary file
+// beside the target adds nothing to its name, and links that lead in a
+// circle are refused with both left as they were.
+TEST(HostileOutput, LongNamesAreWrittenAndLinkLoopsRefused) {
+  ScratchPlugin scratch;
+  const std::string dir = scratch.folder() + "/../out";
+  fs::create_directory(dir);
+  const std::string long_name = dir + "/" + std::string(246, 'n') + ".csv";
+  ASSERT_EQ(0, RunCommand(Host("curve --csv -o " + long_name)).status);
+  EXPECT_EQ(RunCommand(Host("curve --csv")).out, Slurp(long_name));
+  EXPECT_EQ(1, std::distance(fs::directory_iterator(dir), fs::directory_iterator())) << "nothing else left";
+
+  fs::create_symlink("loopb", dir + "/loopa");
+  fs::create_symlink("loopa", dir + "/loopb");
+  fs::create_directory_symlink("loopd", dir + "/loopd");
+  // Links to each other, and a folder that is a link to itself.
+  for (const std::string &loop : {dir + "/loopa", dir + "/loopd/x"})
+    for (const std::string command :
+         {"curve --csv -o ", "preview --size 8x8 --samples 1 -o ", "validate --only loads --json "}) {
+      SCOPED_TRACE(command + loop);
+      ExpectRefused(RunCommand(Host(command + loop)),
+                    "orvane-host: " + loop + ": too many levels of symbolic links");
+      EXPECT_EQ("loopb", fs::read_symlink(dir + "/loopa").string());
+      EXPECT_EQ("loopa", fs::read_symlink(dir + "/loopb").string());
+    }
+}
+
+// A new file's permissions come from the mask the host started with, though
+// the module sets the mask to 0777 as it starts.
+TEST(HostileOutput, NewFilesTakeTheStartingUmask) {
+  ScratchPlugin scratch;
+  const std::string image = scratch.folder() + "/../out.svg";
+  const struct {
+    const char *umask;
+    fs::perms perms;
+  } cases[] = {{"027", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read},
+               {"077", fs::perms::owner_read | fs::perms::owner_write}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.umask);
+    fs::remove(image);
+    const CommandResult result =
+        RunCommand("sh -c 'umask " + std::string(c.umask) + "; " +
+                   Host("curve --plugin " + Fixture("umask") + " -o " + image) + "'");
+    ASSERT_EQ(0, result.status) << result.err;
+    EXPECT_EQ(c.perms, fs::status(image).permissions() & fs::perms::mask);
+  }
+}
+
+// Started with standard input and output closed, the host's own descriptors
+// do not take their numbers: every check passes, its report is whole.
+TEST(HostileOutput, ClosedStandardDescriptorsAreNotTaken) {
+  const std::string report = TempFile("closed.json");
+  const CommandResult result = RunCommand("sh -c '" + Host("validate --json " + report) + " <&- >&-'");
+  EXPECT_EQ(0, result.status) << result.err;
+  const nlohmann::json json = nlohmann::json::parse(Slurp(report));
+  fs::remove(report);
+  EXPECT_TRUE(json["complete"].get<bool>());
+  ASSERT_FALSE(json["checks"].empty());
+  for (const auto &check : json["checks"]) EXPECT_EQ("passed", check["status"]) << check.dump();
 }
 
 TEST(HostileOutput, AFailedRenderLeavesTheOldImage) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cli/arguments.h"
+#include "cli/crash_report.h"
 #include "cli/input_lines.h"
 #include "runtime/render_records.h"
 #include "samples/sample_lines.h"
@@ -101,8 +102,10 @@ int SamplesCommand(Module &module) {
   const FresnelParameters parameters = FresnelParametersOf(shader);
   const std::shared_ptr<ShaderNode> node = module.NewNode(shader.id);
   std::string line, out;
-  // What is answered goes out before the host waits for more input.
+  // What is answered goes out before the host waits for more input, or
+  // before the crash line when the module crashes, which names the line.
   InputLines input([&out] { Flush(out); });
+  const CrashAnswers crash(out);
   long number = 0;
   bool rendering = false;
   float ior = 0.0f;
@@ -111,7 +114,7 @@ int SamplesCommand(Module &module) {
   while (true) {
     const LineRead read = input.Next(line, kMaxSampleLineBytes);
     if (read == LineRead::End) break;
-    ++number;
+    crash.At(++number);
     std::optional<SampleLine> sample;
     try {
       if (read == LineRead::TooLong)
@@ -142,6 +145,7 @@ int SamplesCommand(Module &module) {
     out += '\n';
     if (out.size() > 1 << 16) Flush(out);
   }
+  crash.At(0);
   if (rendering) node->FreeRender();
   if (status == 0 && input.error() != 0)
     throw InputError("cannot read standard input: " + std::string(std::strerror(input.error())));
@@ -179,7 +183,7 @@ int ValidateCommand(const Arguments &arguments) {
     if (!report->empty()) RefuseOutputOntoPlugin(*report, module_path, folder);
   // A report on standard output has it to itself; the check lines go to
   // standard error then.
-  const bool report_on_stdout = request.json == kStandardOutputPath || request.junit == kStandardOutputPath;
+  const bool report_on_stdout = IsStandardOutput(request.json) || IsStandardOutput(request.junit);
 #ifndef _WIN32
   // Colour where a terminal shows the lines and the user has not turned it
   // off (NO_COLOR set and not empty); the Windows console would need its

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <cstring>
 
 #include "support/quote.h"
@@ -16,9 +17,14 @@ namespace orvane {
 
 namespace {
 
-// The report's two halves, around the signal's name; made before any crash.
-char before_signal[1024] = "orvane-host: the module crashed (";
+// The report's two halves, around the input line and the signal's name;
+// made before any crash.
+char before_signal[1024] = "orvane-host: the module crashed";
 char after_signal[1024] = ")\n";
+// The input line being answered, or 0.
+volatile long input_line = 0;
+// Answers not yet written out, or nullptr.
+const std::string *volatile pending_output = nullptr;
 
 void Keep(char (&buffer)[1024], const std::string &text) {
   const size_t length = text.size() < sizeof buffer - 1 ? text.size() : sizeof buffer - 1;
@@ -26,17 +32,41 @@ void Keep(char (&buffer)[1024], const std::string &text) {
   buffer[length] = '\0';
 }
 
-void WriteError(const char *text) {
+// Writes all of size bytes to the descriptor, or as many as it takes.
+void WriteAll(int descriptor, const char *text, size_t size) {
+  while (size > 0) {
 #ifdef _WIN32
-  _write(2, text, static_cast<unsigned>(std::strlen(text)));
+    const int written = _write(descriptor, text, static_cast<unsigned>(size < (1u << 30) ? size : 1u << 30));
 #else
-  const ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
-  (void)ignored;
+    const ssize_t written = write(descriptor, text, size);
+    if (written < 0 && errno == EINTR) continue;
 #endif
+    if (written <= 0) return;
+    text += written;
+    size -= static_cast<size_t>(written);
+  }
+}
+
+void WriteError(const char *text) { WriteAll(2, text, std::strlen(text)); }
+
+// The decimal digits of a positive number, into the end of buffer.
+const char *Digits(long number, char (&buffer)[24]) {
+  char *digit = buffer + sizeof buffer - 1;
+  *digit = '\0';
+  do *--digit = static_cast<char>('0' + number % 10);
+  while ((number /= 10) > 0 && digit > buffer);
+  return digit;
 }
 
 [[noreturn]] void Report(const char *name) {
+  if (const std::string *answers = pending_output) WriteAll(1, answers->data(), answers->size());
   WriteError(before_signal);
+  if (const long line = input_line; line > 0) {
+    char digits[24];
+    WriteError(" at input line ");
+    WriteError(Digits(line, digits));
+  }
+  WriteError(" (");
   WriteError(name);
   WriteError(after_signal);
   _exit(kCrashStatus);
@@ -63,6 +93,19 @@ void OnSignal(int signal) {
   default: Report("a signal");
   }
 }
+
+// A fault of the process itself was raised by the processor (si_code above
+// 0) or sent by the process to itself, as abort() does. The same signal from
+// another process is not the module's doing: the action is the default
+// again (SA_RESETHAND), and the signal raised anew ends the process as that
+// default does once the handler returns.
+void OnFault(int signal, siginfo_t *info, void *) {
+  if (info != nullptr && info->si_code <= 0 && info->si_pid != getpid()) {
+    raise(signal);
+    return;
+  }
+  OnSignal(signal);
+}
 #endif
 
 } // namespace
@@ -86,16 +129,25 @@ void InstallCrashReport() {
   alternate.ss_size = sizeof stack;
   sigaltstack(&alternate, nullptr);
   struct sigaction action {};
-  action.sa_handler = OnSignal;
-  action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+  action.sa_sigaction = OnFault;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
   sigemptyset(&action.sa_mask);
   for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(signal, &action, nullptr);
 #endif
 }
 
 void SetCrashContext(const std::string &path, const std::string &folder, const std::string &doing) {
-  Keep(before_signal, "orvane-host: " + Escaped(path) + " crashed in " + doing + " (");
+  Keep(before_signal, "orvane-host: " + Escaped(path) + " crashed in " + doing);
   Keep(after_signal, "); orvane-host validate --plugin " + Escaped(folder) + " runs each check apart\n");
 }
+
+CrashAnswers::CrashAnswers(const std::string &answers) { pending_output = &answers; }
+
+CrashAnswers::~CrashAnswers() {
+  pending_output = nullptr;
+  input_line = 0;
+}
+
+void CrashAnswers::At(long number) const { input_line = number; }
 
 } // namespace orvane

@@ -1,15 +1,18 @@
 // A module that crashes the command: one line on standard error naming the
-// module file, what the host was doing with it and the signal (or, on
-// Windows, the exception), a pointer to orvane-host validate, and exit
-// status 3.
+// module file, what the host was doing with it (and the input line it was
+// answering) and the signal (or, on Windows, the exception), a pointer to
+// orvane-host validate, and exit status 3. Answers made before the crash and
+// not yet written out reach standard output first.
 //
 // The handler uses only what is safe in a signal handler: the line is made
 // beforehand, whenever what the host does changes, and the handler writes it
-// and ends the process. It catches faults that reach the process as a signal
-// (a store through null, an illegal instruction, a division by zero, an
-// abort); it cannot catch a module that hangs, that ends the process
-// itself, or that corrupts memory without faulting. Under the sanitizers it
-// is not installed: their own reports say more.
+// and ends the process. It catches faults of the process itself that reach
+// it as a signal (a store through null, an illegal instruction, a division by
+// zero, an abort); the same signal sent by another process ends the host as
+// that signal does by default, with no line, for the module did nothing. It
+// cannot catch a module that hangs, that ends the process itself, or that
+// corrupts memory without faulting. Under the sanitizers it is not
+// installed: their own reports say more.
 #ifndef ORVANE_HOST_CLI_CRASH_REPORT_H
 #define ORVANE_HOST_CLI_CRASH_REPORT_H
 
@@ -26,6 +29,20 @@ void InstallCrashReport();
 // From now on a crash is reported as of the module at path, in what the
 // host is doing ("system init", "Output"), with folder as validate's.
 void SetCrashContext(const std::string &path, const std::string &folder, const std::string &doing);
+
+// While it lives, a crash first writes answers, those made and not yet
+// written out, to standard output, and its line names the input line set
+// last with At (counted from 1). The answers are read as they are at the
+// crash: they may grow and be emptied meanwhile, but not while the module
+// runs.
+class CrashAnswers {
+public:
+  explicit CrashAnswers(const std::string &answers);
+  ~CrashAnswers();
+  CrashAnswers(const CrashAnswers &) = delete;
+  CrashAnswers &operator=(const CrashAnswers &) = delete;
+  void At(long input_line) const;
+};
 
 } // namespace orvane
 

@@ -1,8 +1,10 @@
 // orvane-host: loads a shader plug-in module the way the host application
 // does, and shows what it registered and what it returns for samples.
-#ifdef _WIN32
 #include <fcntl.h>
+#ifdef _WIN32
 #include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 #include <cerrno>
@@ -91,12 +93,43 @@ int Run(int argc, char **argv) {
     throw UsageError(std::string(error.what()) + " " + HelpHint(arguments.command));
   }
 }
+
+#ifndef _WIN32
+// Opens /dev/null on each of descriptors 0, 1 and 2 the host was started
+// without, so that nothing it opens later (a check's result pipe, a report)
+// gets one of their numbers and is taken for standard input, output or
+// error. False when /dev/null cannot be opened.
+bool OpenClosedStandardDescriptors() {
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+    if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number: this one, as those below it are open.
+    const int opened = open("/dev/null", O_RDWR);
+    if (opened < 0) return false;
+    if (opened != descriptor) {
+      dup2(opened, descriptor);
+      close(opened);
+    }
+  }
+  return true;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char **argv) {
+  // First of all, before a module can change it: the mask new files get
+  // their permissions from.
+  KeepStartingUmask();
 #ifdef _WIN32
   // Answers are bytes, the same on every platform: no CR before each LF.
   _setmode(_fileno(stdout), _O_BINARY);
+#else
+  if (!OpenClosedStandardDescriptors()) {
+    const char message[] = "orvane-host: cannot open /dev/null for a closed standard descriptor\n";
+    const ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+    (void)ignored;
+    return 2;
+  }
 #endif
   try {
     return Run(argc, argv);

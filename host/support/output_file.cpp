@@ -1,14 +1,20 @@
 #include "support/output_file.h"
 
-#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#include <share.h>
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -23,80 +29,217 @@ namespace {
 // Links followed at most, as the system's own limit goes.
 constexpr int kMaxLinks = 40;
 
-// What writing to a path reaches.
-struct Target {
-  std::string path;     // the file to write or replace: every link followed
-  bool special = false; // exists and is no regular file: written in place
-  bool exists = false;
+// How a write to a path reaches its file.
+enum class Reach {
+  Create,     // nothing is there yet: a new file is made
+  Replace,    // a regular file: replaced by a complete new one
+  InPlace,    // no regular file (a device, a FIFO, a terminal, a file of
+              // /proc): opened as it is and written from its start
+  Descriptor, // a descriptor of this process: written through it
 };
 
-// A link into /proc names a file a process has open, not a place in a folder
-// (/dev/stdout leads to /proc/self/fd/1): such a path is written in place.
-bool IntoProc(const fs::path &target) {
-  if (!target.is_absolute()) return false;
-  auto part = target.begin();
-  return ++part != target.end() && *part == "proc";
+struct Target {
+  Reach reach = Reach::Create;
+  std::string path;                    // the file at the end of the links
+  fs::perms kept = fs::perms::unknown; // a replaced file's permission bits
+  int descriptor = -1;                 // the descriptor written through
+};
+
+// The file mode creation mask the process started with, once kept.
+std::optional<unsigned> starting_umask;
+
+[[noreturn]] void Fail(const std::string &shown, const std::string &reason) {
+  throw OutputError("cannot write " + shown + ": " + reason);
 }
 
-// The path with its own links followed, also when the last one dangles (the
-// file it names is made); nothing when a link leads into /proc. Links of the
-// folders on the way stay as they are: renaming in a folder reached through
-// a link renames in the real one.
-std::optional<fs::path> FollowLinks(fs::path path) {
-  std::error_code error;
-  for (int i = 0; i < kMaxLinks && fs::is_symlink(fs::symlink_status(path, error)); ++i) {
+[[noreturn]] void FailWith(const std::string &shown, int error) { Fail(shown, std::strerror(error)); }
+
+#ifdef _WIN32
+int CloseFile(int descriptor) { return _close(descriptor); }
+#else
+int CloseFile(int descriptor) { return close(descriptor); }
+#endif
+
+void RemoveFile(const std::string &path) {
+  std::error_code ignored;
+  fs::remove(path, ignored);
+}
+
+// The folder path lies in with every link followed, as the system resolves
+// it; "" when it cannot be.
+std::string RealFolder(const fs::path &path) {
+#ifdef _WIN32
+  (void)path;
+  return "";
+#else
+  const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  char *real = realpath(parent.c_str(), nullptr);
+  if (real == nullptr) return "";
+  const std::string folder = real;
+  std::free(real);
+  return folder;
+#endif
+}
+
+// The descriptor path names when it lies in this process's own folder of
+// descriptors, /proc/PID/fd or a thread's /proc/PID/task/TID/fd, where
+// /dev/stdout, /dev/fd and /proc/self lead; nothing otherwise.
+std::optional<int> OwnDescriptor(const std::string &folder, const fs::path &path) {
+#ifdef _WIN32
+  (void)folder;
+  (void)path;
+  return std::nullopt;
+#else
+  const auto AllDigits = [](const std::string &text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  const std::string name = path.filename().string();
+  if (!AllDigits(name) || name.size() > 9) return std::nullopt;
+  const std::string own = "/proc/" + std::to_string(getpid());
+  const std::string task = own + "/task/";
+  const bool of_process = folder == own + "/fd";
+  const bool of_thread = folder.size() > task.size() + 3 && folder.compare(0, task.size(), task) == 0 &&
+                         folder.compare(folder.size() - 3, 3, "/fd") == 0 &&
+                         AllDigits(folder.substr(task.size(), folder.size() - 3 - task.size()));
+  if (!of_process && !of_thread) return std::nullopt;
+  return std::stoi(name);
+#endif
+}
+
+// Follows path's own links one at a time to what a write reaches. A link
+// into /proc names a file a process has open, not a place in a folder: it is
+// written in place, through the descriptor when it is one of ours. Links of
+// the folders on the way stay as they are: renaming in a folder reached
+// through a link renames in the real one.
+Target Resolve(const std::string &shown) {
+  fs::path path = shown;
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    const std::string folder = RealFolder(path);
+    if (const std::optional<int> descriptor = OwnDescriptor(folder, path))
+      return {Reach::Descriptor, path.string(), fs::perms::unknown, *descriptor};
+    if (folder.rfind("/proc/", 0) == 0) return {Reach::InPlace, path.string()};
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (status.type() == fs::file_type::not_found) return {Reach::Create, path.string()};
+    if (error == std::errc::too_many_symbolic_link_levels) break;
+    if (error) Fail(shown, error.message());
+    if (fs::is_regular_file(status)) return {Reach::Replace, path.string(), status.permissions()};
+    if (!fs::is_symlink(status)) return {Reach::InPlace, path.string()};
     const fs::path next = fs::read_symlink(path, error);
-    if (error) break;
-    if (IntoProc(next)) return std::nullopt;
+    if (error) Fail(shown, error.message());
     path = next.is_absolute() ? next : path.parent_path() / next;
   }
-  return path;
-}
-
-Target Resolve(const std::string &path) {
-  Target target;
-  std::error_code error;
-  const fs::file_status status = fs::status(path, error);
-  target.exists = !error && fs::exists(status);
-  // A device or a pipe is opened by the path itself: the system follows the
-  // links, some of which (/dev/stdout of a pipe) name no file of a folder.
-  const std::optional<fs::path> followed = FollowLinks(path);
-  target.special = (target.exists && !fs::is_regular_file(status)) || !followed;
-  target.path = target.special ? path : followed->string();
-  return target;
+  throw OutputError(shown + ": too many levels of symbolic links");
 }
 
 // Whether the permissions of an existing file let us write it: some write
 // bit set, and (where the system says) this process allowed to use it.
-bool Writable(const std::string &path) {
-  std::error_code error;
-  const fs::perms perms = fs::status(path, error).permissions();
-  if (error) return false;
+bool Writable(const Target &target) {
   const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-  if ((perms & write) == fs::perms::none) return false;
+  if ((target.kept & write) == fs::perms::none) return false;
 #ifndef _WIN32
-  if (access(path.c_str(), W_OK) != 0) return false;
+  if (access(target.path.c_str(), W_OK) != 0) return false;
 #endif
   return true;
 }
 
-// A name beside path that no other writer uses.
-std::string TemporaryBeside(const std::string &path) {
-  static std::atomic<unsigned> counter{0};
-  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-  return path + ".tmp-" + std::to_string(now % 1000000007) + "-" + std::to_string(counter++);
+unsigned CurrentUmask() {
+#ifdef _WIN32
+  return 0;
+#else
+  const mode_t mask = umask(0);
+  umask(mask);
+  return static_cast<unsigned>(mask);
+#endif
 }
 
-void WriteBytes(const std::string &path, const std::string &contents, const std::string &target) {
-  std::FILE *file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw OutputError("cannot write " + target + ": " + std::strerror(errno));
-  errno = 0;
-  const size_t written = std::fwrite(contents.data(), 1, contents.size(), file);
-  const bool flushed = std::fflush(file) == 0;
-  const int failure = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (written != contents.size() || !flushed || !closed)
-    throw OutputError("cannot write " + target + ": " + std::strerror(failure != 0 ? failure : errno));
+// The permissions of a new file: what the starting mask leaves of 0666.
+unsigned NewFileMode() {
+  if (!starting_umask) starting_umask = CurrentUmask();
+  return 0666u & ~*starting_umask;
+}
+
+// A new file beside target with a short name no other writer has, made with
+// mode from the start and never through a link; its descriptor, with its
+// name in temporary.
+int MakeTemporary(const fs::path &target, unsigned mode, std::string &temporary, const std::string &shown) {
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+#ifdef _WIN32
+  (void)mode; // Windows keeps no permission bits but read-only, which a written target has not
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary =
+        (folder / (".orvane-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++)))
+            .string();
+    int descriptor = -1;
+    if (_sopen_s(&descriptor, temporary.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _SH_DENYNO,
+                 _S_IREAD | _S_IWRITE) == 0)
+      return descriptor;
+    if (errno != EEXIST) break;
+  }
+  FailWith(shown, errno);
+#else
+  temporary = (folder / ".orvane-XXXXXX").string();
+  const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
+  if (descriptor < 0) FailWith(shown, errno);
+  if (fchmod(descriptor, static_cast<mode_t>(mode)) != 0) {
+    const int error = errno;
+    close(descriptor);
+    RemoveFile(temporary);
+    FailWith(shown, error);
+  }
+  return descriptor;
+#endif
+}
+
+void WriteAll(int descriptor, const std::string &contents, const std::string &shown) {
+  size_t done = 0;
+  while (done < contents.size()) {
+    const size_t chunk = std::min<size_t>(contents.size() - done, size_t{1} << 30);
+#ifdef _WIN32
+    const int written = _write(descriptor, contents.data() + done, static_cast<unsigned>(chunk));
+#else
+    const ssize_t written = write(descriptor, contents.data() + done, chunk);
+#endif
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) FailWith(shown, written < 0 ? errno : EIO);
+    done += static_cast<size_t>(written);
+  }
+}
+
+// A file written in place, opened for writing without truncating it.
+int OpenInPlace(const Target &target, const std::string &shown) {
+#ifdef _WIN32
+  const int descriptor = _open(target.path.c_str(), _O_WRONLY | _O_BINARY);
+#else
+  int descriptor;
+  do descriptor = open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  while (descriptor < 0 && errno == EINTR);
+#endif
+  if (descriptor < 0) FailWith(shown, errno);
+  return descriptor;
+}
+
+// A descriptor of ours that is open, and open for writing.
+void CheckDescriptor(int descriptor, const std::string &shown) {
+#ifdef _WIN32
+  (void)descriptor;
+  (void)shown;
+#else
+  const int flags = fcntl(descriptor, F_GETFL);
+  if (flags < 0) FailWith(shown, errno);
+  if ((flags & O_ACCMODE) == O_RDONLY) FailWith(shown, EBADF);
+#endif
+}
+
+// Through the descriptor, after what stdio holds for it, at the position the
+// descriptor has.
+void WriteThrough(int descriptor, const std::string &contents, const std::string &shown) {
+  if (descriptor == 1) std::fflush(stdout);
+  if (descriptor == 2) std::fflush(stderr);
+  CheckDescriptor(descriptor, shown);
+  WriteAll(descriptor, contents, shown);
 }
 
 void Replace(const std::string &temporary, const std::string &path, const std::string &shown) {
@@ -112,22 +255,50 @@ void Replace(const std::string &temporary, const std::string &path, const std::s
   }
 #endif
   if (error) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw OutputError("cannot write " + shown + ": " + error.message());
+    RemoveFile(temporary);
+    Fail(shown, error.message());
   }
 }
 
+// A regular file, new or replaced: a complete temporary file takes its place.
+void WriteReplacing(const Target &target, const std::string &contents, const std::string &shown) {
+  if (target.reach == Reach::Replace && !Writable(target)) throw OutputError(shown + ": not writable");
+  const unsigned mode =
+      target.reach == Reach::Replace ? static_cast<unsigned>(target.kept & fs::perms::mask) : NewFileMode();
+  std::string temporary;
+  const int descriptor = MakeTemporary(target.path, mode, temporary, shown);
+  try {
+    WriteAll(descriptor, contents, shown);
+  } catch (...) {
+    CloseFile(descriptor);
+    RemoveFile(temporary);
+    throw;
+  }
+  if (CloseFile(descriptor) != 0) {
+    const int error = errno;
+    RemoveFile(temporary);
+    FailWith(shown, error);
+  }
+  Replace(temporary, target.path, shown);
+}
+
 // The path as compared with another: absolute, and every link that exists
-// followed.
+// followed, also a descriptor's to the file it has open.
 fs::path Comparable(const std::string &path) {
+  fs::path followed = path;
+  try {
+    followed = Resolve(path).path;
+  } catch (const OutputError &) {
+    // links that cannot be followed: the path as it is
+  }
   std::error_code error;
-  const fs::path followed = FollowLinks(path).value_or(fs::path(path));
   fs::path canonical = fs::weakly_canonical(followed, error);
   return error ? fs::absolute(followed, error).lexically_normal() : canonical;
 }
 
 } // namespace
+
+void KeepStartingUmask() { starting_umask = CurrentUmask(); }
 
 void WriteStandardOutput(const std::string &text) {
   errno = 0;
@@ -141,12 +312,39 @@ void WriteStandardOutput(const std::string &text) {
 void CheckOutputFile(const std::string &path) {
   if (path == kStandardOutputPath) return;
   const Target target = Resolve(path);
-  if (target.exists && !target.special && !Writable(target.path)) throw OutputError(path + ": not writable");
-  const std::string probe = target.special ? target.path : TemporaryBeside(target.path);
-  std::FILE *file = std::fopen(probe.c_str(), target.special ? "ab" : "wb");
-  if (file == nullptr) throw OutputError("cannot write " + path + ": " + std::strerror(errno));
-  std::fclose(file);
-  if (!target.special) std::remove(probe.c_str());
+  switch (target.reach) {
+  case Reach::Descriptor: CheckDescriptor(target.descriptor, path); return;
+  case Reach::InPlace: CloseFile(OpenInPlace(target, path)); return;
+  case Reach::Replace:
+    if (!Writable(target)) throw OutputError(path + ": not writable");
+    break;
+  case Reach::Create: break;
+  }
+  std::string probe;
+  CloseFile(MakeTemporary(target.path, 0600, probe, path));
+  RemoveFile(probe);
+}
+
+bool WrittenInPlace(const std::string &path) {
+  if (path == kStandardOutputPath) return true;
+  if (path.empty()) return false;
+  try {
+    const Reach reach = Resolve(path).reach;
+    return reach == Reach::InPlace || reach == Reach::Descriptor;
+  } catch (const OutputError &) {
+    return false;
+  }
+}
+
+bool IsStandardOutput(const std::string &path) {
+  if (path == kStandardOutputPath) return true;
+  if (path.empty()) return false;
+  try {
+    const Target target = Resolve(path);
+    return target.reach == Reach::Descriptor && target.descriptor == 1;
+  } catch (const OutputError &) {
+    return false;
+  }
 }
 
 void WriteOutputFile(const std::string &path, const std::string &contents) {
@@ -155,30 +353,26 @@ void WriteOutputFile(const std::string &path, const std::string &contents) {
     return;
   }
   const Target target = Resolve(path);
-  if (target.special) {
-    WriteBytes(target.path, contents, path);
+  switch (target.reach) {
+  case Reach::Descriptor: WriteThrough(target.descriptor, contents, path); return;
+  case Reach::InPlace: {
+    const int descriptor = OpenInPlace(target, path);
+    try {
+      WriteAll(descriptor, contents, path);
+    } catch (...) {
+      CloseFile(descriptor);
+      throw;
+    }
+    if (CloseFile(descriptor) != 0) FailWith(path, errno);
     return;
   }
-  std::error_code error;
-  const fs::perms kept = target.exists ? fs::status(target.path, error).permissions() : fs::perms::unknown;
-  if (target.exists && !Writable(target.path)) throw OutputError(path + ": not writable");
-  const std::string temporary = TemporaryBeside(target.path);
-  try {
-    WriteBytes(temporary, contents, path);
-    if (kept != fs::perms::unknown) {
-      fs::permissions(temporary, kept & fs::perms::mask, error);
-      if (error) throw OutputError("cannot write " + path + ": " + error.message());
-    }
-  } catch (...) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw;
+  case Reach::Create:
+  case Reach::Replace: WriteReplacing(target, contents, path); return;
   }
-  Replace(temporary, target.path, path);
 }
 
 bool SameOutputTarget(const std::string &a, const std::string &b) {
-  if (a == kStandardOutputPath || b == kStandardOutputPath) return a == b;
+  if (a == kStandardOutputPath || b == kStandardOutputPath) return IsStandardOutput(a) && IsStandardOutput(b);
   return Comparable(a) == Comparable(b);
 }
 

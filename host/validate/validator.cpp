@@ -45,9 +45,10 @@ bool Contains(const std::vector<std::string> &ids, const char *id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-// A report on standard output is written once, whole, at the end.
+// A report on standard output, or on anything else written in place, is
+// written once, whole, at the end.
 void WriteReport(const std::string &path, const RunReport &report, std::string (*format)(const RunReport &)) {
-  if (path.empty() || (path == kStandardOutputPath && !report.complete)) return;
+  if (path.empty() || (!report.complete && WrittenInPlace(path))) return;
   WriteOutputFile(path, format(report));
 }
 

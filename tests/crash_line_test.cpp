@@ -1,0 +1,69 @@
+// The crash line: a fault of the host's own process while a module runs is
+// named, with the answers made before it kept; a signal sent from outside is
+// no fault of the module, and ends the host as that signal does.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "test_support.h"
+
+namespace orvane::test {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SKIP_UNDER_SANITIZERS() GTEST_SKIP() << "under the sanitizers their own handlers take these signals"
+#else
+#define SKIP_UNDER_SANITIZERS() (void)0
+#endif
+
+// The host started in the background on a long render, sent signal from
+// the shell once its crash handler is in place (the signal is in SigCgt),
+// and waited for: the shell's "$?" is the last line of the output.
+CommandResult KilledFromOutside(int signal) {
+  const std::string bit = std::to_string(1ull << (signal - 1));
+  return RunCommand("sh -c 'ulimit -c 0; " + Host("preview --size 4000x4000 -o /dev/null") +
+                    " & p=$!; i=0; while [ $i -lt 1000 ]; do"
+                    " c=$(sed -n \"s/^SigCgt:\\t*//p\" /proc/$p/status 2>/dev/null);"
+                    " [ -n \"$c\" ] && [ $(( 0x$c & " +
+                    bit +
+                    " )) -ne 0 ] && break; i=$((i+1)); sleep 0.01; done;"
+                    " kill -" +
+                    std::to_string(signal) + " $p; wait $p; echo $?'");
+}
+
+TEST(CrashLine, ASignalFromOutsideEndsTheHostAsItsDefaultDoes) {
+  SKIP_UNDER_SANITIZERS();
+  for (const int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+    SCOPED_TRACE(signal);
+    const CommandResult result = KilledFromOutside(signal);
+    EXPECT_EQ(std::to_string(128 + signal) + "\n", result.out) << result.err;
+    EXPECT_EQ(std::string::npos, result.err.find("crashed")) << result.err;
+  }
+}
+
+// samples keeps every answer made before the module crashed, once each, and
+// names the input line it was answering: a short input whose answers wait in
+// the host, and a long one of which some went out in blocks before.
+TEST(CrashLine, SamplesKeepsTheAnswersBeforeACrashAndNamesTheLine) {
+  SKIP_UNDER_SANITIZERS();
+  const std::string folder = Fixture("crash_in_output");
+  for (const size_t before : {size_t{2}, size_t{20000}}) {
+    SCOPED_TRACE(before);
+    std::string answered;
+    for (size_t i = 0; i < before; ++i) answered += i % 2 == 0 ? "1.6 0 none\n" : "1.6 1 none\n";
+    const std::string expected = RunCommand(Host("samples"), answered).out;
+    ASSERT_EQ(before, Lines(expected));
+    const CommandResult result =
+        RunCommand(Host("samples --plugin " + folder), answered + "1.6 0 0 0 1 0 0 -1\n1.6 0 none\n");
+    EXPECT_EQ(3, result.status);
+    EXPECT_EQ(expected, result.out);
+    EXPECT_EQ("orvane-host: " + folder + "/crash_in_output.so crashed in the samples command at input line " +
+                  std::to_string(before + 1) + " (SIGSEGV); orvane-host validate --plugin " + folder +
+                  " runs each check apart\n",
+              result.err);
+  }
+}
+
+} // namespace
+} // namespace orvane::test
