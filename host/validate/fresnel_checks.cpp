@@ -57,7 +57,7 @@ Verdict RangeOfEverySample(CheckContext &context) {
       node->SetReal(context.IorId(), sample.ior);
       node->SetBool(context.InvertId(), invert);
       node->InitRender();
-      const OrvVector c = ShadeSample(*node, sample);
+      const OrvVector c = context.Shade(*node, sample);
       const bool fine = std::isfinite(c.x) && c.x >= 0.0f && c.x <= 1.0f && Bits(c.x) == Bits(c.y) &&
                         Bits(c.x) == Bits(c.z);
       if (!fine)
@@ -79,7 +79,7 @@ Verdict Inversion(CheckContext &context) {
     inverted->SetReal(context.IorId(), sample.ior);
     plain->InitRender();
     inverted->InitRender();
-    const float p = ShadeSample(*plain, sample).x, q = ShadeSample(*inverted, sample).x;
+    const float p = context.Shade(*plain, sample).x, q = context.Shade(*inverted, sample).x;
     if (!IsInvertedGrey(q, p))
       return Expected("1 - " + Show(p) + " with invert on for '" + SampleLineText(sample) + "'", Show(q));
   }

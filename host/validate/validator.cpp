@@ -62,16 +62,6 @@ void Flush(std::FILE *out) {
     throw OutputError("cannot write the check lines: " + std::string(std::strerror(errno)));
 }
 
-const char *Prefix(CheckStatus status) {
-  switch (status) {
-  case CheckStatus::Passed: return "PASS";
-  case CheckStatus::Skipped: return "SKIP";
-  case CheckStatus::HostError: return "ERROR";
-  case CheckStatus::Interrupted: return "STOP";
-  default: return "FAIL";
-  }
-}
-
 // One check's result: skipped when an earlier check found the module
 // unavailable (every later one would fail the same way), else run in this
 // process or apart.
@@ -90,8 +80,37 @@ IsolatedResult RunOne(const CheckSpec &check, const ValidateOptions &options,
 // message, and its duration last.
 std::string CheckLine(const CheckSpec &check, const CheckResult &result, double seconds) {
   const std::string message = result.message.empty() ? "" : ": " + result.message;
-  return std::string(Prefix(result.status)) + " " + check.id + ": " + check.title + message +
+  return std::string(RowOf(result.status).prefix) + " " + check.id + ": " + check.title + message +
          Formatted(" (%.2f s)\n", seconds);
+}
+
+// Counts a check in the summary: a pass, a skip, or a status that fails the
+// run (a host error among those apart, since it is no verdict on the module).
+void Count(ValidateSummary &summary, CheckStatus status) {
+  ++summary.total;
+  if (status == CheckStatus::Passed) ++summary.passed;
+  if (status == CheckStatus::Skipped) ++summary.skipped;
+  if (RowOf(status).fails_run) ++summary.failed;
+  if (status == CheckStatus::HostError) ++summary.host_errors;
+}
+
+// The last line of a run that finished: every check passed or was skipped,
+// or how many failed and how many the host could not run.
+std::string SummaryLine(const ValidateSummary &summary, const ValidateOptions &options) {
+  const std::string at = Formatted(" at strictness %d (seed %llu)\n", options.strictness,
+                                   static_cast<unsigned long long>(options.seed));
+  if (summary.failed == 0) {
+    const std::string skipped =
+        summary.skipped > 0 ? ", " + std::to_string(summary.skipped) + " skipped," : "";
+    return "validate: all " + std::to_string(summary.passed) + " checks passed" + skipped + at;
+  }
+  const int module_failures = summary.failed - summary.host_errors;
+  const std::string of = " of " + std::to_string(summary.total) + " checks";
+  const std::string not_run = " could not be run (host error)";
+  if (summary.host_errors == 0) return "validate: " + std::to_string(module_failures) + of + " failed" + at;
+  if (module_failures == 0) return "validate: " + std::to_string(summary.host_errors) + of + not_run + at;
+  return "validate: " + std::to_string(module_failures) + of + " failed, " +
+         std::to_string(summary.host_errors) + not_run + at;
 }
 
 } // namespace
@@ -141,12 +160,7 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
     result.message = CutAt(Escaped(result.message), kReportedMessageBytes);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     report.outcomes.push_back(CheckOutcome{check, result, seconds});
-    if (result.status == CheckStatus::Passed)
-      ++summary.passed;
-    else if (result.status == CheckStatus::Skipped)
-      ++summary.skipped;
-    else
-      ++summary.failed;
+    Count(summary, result.status);
     std::fputs(CheckLine(*check, result, seconds).c_str(), out);
     // What the module printed meanwhile, after the line and apart from it.
     std::fputs(isolated.output.c_str(), out);
@@ -163,15 +177,7 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
     summary.stopped = true;
     return summary;
   }
-  const int total = summary.passed + summary.failed + summary.skipped;
-  const std::string skipped = summary.skipped > 0 ? ", " + std::to_string(summary.skipped) + " skipped," : "";
-  if (summary.failed == 0)
-    std::fprintf(out, "validate: all %d checks passed%s at strictness %d (seed %llu)\n",
-                 total - summary.skipped, skipped.c_str(), request.options.strictness,
-                 static_cast<unsigned long long>(request.options.seed));
-  else
-    std::fprintf(out, "validate: %d of %d checks failed at strictness %d (seed %llu)\n", summary.failed,
-                 total, request.options.strictness, static_cast<unsigned long long>(request.options.seed));
+  std::fputs(SummaryLine(summary, request.options).c_str(), out);
   Flush(out);
   report.complete = true;
   WriteReports(request, report);

@@ -27,9 +27,12 @@ struct ValidateRequest {
   std::string junit;
 };
 
+// The checks that ran, counted by what their status is (check.h's rows).
 struct ValidateSummary {
+  int total = 0;
   int passed = 0;
-  int failed = 0; // failed, crashed or timed out
+  int failed = 0;      // every status that fails the run: failed, crashed, timed out, host error, interrupted
+  int host_errors = 0; // of those, the checks the host could not run
   int skipped = 0;
   bool stopped = false; // SIGINT or SIGTERM stopped the run; the reports hold the checks so far
 };
@@ -45,8 +48,9 @@ const CheckSpec *FindCheck(const std::string &id);
 // One line per check of the table: id, level, title.
 void ListChecks(std::FILE *out);
 
-// Runs the selected checks, writing "PASS id: title", "FAIL id: title: why",
-// "SKIP id: title: why" or "ERROR id: title: why" for each, then the "validate: " summary line, and the
+// Runs the selected checks, writing for each a line that starts with its
+// status's prefix ("PASS id: title", "FAIL id: title: why", "SKIP …",
+// "ERROR …", "STOP …"), then the "validate: " summary line, and the
 // reports. ValidateSetupError when the module cannot be found; OutputError
 // when a report cannot be written.
 ValidateSummary Validate(const ValidateRequest &request, std::FILE *out);
