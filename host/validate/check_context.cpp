@@ -45,7 +45,7 @@ CheckContext::~CheckContext() { Account(); }
 Module &CheckContext::Load(int32_t version, bool accounted) {
   HostOptions host = options_.host;
   host.version = version;
-  Step("the module's load (system init)");
+  Step("the module's load");
   try {
     modules_.push_back(Loaded{Module::Load(options_.folder, host), accounted});
   } catch (const HostError &error) {
@@ -58,7 +58,7 @@ Module &CheckContext::Load(int32_t version, bool accounted) {
 Module &CheckContext::Started() {
   if (started_ == nullptr) {
     Module &module = Load();
-    Step("the module's start");
+    Step("the module's start (system init, message 1, start)");
     try {
       module.StartOrThrow();
     } catch (const HostError &error) {
