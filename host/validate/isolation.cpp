@@ -135,6 +135,8 @@ std::string FindStepFrame(const std::string &bytes, const std::string &token) {
   return step;
 }
 
+void PrintedOutput::Reserve() { kept_.reserve(kKeptPrintedBytes); }
+
 void PrintedOutput::Append(const char *bytes, size_t size) {
   if (size == 0) return;
   if (kept_.size() < kKeptPrintedBytes) kept_.append(bytes, std::min(size, kKeptPrintedBytes - kept_.size()));

@@ -28,9 +28,15 @@ struct IsolatedResult {
 // that ends without a whole frame Crashed "ended without an answer (exit
 // status N)", and one that does not end in time is killed and gives TimedOut
 // ("no answer within N s"); each of those names the step the check was at
-// where the host can read it ("during Output of the samples line '…'").
-// Every process the check started ends with it. What the host itself
-// cannot do for the check (a pipe, a process) gives HostError.
+// where the host can read it ("during Output of the samples line '…'"; on
+// Windows a crash only, which the child reports on its way out). Every
+// process the check started ends with it. What the host itself cannot do
+// for the check (a pipe, a process) gives HostError.
+// This holds against a module that crashes, hangs, exits, prints, writes to
+// any descriptor, forks or starts processes. It does not hold against one
+// written to deceive the check: that code runs in the check's process and
+// can read the token, the shared page and everything the check holds, and
+// write a passing frame of its own.
 // - The Linux host forks: the child leads a process group of its own and
 //   runs the check (RunCheckInChild), leaving its steps on a page it shares
 //   with the validator; what it prints comes back on a pipe the validator
@@ -71,6 +77,8 @@ std::string FindStepFrame(const std::string &bytes, const std::string &token);
 // how much there was in all.
 class PrintedOutput {
 public:
+  // Takes the memory for what is kept at once.
+  void Reserve();
   void Append(const char *bytes, size_t size);
   // As IsolatedResult::output shows it.
   std::string Shown() const;

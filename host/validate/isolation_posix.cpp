@@ -32,6 +32,9 @@ namespace {
 // floods it cannot grow the validator.
 constexpr size_t kMaxPipeBytes = 4u << 20;
 
+// The most a read of a pipe takes at once.
+constexpr size_t kReadBytes = 65536;
+
 // Where the check's process writes its answer.
 constexpr int kResultDescriptor = 3;
 
@@ -90,7 +93,7 @@ int AbovePlaced(int fd) { return fd > kResultDescriptor ? fd : fcntl(fd, F_DUPFD
 // Reads what is in fd now, without waiting, handing it to take; false at
 // its end.
 template <typename Take> bool ReadAvailable(int fd, Take take) {
-  char buffer[65536];
+  char buffer[kReadBytes];
   while (true) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
@@ -206,14 +209,25 @@ IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &option
   // Processes a check orphans become this process's children, so that it
   // can end them.
   prctl(PR_SET_CHILD_SUBREAPER, 1);
-  const std::string token = NewResultToken();
+  // What the check needs of memory, taken before it starts, so that the
+  // host's lack of it is said before there is a process to end.
+  std::string token, bytes;
+  PrintedOutput printed;
+  std::vector<ProcessId> before;
+  try {
+    token = NewResultToken();
+    bytes.reserve(kMaxPipeBytes + kReadBytes);
+    printed.Reserve();
+    before = Children();
+  } catch (const std::bad_alloc &) {
+    return {HostFailure("out of memory"), ""};
+  }
   Channels channels;
   if (pipe2(channels.result, O_CLOEXEC) != 0) return HostFailed("cannot make a pipe for the check's answer");
   if (pipe2(channels.printed, O_CLOEXEC) != 0) return HostFailed("cannot make a pipe for the check's output");
   void *shared = mmap(nullptr, sizeof(SharedPage), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (shared == MAP_FAILED) return HostFailed("cannot share a page with the check's process");
   channels.page = new (shared) SharedPage;
-  const std::vector<ProcessId> before = Children();
   std::fflush(stdout);
   std::fflush(stderr);
   const pid_t pid = fork();
@@ -229,8 +243,6 @@ IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &option
   channels.result[1] = channels.printed[1] = -1;
   const int result_fd = channels.result[0], printed_fd = channels.printed[0];
   for (const int fd : {result_fd, printed_fd}) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-  std::string bytes;
-  PrintedOutput printed;
   const auto keep_answer = [&](const char *data, size_t size) {
     bytes.append(data, size);
     if (bytes.size() > kMaxPipeBytes) bytes.erase(0, bytes.size() - kMaxPipeBytes / 2);
