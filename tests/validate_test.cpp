@@ -513,9 +513,12 @@ TEST(Validate, TheHostsOwnFailuresAreHostErrors) {
   }
   {
     SCOPED_TRACE("too few descriptors");
-    const CommandResult result = limited("ulimit -n 6", "--only loads,registration");
+    // Descriptors the test inherited are closed first, so that the limit
+    // leaves the host its standard three and three more.
+    const CommandResult result =
+        limited("exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- && ulimit -n 6", "--only loads,registration");
     EXPECT_EQ(1, result.status) << result.out << result.err;
-    EXPECT_EQ(2u, LinesStartingWith(result.out, "ERROR ").size()) << result.out;
+    EXPECT_EQ(2u, LinesStartingWith(result.out, "ERROR ").size()) << result.out << result.err;
     EXPECT_NE(
         std::string::npos,
         result.out.find("ERROR loads: the module loads and exports c4d_main: the host cannot run the check: "
@@ -603,7 +606,12 @@ TEST(Validate, ACrashNamesTheStepItCameIn) {
   const size_t start = at + during.size(), end = failures.front().find('\'', start);
   ASSERT_NE(std::string::npos, end);
   const std::string line = failures.front().substr(start, end - start) + "\n";
-  EXPECT_EQ(3, RunCommand(Host("samples --plugin " + Fixture("crash_in_output")), line).status);
+  const int again = RunCommand(Host("samples --plugin " + Fixture("crash_in_output")), line).status;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  EXPECT_NE(0, again) << "the sanitizer ends the crash with a status of its own";
+#else
+  EXPECT_EQ(3, again);
+#endif
   const CommandResult answered = RunCommand(Host("samples"), line);
   EXPECT_EQ(0, answered.status) << answered.err;
   EXPECT_EQ(1u, Lines(answered.out));
