@@ -51,7 +51,7 @@ enum class JunitElement { None, Failure, Error, Skipped };
 // here.
 struct StatusRow {
   CheckStatus status;
-  const char *words;       // as the summary line says it: "timed out"
+  const char *words;       // in a sentence, as the summary line says it: "host error"
   const char *report_name; // in JSON and as JUnit's type: "timed-out"
   const char *prefix;      // what the check's line starts with: "FAIL"
   char letter;             // in the frame the check's process answers with

@@ -106,7 +106,7 @@ std::string SummaryLine(const ValidateSummary &summary, const ValidateOptions &o
   }
   const int module_failures = summary.failed - summary.host_errors;
   const std::string of = " of " + std::to_string(summary.total) + " checks";
-  const std::string not_run = " could not be run (host error)";
+  const std::string not_run = std::string(" could not be run (") + RowOf(CheckStatus::HostError).words + ")";
   if (summary.host_errors == 0) return "validate: " + std::to_string(module_failures) + of + " failed" + at;
   if (module_failures == 0) return "validate: " + std::to_string(summary.host_errors) + of + not_run + at;
   return "validate: " + std::to_string(module_failures) + of + " failed, " +
