@@ -3,8 +3,10 @@
 // or only misbehaves, and the run must finish with its summary and reports.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -585,6 +587,206 @@ TEST(Validate, AModuleWithoutEntryIsRefusedByEveryCommand) {
   const CommandResult validate = Validate("--only loads --plugin " + Fixture("no_entry"));
   EXPECT_EQ(1, validate.status);
   EXPECT_NE(std::string::npos, validate.out.find("does not export c4d_main")) << validate.out;
+}
+
+// A run's report of every status agrees with its lines, its summary and its
+// exit status: each check's line starts with its status's prefix, JUnit
+// holds it in that status's element, the JSON summary counts what the lines
+// show, and the run fails exactly when a check's status fails it.
+void ExpectReportsAgree(const CommandResult &result, const std::string &json_path,
+                        const std::string &junit_path) {
+  const struct {
+    const char *status, *prefix, *junit; // junit: the element, or "" for none
+    bool fails;
+  } rows[] = {
+      {"passed", "PASS ", "", false},         {"failed", "FAIL ", "failure", true},
+      {"crashed", "FAIL ", "failure", true},  {"timed-out", "FAIL ", "failure", true},
+      {"skipped", "SKIP ", "skipped", false}, {"host-error", "ERROR ", "error", true},
+  };
+  const nlohmann::json json = nlohmann::json::parse(Slurp(json_path));
+  pugi::xml_document junit;
+  ASSERT_TRUE(junit.load_file(junit_path.c_str()));
+  const pugi::xml_node suite = junit.child("testsuites").child("testsuite");
+  const std::vector<std::string> lines = LinesStartingWith(result.out, "");
+  size_t line = 0, failing = 0, failures = 0, errors = 0, skipped = 0;
+  for (const nlohmann::json &check : json["checks"]) {
+    const std::string id = check["id"], status = check["status"];
+    SCOPED_TRACE(id + " " + status);
+    const auto row =
+        std::find_if(std::begin(rows), std::end(rows), [&](const auto &r) { return status == r.status; });
+    ASSERT_NE(std::end(rows), row);
+    while (line < lines.size() && lines[line].rfind("    | ", 0) == 0) ++line;
+    ASSERT_LT(line, lines.size());
+    EXPECT_EQ(0u, lines[line++].find(row->prefix + id + ": "));
+    const pugi::xml_node testcase = suite.find_child_by_attribute("testcase", "name", id.c_str());
+    ASSERT_TRUE(testcase);
+    if (*row->junit == '\0') {
+      EXPECT_FALSE(testcase.first_child());
+    } else {
+      EXPECT_TRUE(testcase.child(row->junit));
+      if (std::string(row->junit) != "skipped") {
+        EXPECT_EQ(status, testcase.child(row->junit).attribute("type").value());
+      }
+    }
+    failing += row->fails;
+    failures += std::string(row->junit) == "failure";
+    errors += std::string(row->junit) == "error";
+    skipped += std::string(row->junit) == "skipped";
+    EXPECT_EQ(
+        json["summary"][status].get<size_t>(),
+        static_cast<size_t>(std::count_if(json["checks"].begin(), json["checks"].end(),
+                                          [&](const nlohmann::json &c) { return c["status"] == status; })));
+  }
+  EXPECT_EQ(failures, suite.attribute("failures").as_uint());
+  EXPECT_EQ(errors, suite.attribute("errors").as_uint());
+  EXPECT_EQ(skipped, suite.attribute("skipped").as_uint());
+  EXPECT_EQ(failing > 0 ? 1 : 0, result.status) << result.out;
+  EXPECT_EQ(failing > 0, LastLine(result.out).find("validate: all ") != 0) << LastLine(result.out);
+}
+
+// What the host itself cannot do for a check (open a pipe, find memory) is
+// the host's error, never the module's failure, and every report says so
+// alike. Nothing the checks do needs a temporary file: a missing TMPDIR
+// changes nothing.
+TEST(Validate, TheHostsOwnFailuresAreHostErrors) {
+  const std::string json_path = TempFile("host-error.json"), junit_path = TempFile("host-error.xml");
+  const std::string reports = " --json " + json_path + " --junit " + junit_path;
+  const auto limited = [&](const std::string &limit, const std::string &arguments) {
+    return RunCommand("sh -c '" + limit + " && exec " + Host("validate " + arguments + reports) + "'");
+  };
+  {
+    SCOPED_TRACE("a missing TMPDIR");
+    const CommandResult result = limited("export TMPDIR=/nonexistent/tmp", "--strictness 1");
+    EXPECT_EQ(0, result.status) << result.out << result.err;
+    ExpectReportsAgree(result, json_path, junit_path);
+  }
+  {
+    SCOPED_TRACE("too few descriptors");
+    // Descriptors the test inherited are closed first, so that the limit
+    // leaves the host its standard three and three more.
+    const CommandResult result =
+        limited("exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- && ulimit -n 6", "--only loads,registration");
+    EXPECT_EQ(1, result.status) << result.out << result.err;
+    EXPECT_EQ(2u, LinesStartingWith(result.out, "ERROR ").size()) << result.out << result.err;
+    EXPECT_NE(
+        std::string::npos,
+        result.out.find("ERROR loads: the module loads and exports c4d_main: the host cannot run the check: "
+                        "cannot make a pipe for the check's output: "))
+        << result.out;
+    EXPECT_EQ("validate: 2 of 2 checks could not be run (host error) at strictness 5 (seed 1)",
+              LastLine(result.out));
+    ExpectReportsAgree(result, json_path, junit_path);
+  }
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  {
+    // The least memory a check that starts the module runs in, then 1 MiB
+    // more: too little for the samples of the hardest run.
+    SCOPED_TRACE("too little memory");
+    long kib = 8 << 10;
+    while (kib < (1 << 20) && limited("ulimit -v " + std::to_string(kib), "--only registration").status != 0)
+      kib += kib / 16;
+    const CommandResult result = limited("ulimit -v " + std::to_string(kib + 1024),
+                                         "--strictness 10 --only registration,finite-output");
+    EXPECT_EQ(1, result.status) << result.out << result.err;
+    EXPECT_NE(std::string::npos, result.out.find("PASS registration: ")) << result.out;
+    EXPECT_NE(std::string::npos,
+              result.out.find("ERROR finite-output: Output gives finite components for every "
+                              "sample: the host cannot run the check: out of memory"))
+        << result.out;
+    ExpectReportsAgree(result, json_path, junit_path);
+  }
+#endif
+  std::filesystem::remove(json_path);
+  std::filesystem::remove(junit_path);
+}
+
+// Every status of a run the module earns reads alike in the lines, the
+// summary, the exit status and both reports.
+TEST(Validate, EveryStatusReadsAlikeEverywhere) {
+  const std::string json_path = TempFile("statuses.json"), junit_path = TempFile("statuses.xml");
+  const std::string reports = " --json " + json_path + " --junit " + junit_path;
+  for (const std::string &arguments :
+       {"--strictness 2 --timeout 2 --plugin " + Fixture("crash_in_output"),
+        "--only loads,finite-output --timeout 1 --plugin " + Fixture("endless_output"),
+        "--only loads,registration --plugin " + Fixture("no_entry"), std::string("--strictness 2")}) {
+    SCOPED_TRACE(arguments);
+    ExpectReportsAgree(Validate(arguments + reports), json_path, junit_path);
+  }
+  std::filesystem::remove(json_path);
+  std::filesystem::remove(junit_path);
+}
+
+// A module that prints 64 MiB: the host keeps a bounded part of it, the
+// module goes on to pass its checks, and the line says how much there was.
+TEST(Validate, WhatACheckPrintsIsKeptToABound) {
+  const CommandResult result = Validate("--only registration --plugin " + Fixture("flood"));
+  EXPECT_EQ(0, result.status) << result.out.substr(0, 2000) << result.err;
+  EXPECT_EQ(
+      std::vector<std::string>{"PASS registration: start registers a shader with a non-empty display name"},
+      LinesStartingWith(result.out, "PASS "));
+  EXPECT_EQ(std::vector<std::string>{"    | (cut: 1048576 lines, 67108864 bytes printed in all)"},
+            LinesStartingWith(result.out, "    | (cut"));
+  EXPECT_LT(result.out.size(), 2000u);
+}
+
+// The end-of-check sweep ends what the check started, not a child the
+// validator had before: here a sleep the shell started and exec handed on.
+TEST(Validate, TheSweepSparesTheValidatorsEarlierChildren) {
+  const std::string mark = "ORVANE_TEST_MARK=" + std::to_string(getpid()) + "-earlier-child";
+  const CommandResult result = RunCommand("sh -c 'env " + mark + " sleep 300 & echo $!; exec " +
+                                          Host("validate --only loads,registration") + "'");
+  EXPECT_EQ(0, result.status) << result.out << result.err;
+  EXPECT_TRUE(AnyProcessMarked(mark)) << "the sweep ended a process the check did not start";
+  const pid_t sleeper = static_cast<pid_t>(std::atoi(result.out.c_str()));
+  if (sleeper > 0) kill(sleeper, SIGKILL);
+}
+
+// A crash or a hang names the step the check was at; for Output, the
+// samples line that gives the call, which crashes the module again when
+// orvane-host samples is given it, and is a sample the built plug-in
+// answers.
+TEST(Validate, ACrashNamesTheStepItCameIn) {
+  const CommandResult crash = Validate("--only finite-output --plugin " + Fixture("crash_in_output"));
+  const std::vector<std::string> failures = LinesStartingWith(crash.out, "FAIL ");
+  ASSERT_EQ(1u, failures.size()) << crash.out;
+  const std::string during = " during Output of the samples line '";
+  const size_t at = failures.front().find(during);
+  ASSERT_NE(std::string::npos, at) << failures.front();
+  const size_t start = at + during.size(), end = failures.front().find('\'', start);
+  ASSERT_NE(std::string::npos, end);
+  const std::string line = failures.front().substr(start, end - start) + "\n";
+  const int again = RunCommand(Host("samples --plugin " + Fixture("crash_in_output")), line).status;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  EXPECT_NE(0, again) << "the sanitizer ends the crash with a status of its own";
+#else
+  EXPECT_EQ(3, again);
+#endif
+  const CommandResult answered = RunCommand(Host("samples"), line);
+  EXPECT_EQ(0, answered.status) << answered.err;
+  EXPECT_EQ(1u, Lines(answered.out));
+
+  const struct {
+    const char *fixture, *arguments;
+    std::string line, step; // the start of the FAIL line, and the step it names
+  } cases[] = {
+      {"crash_in_start", "--only described-parameters",
+       "FAIL described-parameters: the description's parameters are in the resource files, with the types "
+       "Init "
+       "writes: " +
+           kCrashed,
+       " during the module's start (system init, message 1, start)"},
+      {"endless_output", "--only finite-output --timeout 1",
+       "FAIL finite-output: Output gives finite components for every sample: no answer within 1 s",
+       " during Output of the samples line '"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const CommandResult result = Validate(std::string(c.arguments) + " --plugin " + Fixture(c.fixture));
+    const std::vector<std::string> lines = LinesStartingWith(result.out, "FAIL ");
+    ASSERT_EQ(1u, lines.size()) << result.out;
+    EXPECT_EQ(0u, lines.front().find(c.line)) << lines.front();
+    EXPECT_NE(std::string::npos, lines.front().find(c.step)) << lines.front();
+  }
 }
 
 } // namespace

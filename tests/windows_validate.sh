@@ -5,16 +5,17 @@
 # endless Output fail their check (each line ends with the check's duration,
 # which the comparisons leave out), and the run goes on to its summary; a
 # module's printing cannot pass a check, and what it starts ends with the
-# check.
+# check. A crash names the step the check was at, and the check's process
+# reads its token from standard input: it is not on its command line.
 set -u
 fixtures=$1 package=$2
 shift 2
 failures=0
-expect() { # expect WHAT STATUS LINE OUTPUT_FILE CODE
+expect() { # expect WHAT STATUS LINE_START OUTPUT_FILE CODE
   if [ "$5" -ne "$2" ]; then
     echo "FAIL: $1: expected exit status $2, saw $5"
     failures=$((failures + 1))
-  elif [ -n "$3" ] && ! sed 's/ ([0-9.]* s)$//' "$4" | grep -qxF "$3"; then
+  elif [ -n "$3" ] && ! sed 's/ ([0-9.]* s)$//' "$4" | awk -v l="$3" 'index($0, l) == 1 { f = 1 } END { exit !f }'; then
     echo "FAIL: $1: expected the line '$3', saw:"
     cat "$4"
     failures=$((failures + 1))
@@ -31,7 +32,7 @@ trap 'rm -f "$out"' EXIT
 expect "the package's module passes" 0 "" "$out" $?
 "$@" validate --plugin "$fixtures/crash_in_output" --strictness 2 --timeout 30 >"$out" 2>/dev/null
 expect "a crash in Output fails its check" 1 \
-  "FAIL finite-output: Output gives finite components for every sample: the module crashed (EXCEPTION_ACCESS_VIOLATION)" "$out" $?
+  "FAIL finite-output: Output gives finite components for every sample: the module crashed (EXCEPTION_ACCESS_VIOLATION) during Output of the samples line '" "$out" $?
 "$@" validate --plugin "$fixtures/endless_output" --only loads,finite-output --timeout 5 >"$out" 2>/dev/null
 expect "an endless Output fails its check" 1 \
   "FAIL finite-output: Output gives finite components for every sample: no answer within 5 s" "$out" $?
@@ -76,6 +77,14 @@ while ! pgrep -f "run-check finite-output.*$endless" >/dev/null && [ "$waited" -
   sleep 1
   waited=$((waited + 1))
 done
+line=$(pgrep -af "run-check finite-output.*$endless" | head -1)
+case $line in
+*"--result-token - "*) echo "PASS: the token is not on the check's command line" ;;
+*)
+  echo "FAIL: the check's command line carries its token: $line"
+  failures=$((failures + 1))
+  ;;
+esac
 pkill -KILL -f "^[^ ]*orvane-host.exe validate --plugin $endless" || true
 sleep 3
 if pgrep -f "run-check finite-output.*$endless" >/dev/null; then

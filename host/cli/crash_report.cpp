@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "support/quote.h"
+#include "support/signal_names.h"
 
 namespace orvane {
 
@@ -74,24 +75,13 @@ const char *Digits(long number, char (&buffer)[24]) {
 
 #ifdef _WIN32
 LONG WINAPI OnException(EXCEPTION_POINTERS *exception) {
-  switch (exception->ExceptionRecord->ExceptionCode) {
-  case EXCEPTION_ACCESS_VIOLATION: Report("EXCEPTION_ACCESS_VIOLATION");
-  case EXCEPTION_ILLEGAL_INSTRUCTION: Report("EXCEPTION_ILLEGAL_INSTRUCTION");
-  case EXCEPTION_INT_DIVIDE_BY_ZERO: Report("EXCEPTION_INT_DIVIDE_BY_ZERO");
-  case EXCEPTION_STACK_OVERFLOW: Report("EXCEPTION_STACK_OVERFLOW");
-  default: Report("an exception");
-  }
+  const char *name = ExceptionName(exception->ExceptionRecord->ExceptionCode);
+  Report(name != nullptr ? name : "an exception");
 }
 #else
 void OnSignal(int signal) {
-  switch (signal) {
-  case SIGSEGV: Report("SIGSEGV");
-  case SIGBUS: Report("SIGBUS");
-  case SIGILL: Report("SIGILL");
-  case SIGFPE: Report("SIGFPE");
-  case SIGABRT: Report("SIGABRT");
-  default: Report("a signal");
-  }
+  const char *name = SignalName(signal);
+  Report(name != nullptr ? name : "a signal");
 }
 
 // A fault of the process itself was raised by the processor (si_code above

@@ -5,6 +5,7 @@
 #ifndef ORVANE_HOST_VALIDATE_CHECK_H
 #define ORVANE_HOST_VALIDATE_CHECK_H
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "runtime/module.h"
 #include "samples/sample_lines.h"
+#include "shader/fresnel_shader.h"
 
 namespace orvane {
 
@@ -41,19 +43,73 @@ inline Verdict Expected(const std::string &expected, const std::string &seen) {
   return Fault{expected, seen};
 }
 
-// What a check's run came to, as the report names it.
-// HostError is the host's own failure to run the check (it could not start
-// the threads the check needs), not a fault of the module.
-// Interrupted: the run was stopped while the check ran.
+// What a check's run came to.
 enum class CheckStatus { Passed, Failed, Crashed, TimedOut, Skipped, HostError, Interrupted };
+
+// How a run's JUnit report holds a check of a status.
+enum class JunitElement { None, Failure, Error, Skipped };
+
+// Everything a status is, in one row: the summary, the exit status, the
+// check's line, its frame from the check's process and both reports read it
+// here.
+struct StatusRow {
+  CheckStatus status;
+  const char *words;       // in a sentence, as the summary line says it: "host error"
+  const char *report_name; // in JSON and as JUnit's type: "timed-out"
+  const char *prefix;      // what the check's line starts with: "FAIL"
+  const char *colour;      // the prefix's colour on a terminal (an SGR escape)
+  char letter;             // in the frame the check's process answers with
+  bool fails_run;          // a run with one such check does not pass (exit 1)
+  JunitElement junit;
+};
+
+// The rows, in the order of CheckStatus:
+// - passed: the check found no fault;
+// - failed: the check found a fault of the module, which the line names;
+// - crashed: the check's process died of a signal or an exception, or the
+//   module ended it, or it ended without an answer;
+// - timed out: the check gave no answer within --timeout seconds;
+// - skipped: the check cannot run on this module (what it needs is not
+//   there, or an earlier check found the module unavailable);
+// - host error: the host itself could not run the check (no pipe, process,
+//   memory or thread for it): no verdict on the module, but no pass;
+// - interrupted: the run was stopped while the check ran.
+// On a terminal passes are green, faults red, what did not run yellow and
+// the host's own trouble magenta.
+inline constexpr StatusRow kStatusRows[] = {
+    {CheckStatus::Passed, "passed", "passed", "PASS", "\033[32m", 'P', false, JunitElement::None},
+    {CheckStatus::Failed, "failed", "failed", "FAIL", "\033[1;31m", 'F', true, JunitElement::Failure},
+    {CheckStatus::Crashed, "crashed", "crashed", "FAIL", "\033[1;31m", 'C', true, JunitElement::Failure},
+    {CheckStatus::TimedOut, "timed out", "timed-out", "FAIL", "\033[1;31m", 'T', true, JunitElement::Failure},
+    {CheckStatus::Skipped, "skipped", "skipped", "SKIP", "\033[33m", 'S', false, JunitElement::Skipped},
+    {CheckStatus::HostError, "host error", "host-error", "ERROR", "\033[35m", 'H', true, JunitElement::Error},
+    {CheckStatus::Interrupted, "interrupted", "interrupted", "STOP", "\033[33m", 'I', true,
+     JunitElement::Failure},
+};
+
+constexpr bool StatusRowsInOrder() {
+  for (size_t i = 0; i < sizeof kStatusRows / sizeof kStatusRows[0]; ++i)
+    if (static_cast<size_t>(kStatusRows[i].status) != i) return false;
+  return static_cast<size_t>(CheckStatus::Interrupted) + 1 == sizeof kStatusRows / sizeof kStatusRows[0];
+}
+static_assert(StatusRowsInOrder(), "one row per status, in the order of CheckStatus");
+
+inline const StatusRow &RowOf(CheckStatus status) { return kStatusRows[static_cast<int>(status)]; }
 // "passed", "failed", "crashed", "timed-out", "skipped", "host-error", "interrupted"
-const char *StatusName(CheckStatus status);
+inline const char *StatusName(CheckStatus status) { return RowOf(status).report_name; }
+
+// The message of a host error starts with this, and names what failed.
+inline constexpr char kHostCannotRun[] = "the host cannot run the check: ";
 
 struct CheckResult {
   CheckStatus status = CheckStatus::Passed;
   std::string message;             // empty when it passed
   bool module_unavailable = false; // the module could not be loaded, started or register its shader
 };
+
+// The host's own failure to run a check: HostError, "the host cannot run
+// the check: " and what (what failed, and why).
+CheckResult HostFailure(const std::string &what);
 
 // The module cannot be loaded, started, or register its shader: what fails
 // the first check that meets it, and skips every later check that meets it
@@ -69,6 +125,23 @@ enum class Needs {
   Shader,            // a started module with a registered shader
   FresnelParameters, // and a description that declares FRESNEL_IOR and FRESNEL_INVERT
 };
+
+// Where a check's process leaves the step it is at, for the validator to
+// read when the process dies or hangs before it answers: memory the
+// validator shares with the check's process, plain data the check writes
+// and the validator reads once the process has ended.
+struct StepBoard {
+  std::atomic<uint32_t> serial{0}; // odd while a step is being written
+  char what[160] = "";             // the step in words: "Output of"
+  bool has_sample = false;         // a sample follows the words
+  SampleLine sample;               // as run: with the index and invert the node held
+};
+// From now on the checks of this process leave their steps on board (null:
+// nowhere).
+void SetStepBoard(StepBoard *board);
+// The step on board as a line says it ("Output of the samples line
+// '1.6 0 none'"), or "" when there is none or it was being written.
+std::string StepText(const StepBoard &board);
 
 class CheckContext;
 
@@ -128,7 +201,13 @@ public:
   // A sample as node renders it, quoted as the line of orvane-host samples
   // that gives the same answer: with the index and the invert switch the
   // node holds, where the shader declares them.
-  std::string SamplesLine(const ShaderNode &node, SampleLine sample);
+  std::string SamplesLine(const ShaderNode &node, const SampleLine &sample);
+  // sample with the index and the invert switch the node holds, where the
+  // shader declares them.
+  SampleLine AsRendered(const ShaderNode &node, SampleLine sample);
+  // The node's colour for sample, as ShadeSample gives it, leaving the
+  // step (the samples line as run) on the step board.
+  OrvVector Shade(const ShaderNode &node, const SampleLine &sample);
 
   // Shuts every module down; the first of its diagnostics or left-overs, or
   // nothing.
@@ -138,6 +217,9 @@ public:
   CheckContext &operator=(const CheckContext &) = delete;
 
 private:
+  // Leaves the step on the step board, if there is one.
+  void Step(const char *what, const SampleLine *sample = nullptr);
+
   const ValidateOptions &options_;
   struct Loaded {
     std::unique_ptr<Module> module;
@@ -146,6 +228,8 @@ private:
   std::vector<Loaded> modules_;
   Module *started_ = nullptr;
   std::vector<SampleLine> samples_;
+  // The started shader's Fresnel parameters, or none, once Shade has asked.
+  std::optional<std::optional<FresnelParameters>> parameters_;
 };
 
 // Why module, started, registered no shader: the string it asked its

@@ -1,6 +1,8 @@
 // What a check runs on: the modules it loads and holds to account, the
-// samples of the run, and how a sample and a grey read in a fault.
+// samples of the run, the steps it leaves for the validator, and how a
+// sample and a grey read in a fault.
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "runtime/render_records.h"
@@ -11,6 +13,32 @@
 
 namespace orvane {
 
+namespace {
+
+StepBoard *step_board = nullptr;
+
+} // namespace
+
+void SetStepBoard(StepBoard *board) { step_board = board; }
+
+std::string StepText(const StepBoard &board) {
+  const uint32_t serial = board.serial.load(std::memory_order_acquire);
+  if (serial == 0 || serial % 2 != 0) return "";
+  const std::string what(board.what, strnlen(board.what, sizeof board.what));
+  if (!board.has_sample) return what;
+  return what + " the samples line '" + SampleLineText(board.sample) + "'";
+}
+
+void CheckContext::Step(const char *what, const SampleLine *sample) {
+  if (step_board == nullptr) return;
+  StepBoard &board = *step_board;
+  board.serial.fetch_add(1, std::memory_order_acq_rel);
+  std::strncpy(board.what, what, sizeof board.what - 1);
+  board.has_sample = sample != nullptr;
+  if (sample != nullptr) board.sample = *sample;
+  board.serial.fetch_add(1, std::memory_order_release);
+}
+
 CheckContext::CheckContext(const ValidateOptions &options) : options_(options) {}
 
 CheckContext::~CheckContext() { Account(); }
@@ -18,18 +46,22 @@ CheckContext::~CheckContext() { Account(); }
 Module &CheckContext::Load(int32_t version, bool accounted) {
   HostOptions host = options_.host;
   host.version = version;
+  Step("the module's load");
   try {
     modules_.push_back(Loaded{Module::Load(options_.folder, host), accounted});
   } catch (const HostError &error) {
     throw ModuleUnavailable(error.what());
   }
+  Step("the check's own calls after the module's load");
   return *modules_.back().module;
 }
 
 Module &CheckContext::Started() {
   if (started_ == nullptr) {
     Module &module = Load();
+    Step("the module's start (system init, message 1, start)");
     Start(module);
+    Step("the check's own calls after the module's start");
     started_ = &module;
   }
   return *started_;
@@ -64,7 +96,12 @@ std::string WhyNoShader(const Module &module) {
 const RegisteredShader &CheckContext::Shader() { return Started().FirstShader(); }
 
 std::shared_ptr<ShaderNode> CheckContext::NewNode(bool with_container) {
-  return Started().NewNode(Shader().id, with_container);
+  Module &module = Started();
+  const int32_t id = Shader().id;
+  Step("a new node (Alloc, Init)");
+  std::shared_ptr<ShaderNode> node = module.NewNode(id, with_container);
+  Step("the check's own calls after a new node");
+  return node;
 }
 
 int32_t CheckContext::IorId() { return FresnelParametersOf(Shader()).ior; }
@@ -81,15 +118,35 @@ const std::vector<SampleLine> &CheckContext::Samples() {
   return samples_;
 }
 
-std::string CheckContext::SamplesLine(const ShaderNode &node, SampleLine sample) {
-  if (DeclaresFresnelParameters(Shader())) {
-    sample.ior = node.GetReal(IorId(), sample.ior);
-    sample.invert = node.GetBool(InvertId(), sample.invert);
+SampleLine CheckContext::AsRendered(const ShaderNode &node, SampleLine sample) {
+  if (!parameters_) {
+    const RegisteredShader &shader = Shader();
+    parameters_ = DeclaresFresnelParameters(shader)
+                      ? std::optional<FresnelParameters>(FresnelParametersOf(shader))
+                      : std::nullopt;
   }
-  return "the samples line '" + SampleLineText(sample) + "'";
+  if (*parameters_) {
+    sample.ior = node.GetReal((*parameters_)->ior, sample.ior);
+    sample.invert = node.GetBool((*parameters_)->invert, sample.invert);
+  }
+  return sample;
+}
+
+std::string CheckContext::SamplesLine(const ShaderNode &node, const SampleLine &sample) {
+  return "the samples line '" + SampleLineText(AsRendered(node, sample)) + "'";
+}
+
+OrvVector CheckContext::Shade(const ShaderNode &node, const SampleLine &sample) {
+  if (step_board == nullptr) return ShadeSample(node, sample);
+  const SampleLine as_run = AsRendered(node, sample);
+  Step("Output of", &as_run);
+  const OrvVector colour = ShadeSample(node, sample);
+  Step("the check's own calls after Output of", &as_run);
+  return colour;
 }
 
 std::optional<std::string> CheckContext::Account(bool with_left_overs) {
+  if (!modules_.empty()) Step("the module's end");
   std::optional<std::string> first;
   for (Loaded &loaded : modules_) {
     // The check's process ends right after the check: the module is ended
@@ -108,6 +165,7 @@ std::optional<std::string> CheckContext::Account(bool with_left_overs) {
     for (Loaded &loaded : modules_) static_cast<void>(loaded.module.release());
   modules_.clear();
   started_ = nullptr;
+  parameters_.reset();
   return first;
 }
 

@@ -58,7 +58,7 @@ Verdict RangeOfEverySample(CheckContext &context) {
       node->SetReal(context.IorId(), sample.ior);
       node->SetBool(context.InvertId(), invert);
       node->InitRender();
-      const OrvVector c = ShadeSample(*node, sample);
+      const OrvVector c = context.Shade(*node, sample);
       if (!IsUnitGrey(c))
         return Expected("a finite grey in [0, 1] for " + context.SamplesLine(*node, sample), Show(c));
     }
@@ -76,7 +76,7 @@ Verdict Inversion(CheckContext &context) {
     inverted->SetReal(context.IorId(), sample.ior);
     plain->InitRender();
     inverted->InitRender();
-    const float p = ShadeSample(*plain, sample).x, q = ShadeSample(*inverted, sample).x;
+    const float p = context.Shade(*plain, sample).x, q = context.Shade(*inverted, sample).x;
     if (!IsInvertedGrey(q, p))
       return Expected("1 - " + Show(p) + " for " + context.SamplesLine(*inverted, sample), Show(q));
   }

@@ -12,7 +12,7 @@ namespace orvane {
 
 // What the check's process said on its standard output and error, as the
 // lines after the check's own show it: a few lines, escaped and cut, each
-// behind "    | ".
+// behind "    | ", and, when there was more, how much was printed in all.
 struct IsolatedResult {
   CheckResult result;
   std::string output;
@@ -27,15 +27,29 @@ struct IsolatedResult {
 // (SIGSEGV)"), one that ends itself gives Crashed with its exit status, one
 // that ends without a whole frame Crashed "ended without an answer (exit
 // status N)", and one that does not end in time is killed and gives TimedOut
-// ("no answer within N s"). Every process the check started ends with it.
-// - POSIX hosts fork: the child leads a process group of its own and runs
-//   the check; at the check's end the group is killed, and so is any process
-//   that left the group (a daemon), which the validator, a subreaper on
-//   Linux, finds among its children.
+// ("no answer within N s"); each of those names the step the check was at
+// where the host can read it ("during Output of the samples line '…'"; on
+// Windows a crash only, which the child reports on its way out). Every
+// process the check started ends with it. What the host itself cannot do
+// for the check (a pipe, a process) gives HostError.
+// This holds against a module that crashes, hangs, exits, prints, writes to
+// any descriptor, forks or starts processes. It does not hold against one
+// written to deceive the check: that code runs in the check's process and
+// can read the token, the shared page and everything the check holds, and
+// write a passing frame of its own.
+// - The Linux host forks: the child leads a process group of its own and
+//   runs the check (RunCheckInChild), leaving its steps on a page it shares
+//   with the validator; what it prints comes back on a pipe the validator
+//   drains, keeping the first 64 KiB. At the check's end the group is
+//   killed, and so is any process that left the group (a daemon) and became
+//   the validator's child during the check: the validator is a subreaper.
+//   A child the validator had before the check is left alone.
 // - The Windows host starts its own executable again for the one check,
-//   `orvane-host validate --run-check ID --result-handle H --result-token T`
+//   `orvane-host validate --run-check ID --result-handle H --result-token -`
 //   with the run's options, in a job object that kills it and all it starts
-//   when the check ends or the validator dies (RunCheckInChild).
+//   when the check ends or the validator dies (RunCheckInChild). The token
+//   is not on the command line: the child reads it from its standard input,
+//   a pipe the validator writes it to and closes.
 IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &options);
 
 // Whether the validator was asked to stop (SIGINT or SIGTERM, Ctrl-C on
@@ -52,9 +66,28 @@ std::string NewResultToken();
 std::string ResultFrame(const std::string &token, const CheckResult &result);
 // The first whole frame with token in bytes; false when there is none.
 bool FindResultFrame(const std::string &bytes, const std::string &token, CheckResult &result);
+// The frame that carries the step a check's process was at when it crashed,
+// where no memory is shared with it (Windows): "ORVANE-STEP <token>
+// <length>\n" and the step's text.
+std::string StepFrame(const std::string &token, const std::string &step);
+// The step of the first whole step frame with token in bytes, or "".
+std::string FindStepFrame(const std::string &bytes, const std::string &token);
 
-// What a check's process printed, as IsolatedResult::output shows it.
-std::string ShownOutput(const std::string &printed);
+// What a check's process printed: the first bytes of it, up to a bound, and
+// how much there was in all.
+class PrintedOutput {
+public:
+  // Takes the memory for what is kept at once.
+  void Reserve();
+  void Append(const char *bytes, size_t size);
+  // As IsolatedResult::output shows it.
+  std::string Shown() const;
+
+private:
+  std::string kept_;
+  uint64_t bytes_ = 0, lines_ = 0;
+  bool in_line_ = false; // the last byte was not a line break
+};
 
 // How a check's process ended, as its host saw it.
 struct ChildEnd {
@@ -62,13 +95,20 @@ struct ChildEnd {
   long long status = 0; // Exited: its exit status
   std::string crash;    // Crashed: the signal or the exception, by name
 };
-// The check's result from how its process ended and what its pipe held.
+// How a process ended: Interrupted when the validator was stopped,
+// TimedOut when it was out of time, else Crashed when crash names what ended
+// it, else Exited with status.
+ChildEnd EndOfChild(bool stopped, bool timed_out, const std::string &crash, long long status);
+// The check's result from how its process ended, what its pipe held, and
+// the step it left ("" when none).
 CheckResult ResultOfChild(const ChildEnd &end, const std::string &bytes, const std::string &token,
-                          double timeout);
+                          double timeout, const std::string &step);
 
-// What the process started for one check on the Windows host does: runs it
-// here and writes the frame to the inherited pipe handle. Answers the exit
-// status, 0.
+// What the process of one check does, once the host has set it apart: runs
+// the check here and writes the frame to the result pipe (on Windows the
+// inherited handle, on Linux the descriptor). On Windows a token of "-" is
+// read from standard input first, as the Windows host gives it. Answers the
+// exit status, 0.
 int RunCheckInChild(const CheckSpec &check, const ValidateOptions &options, uint64_t handle,
                     const std::string &token);
 

@@ -1,24 +1,27 @@
-// Checks in child processes: fork, a pipe of its own for the framed result, a
-// temporary file for what the process prints, a wait for the child's end
-// with the deadline, and the end of every process the check started.
+// Checks in child processes on Linux: fork, a pipe of its own for the framed
+// result, a pipe for what the process prints, a page shared with it for the
+// step it is at, a wait for the child's end with the deadline, and the end
+// of every process the check started.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#ifdef __linux__
-#include <sys/prctl.h>
-#endif
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "support/signal_names.h"
 #include "validate/isolation.h"
 
 namespace orvane {
@@ -28,24 +31,20 @@ namespace {
 // The most of the pipe's bytes kept while no frame is whole: a module that
 // floods it cannot grow the validator.
 constexpr size_t kMaxPipeBytes = 4u << 20;
-// The most of what a check's process printed that is read back.
-constexpr size_t kMaxPrintedBytes = 64u << 10;
 
-std::string SignalName(int signal) {
-  switch (signal) {
-  case SIGSEGV: return "SIGSEGV";
-  case SIGBUS: return "SIGBUS";
-  case SIGILL: return "SIGILL";
-  case SIGFPE: return "SIGFPE";
-  case SIGABRT: return "SIGABRT";
-  case SIGTRAP: return "SIGTRAP";
-  case SIGKILL: return "SIGKILL";
-  case SIGTERM: return "SIGTERM";
-  case SIGPIPE: return "SIGPIPE";
-  case SIGSYS: return "SIGSYS";
-  default: return "signal " + std::to_string(signal);
-  }
-}
+// The most a read of a pipe takes at once.
+constexpr size_t kReadBytes = 65536;
+
+// Where the check's process writes its answer.
+constexpr int kResultDescriptor = 3;
+
+// The memory the validator shares with a check's process: the step the
+// check is at, and what the host itself could not do in that process before
+// the check began.
+struct SharedPage {
+  StepBoard step;
+  char host_failure[200] = "";
+};
 
 void WriteAll(int fd, const std::string &text) {
   size_t done = 0;
@@ -57,58 +56,63 @@ void WriteAll(int fd, const std::string &text) {
   }
 }
 
-// Where the check's process writes its answer.
-constexpr int kResultDescriptor = 3;
+// The descriptor, or a copy above the ones the check's process places
+// (standard output, standard error and the result's), so that placing those
+// closes neither pipe; -1 when there is no room for a copy.
+int AbovePlaced(int fd) { return fd > kResultDescriptor ? fd : fcntl(fd, F_DUPFD, kResultDescriptor + 1); }
 
-[[noreturn]] void RunChild(int result_fd, int printed_fd, const CheckSpec &check,
+[[noreturn]] void RunChild(int result_fd, int printed_fd, SharedPage &page, const CheckSpec &check,
                            const ValidateOptions &options, const std::string &token) {
   // A group of its own, which the validator ends with the check; and the
   // default end for the signals that ask the validator to stop.
   setpgid(0, 0);
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
-#ifdef __linux__
   // A check that hangs must not outlive a validator that was killed.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
-#endif
-  // What the module prints goes to the file the validator reads back (once
-  // on standard output and error, its own descriptor may then be taken), the
-  // answer to descriptor 3, and nothing else the validator inherited stays
-  // open for the module to write to.
-  dup2(printed_fd, STDOUT_FILENO);
-  dup2(printed_fd, STDERR_FILENO);
-  if (result_fd != kResultDescriptor) {
-    dup2(result_fd, kResultDescriptor);
-    result_fd = kResultDescriptor;
+  // What the module prints goes to the pipe the validator drains (on
+  // standard output and error both, since its own descriptor may be taken),
+  // the answer to descriptor 3, and nothing else the validator inherited
+  // stays open for the module to write to.
+  result_fd = AbovePlaced(result_fd);
+  printed_fd = AbovePlaced(printed_fd);
+  if (result_fd < 0 || printed_fd < 0 || dup2(printed_fd, STDOUT_FILENO) < 0 ||
+      dup2(printed_fd, STDERR_FILENO) < 0 || dup2(result_fd, kResultDescriptor) < 0) {
+    std::snprintf(page.host_failure, sizeof page.host_failure, "cannot place the check's descriptors: %s",
+                  std::strerror(errno));
+    _exit(0);
   }
   close_range(kResultDescriptor + 1, ~0u, 0);
-  const pid_t self = getpid();
-  const CheckResult result = RunCheck(check, options);
-  // A copy of this process that the module forked has run the check too:
-  // only the process the validator started answers.
-  if (getpid() == self) WriteAll(result_fd, ResultFrame(token, result));
+  SetStepBoard(&page.step);
+  RunCheckInChild(check, options, kResultDescriptor, token);
   // No exit handlers, no destructors: the child only reports, and a module's
   // own threads may still be running in code that is not unloaded.
   _exit(0);
 }
 
-// Reads what is in fd now, without waiting; false at its end.
-bool ReadAvailable(int fd, std::string &bytes) {
-  char buffer[65536];
+// Reads what is in fd now, without waiting, handing it to take; false at
+// its end.
+template <typename Take> bool ReadAvailable(int fd, Take take) {
+  char buffer[kReadBytes];
   while (true) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return true; // nothing more now (EAGAIN)
     if (n == 0) return false;
-    bytes.append(buffer, static_cast<size_t>(n));
-    if (bytes.size() > kMaxPipeBytes) bytes.erase(0, bytes.size() - kMaxPipeBytes / 2);
+    take(buffer, static_cast<size_t>(n));
   }
 }
 
+// A process as /proc tells it apart from a later one given the same id.
+struct ProcessId {
+  pid_t pid;
+  unsigned long long start; // clock ticks after boot
+  bool operator==(const ProcessId &other) const { return pid == other.pid && start == other.start; }
+};
+
 // The children of this process, from /proc.
-std::vector<pid_t> Children() {
-  std::vector<pid_t> children;
-#ifdef __linux__
+std::vector<ProcessId> Children() {
+  std::vector<ProcessId> children;
   const pid_t self = getpid();
   DIR *proc = opendir("/proc");
   if (proc == nullptr) return children;
@@ -118,46 +122,63 @@ std::vector<pid_t> Children() {
     const std::string path = std::string("/proc/") + entry->d_name + "/stat";
     std::FILE *file = std::fopen(path.c_str(), "r");
     if (file == nullptr) continue;
-    char stat[512];
+    char stat[1024];
     const size_t n = std::fread(stat, 1, sizeof stat - 1, file);
     std::fclose(file);
     stat[n] = '\0';
-    // "pid (name) state ppid ...": the name may hold anything but ends at the last ')'.
+    // "pid (name) state ppid ... starttime (the 22nd field)": the name may
+    // hold anything but ends at the last ')'.
     const char *close = std::strrchr(stat, ')');
     char state = 0;
     int parent = 0;
-    if (close != nullptr && std::sscanf(close + 1, " %c %d", &state, &parent) == 2 && parent == self)
-      children.push_back(pid);
+    unsigned long long start = 0;
+    if (close != nullptr &&
+        std::sscanf(close + 1,
+                    " %c %d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu", &state,
+                    &parent, &start) == 3 &&
+        parent == self)
+      children.push_back(ProcessId{pid, start});
   }
   closedir(proc);
-#endif
   return children;
 }
 
 // Ends the check's process group, then every process the check left behind
 // that this process has become the parent of (daemons, orphans), until none
-// is left.
-void EndEverythingOf(pid_t group) {
+// is left; the children this process had before the check (before) are
+// not the check's.
+void EndEverythingOf(pid_t group, const std::vector<ProcessId> &before) {
   kill(-group, SIGKILL);
   for (int round = 0; round < 1000; ++round) {
     while (waitpid(-1, nullptr, WNOHANG) > 0) {}
-    const std::vector<pid_t> children = Children();
-    if (children.empty()) return;
-    for (const pid_t child : children) kill(child, SIGKILL);
-    for (const pid_t child : children) waitpid(child, nullptr, 0);
+    std::vector<ProcessId> left = Children();
+    left.erase(std::remove_if(left.begin(), left.end(),
+                              [&](const ProcessId &child) {
+                                return std::find(before.begin(), before.end(), child) != before.end();
+                              }),
+               left.end());
+    if (left.empty()) return;
+    for (const ProcessId &child : left) kill(child.pid, SIGKILL);
+    for (const ProcessId &child : left) waitpid(child.pid, nullptr, 0);
   }
 }
 
-CheckResult Failure(const std::string &what) {
-  return CheckResult{CheckStatus::Failed, what + ": " + std::strerror(errno)};
+// The host's failure to do what for the check, with errno's reason.
+IsolatedResult HostFailed(const std::string &what) {
+  return {HostFailure(what + ": " + std::strerror(errno)), ""};
 }
 
-std::string ReadPrinted(std::FILE *printed) {
-  std::string text(kMaxPrintedBytes, '\0');
-  std::rewind(printed);
-  text.resize(std::fread(&text[0], 1, text.size(), printed));
-  return text;
-}
+// What the host opened for one check, closed when it goes.
+struct Channels {
+  int result[2] = {-1, -1};
+  int printed[2] = {-1, -1};
+  SharedPage *page = nullptr;
+  ~Channels() {
+    for (const int fd : {result[0], result[1], printed[0], printed[1]})
+      if (fd >= 0) close(fd);
+    if (page != nullptr) munmap(page, sizeof(SharedPage));
+  }
+};
 
 volatile sig_atomic_t interrupted = 0;
 
@@ -176,46 +197,61 @@ void CatchInterruptions() {
 
 int RunCheckInChild(const CheckSpec &check, const ValidateOptions &options, uint64_t handle,
                     const std::string &token) {
-  WriteAll(static_cast<int>(handle), ResultFrame(token, RunCheck(check, options)));
+  const pid_t self = getpid();
+  const CheckResult result = RunCheck(check, options);
+  // A copy of this process that the module forked has run the check too:
+  // only the process the validator started answers.
+  if (getpid() == self) WriteAll(static_cast<int>(handle), ResultFrame(token, result));
   return 0;
 }
 
 IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &options) {
-#ifdef __linux__
   // Processes a check orphans become this process's children, so that it
   // can end them.
   prctl(PR_SET_CHILD_SUBREAPER, 1);
-#endif
-  const std::string token = NewResultToken();
-  int fds[2];
-  if (pipe(fds) != 0) return {Failure("cannot make a pipe"), ""};
-  std::FILE *printed = std::tmpfile();
-  if (printed == nullptr) {
-    close(fds[0]);
-    close(fds[1]);
-    return {Failure("cannot make a file for the check's output"), ""};
+  // What the check needs of memory, taken before it starts, so that the
+  // host's lack of it is said before there is a process to end.
+  std::string token, bytes;
+  PrintedOutput printed;
+  std::vector<ProcessId> before;
+  try {
+    token = NewResultToken();
+    bytes.reserve(kMaxPipeBytes + kReadBytes);
+    printed.Reserve();
+    before = Children();
+  } catch (const std::bad_alloc &) {
+    return {HostFailure("out of memory"), ""};
   }
+  Channels channels;
+  if (pipe2(channels.result, O_CLOEXEC) != 0) return HostFailed("cannot make a pipe for the check's answer");
+  if (pipe2(channels.printed, O_CLOEXEC) != 0) return HostFailed("cannot make a pipe for the check's output");
+  void *shared = mmap(nullptr, sizeof(SharedPage), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) return HostFailed("cannot share a page with the check's process");
+  channels.page = new (shared) SharedPage;
   std::fflush(stdout);
   std::fflush(stderr);
   const pid_t pid = fork();
-  if (pid < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    std::fclose(printed);
-    return {Failure("cannot start a process"), ""};
-  }
+  if (pid < 0) return HostFailed("cannot start a process for the check");
   if (pid == 0) {
-    close(fds[0]);
-    RunChild(fds[1], fileno(printed), check, options, token);
+    close(channels.result[0]);
+    close(channels.printed[0]);
+    RunChild(channels.result[1], channels.printed[1], *channels.page, check, options, token);
   }
   setpgid(pid, pid); // as the child does, whichever comes first
-  close(fds[1]);
-  fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+  close(channels.result[1]);
+  close(channels.printed[1]);
+  channels.result[1] = channels.printed[1] = -1;
+  const int result_fd = channels.result[0], printed_fd = channels.printed[0];
+  for (const int fd : {result_fd, printed_fd}) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  const auto keep_answer = [&](const char *data, size_t size) {
+    bytes.append(data, size);
+    if (bytes.size() > kMaxPipeBytes) bytes.erase(0, bytes.size() - kMaxPipeBytes / 2);
+  };
+  const auto keep_printed = [&](const char *data, size_t size) { printed.Append(data, size); };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.timeout);
-  std::string bytes;
-  bool open = true, timed_out = false, stopped = false;
+  bool result_open = true, printed_open = true, timed_out = false, stopped = false;
   int status = 0;
-  // The check ends when its child ends, whoever else holds the pipe.
+  // The check ends when its child ends, whoever else holds the pipes.
   while (true) {
     const pid_t ended = waitpid(pid, &status, WNOHANG);
     if (ended == pid) break;
@@ -229,33 +265,26 @@ IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &option
       timed_out = true;
       break;
     }
-    const int wait = static_cast<int>(std::min<long long>(left.count(), 20));
-    if (open) {
-      pollfd poll_fd{fds[0], POLLIN, 0};
-      if (poll(&poll_fd, 1, wait) > 0) open = ReadAvailable(fds[0], bytes);
-    } else {
-      poll(nullptr, 0, wait);
+    pollfd polled[2] = {{result_open ? result_fd : -1, POLLIN, 0},
+                        {printed_open ? printed_fd : -1, POLLIN, 0}};
+    if (poll(polled, 2, static_cast<int>(std::min<long long>(left.count(), 20))) > 0) {
+      if (polled[0].revents != 0) result_open = ReadAvailable(result_fd, keep_answer);
+      if (polled[1].revents != 0) printed_open = ReadAvailable(printed_fd, keep_printed);
     }
   }
-  if (open) ReadAvailable(fds[0], bytes);
-  close(fds[0]);
-  EndEverythingOf(pid);
+  EndEverythingOf(pid, before);
   if (timed_out || stopped)
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-  const std::string output = ShownOutput(ReadPrinted(printed));
-  std::fclose(printed);
-  ChildEnd end;
-  if (stopped) {
-    end.way = ChildEnd::Way::Interrupted;
-  } else if (timed_out) {
-    end.way = ChildEnd::Way::TimedOut;
-  } else if (WIFSIGNALED(status)) {
-    end.way = ChildEnd::Way::Crashed;
-    end.crash = SignalName(WTERMSIG(status));
-  } else {
-    end.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return {ResultOfChild(end, bytes, token, options.timeout), output};
+  // Every writer has ended: what is left in the pipes is all there is.
+  if (result_open) ReadAvailable(result_fd, keep_answer);
+  if (printed_open) ReadAvailable(printed_fd, keep_printed);
+  const SharedPage &page = *channels.page;
+  if (page.host_failure[0] != '\0')
+    return {HostFailure(std::string(page.host_failure, strnlen(page.host_failure, sizeof page.host_failure))),
+            printed.Shown()};
+  const ChildEnd end = EndOfChild(stopped, timed_out, WIFSIGNALED(status) ? SignalText(WTERMSIG(status)) : "",
+                                  WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  return {ResultOfChild(end, bytes, token, options.timeout, StepText(page.step)), printed.Shown()};
 }
 
 } // namespace orvane

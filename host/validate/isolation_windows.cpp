@@ -1,15 +1,16 @@
 // Checks in processes of their own on the Windows host: this executable
 // started again for one check in a job object, an inherited pipe of its own
-// for the framed result, and a wait for its end with the deadline. Crash
-// dialogs are off, so a crash ends the child with its exception's code. What
-// the check's process prints goes to NUL.
+// for the framed result, its token on its standard input, and a wait for its
+// end with the deadline. Crash dialogs are off, so a crash ends the child
+// with its exception's code, once it has left the step it was at on the
+// result pipe. What the check's process prints goes to NUL.
 #include <windows.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
-#include "support/format.h"
+#include "support/signal_names.h"
 #include "support/windows_text.h"
 #include "validate/isolation.h"
 
@@ -19,6 +20,9 @@ namespace {
 
 // The most of the pipe's bytes kept while no frame is whole.
 constexpr size_t kMaxPipeBytes = 4u << 20;
+
+// What --result-token says when the token comes on standard input.
+const char kTokenOnStandardInput[] = "-";
 
 // An argument as the C runtime's command-line parser reads it back.
 std::wstring Quoted(const std::wstring &argument) {
@@ -38,33 +42,21 @@ std::wstring Quoted(const std::wstring &argument) {
   return out + L"\"";
 }
 
-// `orvane-host validate --run-check ID --result-handle H --result-token T`
-// with the options of the run.
+// `orvane-host validate --run-check ID --result-handle H --result-token -`
+// with the options of the run: the token itself comes on standard input.
 std::wstring ChildCommandLine(const std::wstring &executable, const CheckSpec &check,
-                              const ValidateOptions &o, HANDLE result, const std::string &token) {
+                              const ValidateOptions &o, HANDLE result) {
   std::vector<std::string> arguments = {"validate",
                                         "--run-check",
                                         check.id,
                                         "--result-handle",
                                         std::to_string(reinterpret_cast<uintptr_t>(result)),
                                         "--result-token",
-                                        token};
+                                        kTokenOnStandardInput};
   arguments.insert(arguments.end(), o.child_arguments.begin(), o.child_arguments.end());
   std::wstring line = Quoted(executable);
   for (const std::string &argument : arguments) line += L" " + Quoted(Wide(argument));
   return line;
-}
-
-std::string ExceptionName(DWORD code) {
-  switch (code) {
-  case EXCEPTION_ACCESS_VIOLATION: return "EXCEPTION_ACCESS_VIOLATION";
-  case EXCEPTION_ILLEGAL_INSTRUCTION: return "EXCEPTION_ILLEGAL_INSTRUCTION";
-  case EXCEPTION_INT_DIVIDE_BY_ZERO: return "EXCEPTION_INT_DIVIDE_BY_ZERO";
-  case EXCEPTION_STACK_OVERFLOW: return "EXCEPTION_STACK_OVERFLOW";
-  case EXCEPTION_BREAKPOINT: return "EXCEPTION_BREAKPOINT";
-  case EXCEPTION_PRIV_INSTRUCTION: return "EXCEPTION_PRIV_INSTRUCTION";
-  default: return Formatted("exception 0x%08lX", static_cast<unsigned long>(code));
-  }
 }
 
 // Whatever the pipe holds now, without waiting.
@@ -93,8 +85,17 @@ HANDLE NewKillingJob() {
   return job;
 }
 
+// The host's failure to do what for the check, with Windows' error code.
 CheckResult Failure(const std::string &what) {
-  return CheckResult{CheckStatus::Failed, what + ": error " + std::to_string(GetLastError())};
+  return HostFailure(what + ": error " + std::to_string(GetLastError()));
+}
+
+void WriteAll(HANDLE pipe, const std::string &bytes) {
+  DWORD written = 0;
+  for (size_t done = 0; done < bytes.size(); done += written)
+    if (!WriteFile(pipe, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written, nullptr) ||
+        written == 0)
+      break;
 }
 
 } // namespace
@@ -106,12 +107,19 @@ namespace {
 CheckResult RunChildProcess(const std::wstring &line, HANDLE job, HANDLE read_end, const std::string &token,
                             double timeout) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  // The token goes into a pipe the child reads as its standard input; the
+  // pipe holds it whole before the child starts.
+  HANDLE token_read = nullptr, token_write = nullptr;
+  if (!CreatePipe(&token_read, &token_write, &inherit, 0)) return Failure("cannot make a pipe for the token");
+  SetHandleInformation(token_write, HANDLE_FLAG_INHERIT, 0);
+  WriteAll(token_write, token + "\n");
+  CloseHandle(token_write);
   HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
                            0, nullptr);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdInput = token_read;
   startup.hStdOutput = nul;
   startup.hStdError = nul;
   PROCESS_INFORMATION process{};
@@ -123,7 +131,8 @@ CheckResult RunChildProcess(const std::wstring &line, HANDLE job, HANDLE read_en
                                       nullptr, nullptr, &startup, &process);
   SetErrorMode(previous);
   if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
-  if (!started) return Failure("cannot start a process");
+  CloseHandle(token_read);
+  if (!started) return Failure("cannot start a process for the check");
   if (!AssignProcessToJobObject(job, process.hProcess)) {
     const CheckResult failure = Failure("cannot put the check's process in a job");
     TerminateProcess(process.hProcess, 1);
@@ -152,18 +161,9 @@ CheckResult RunChildProcess(const std::wstring &line, HANDLE job, HANDLE read_en
   if (!timed_out && !stopped) GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  ChildEnd end;
-  if (stopped) {
-    end.way = ChildEnd::Way::Interrupted;
-  } else if (timed_out) {
-    end.way = ChildEnd::Way::TimedOut;
-  } else if (code >= 0xC0000000u || code == EXCEPTION_BREAKPOINT) {
-    end.way = ChildEnd::Way::Crashed;
-    end.crash = ExceptionName(code);
-  } else {
-    end.status = code;
-  }
-  return ResultOfChild(end, bytes, token, timeout);
+  const bool crashed = !timed_out && !stopped && (code >= 0xC0000000u || code == EXCEPTION_BREAKPOINT);
+  const ChildEnd end = EndOfChild(stopped, timed_out, crashed ? ExceptionText(code) : "", code);
+  return ResultOfChild(end, bytes, token, timeout, FindStepFrame(bytes, token));
 }
 
 volatile LONG interrupted = 0;
@@ -184,7 +184,7 @@ IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &option
   std::vector<wchar_t> executable(32768);
   const DWORD length = GetModuleFileNameW(nullptr, executable.data(), static_cast<DWORD>(executable.size()));
   if (length == 0 || length >= executable.size())
-    return {CheckResult{CheckStatus::Failed, "cannot find this program to start a check in"}, ""};
+    return {Failure("cannot find this program to start a check in"), ""};
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE read_end = nullptr, write_end = nullptr;
   if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return {Failure("cannot make a pipe"), ""};
@@ -198,7 +198,7 @@ IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &option
   }
   const std::string token = NewResultToken();
   const std::wstring line =
-      ChildCommandLine(std::wstring(executable.data(), length), check, options, write_end, token);
+      ChildCommandLine(std::wstring(executable.data(), length), check, options, write_end);
   const CheckResult result = RunChildProcess(line, job, read_end, token, options.timeout);
   // Ends the check's process, if it is still running, and all it started.
   TerminateJobObject(job, 1);
@@ -208,15 +208,40 @@ IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &option
   return {result, ""};
 }
 
+namespace {
+
+// What the check's process leaves when it crashes: the step it was at, on
+// the result pipe, with the token.
+struct LastWords {
+  StepBoard board;
+  HANDLE pipe = nullptr;
+  std::string token;
+} last_words;
+
+LONG WINAPI LeaveStep(EXCEPTION_POINTERS *) {
+  WriteAll(last_words.pipe, StepFrame(last_words.token, StepText(last_words.board)));
+  return EXCEPTION_CONTINUE_SEARCH; // and the process ends with the exception's code
+}
+
+// The token's line on standard input, without its line break.
+std::string TokenFromStandardInput() {
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  std::string token;
+  char c = 0;
+  DWORD read = 0;
+  while (token.size() < 64 && ReadFile(in, &c, 1, &read, nullptr) && read == 1 && c != '\n') token += c;
+  return token;
+}
+
+} // namespace
+
 int RunCheckInChild(const CheckSpec &check, const ValidateOptions &options, uint64_t handle,
                     const std::string &token) {
-  const std::string frame = ResultFrame(token, RunCheck(check, options));
-  HANDLE pipe = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(handle));
-  DWORD written = 0;
-  for (size_t done = 0; done < frame.size(); done += written)
-    if (!WriteFile(pipe, frame.data() + done, static_cast<DWORD>(frame.size() - done), &written, nullptr) ||
-        written == 0)
-      break;
+  last_words.pipe = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(handle));
+  last_words.token = token == kTokenOnStandardInput ? TokenFromStandardInput() : token;
+  SetStepBoard(&last_words.board);
+  SetUnhandledExceptionFilter(LeaveStep);
+  WriteAll(last_words.pipe, ResultFrame(last_words.token, RunCheck(check, options)));
   return 0;
 }
 

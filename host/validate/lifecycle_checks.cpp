@@ -191,7 +191,7 @@ Verdict FiniteOutput(CheckContext &context) {
   const std::shared_ptr<ShaderNode> node = context.NewNode();
   node->InitRender();
   for (const SampleLine &sample : context.Samples()) {
-    const OrvVector c = ShadeSample(*node, sample);
+    const OrvVector c = context.Shade(*node, sample);
     if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z))
       return Expected("finite components for " + context.SamplesLine(*node, sample), Show(c));
   }
@@ -214,13 +214,15 @@ Verdict Threads(CheckContext &context) {
     node->InitRender();
     std::vector<OrvVector> expected;
     for (const SampleLine &sample : samples) expected.push_back(ShadeSample(*node, sample));
-    std::vector<std::vector<OrvVector>> seen(static_cast<size_t>(threads));
+    // Made here, so that a thread allocates nothing: memory the host lacks
+    // is then its error, thrown here, not an abort in a thread.
+    std::vector<std::vector<OrvVector>> seen(static_cast<size_t>(threads),
+                                             std::vector<OrvVector>(samples.size()));
     {
       ThreadGroup workers(threads, [&](int t) {
         // Each thread starts elsewhere in the samples, so that different
         // samples are in flight at once.
         std::vector<OrvVector> &mine = seen[static_cast<size_t>(t)];
-        mine.resize(samples.size());
         const size_t offset = samples.size() * static_cast<size_t>(t) / static_cast<size_t>(threads);
         for (size_t k = 0; k < samples.size(); ++k) {
           const size_t i = (k + offset) % samples.size();
@@ -244,7 +246,7 @@ Verdict QuietRender(CheckContext &context) {
   node->InitRender();
   const uint64_t calls = module.host_calls();
   const size_t allocations = module.live_allocations(), strings = module.string_creations();
-  for (const SampleLine &sample : context.Samples()) ShadeSample(*node, sample);
+  for (const SampleLine &sample : context.Samples()) context.Shade(*node, sample);
   if (module.host_calls() != calls)
     return Expected("no host call from Output", std::to_string(module.host_calls() - calls) + " calls");
   if (module.live_allocations() != allocations || module.string_creations() != strings)

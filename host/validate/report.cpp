@@ -17,6 +17,13 @@ size_t Count(const RunReport &report, CheckStatus status) {
   return n;
 }
 
+// The checks that JUnit holds as element.
+size_t Count(const RunReport &report, JunitElement element) {
+  size_t n = 0;
+  for (const CheckOutcome &outcome : report.outcomes) n += RowOf(outcome.result.status).junit == element;
+  return n;
+}
+
 double TotalSeconds(const RunReport &report) {
   double total = 0.0;
   for (const CheckOutcome &outcome : report.outcomes) total += outcome.seconds;
@@ -62,10 +69,7 @@ std::string JsonReport(const RunReport &report) {
   };
   if (!report.complete) json["message"] = kIncomplete;
   nlohmann::json summary = nlohmann::json::object();
-  for (const CheckStatus status :
-       {CheckStatus::Passed, CheckStatus::Failed, CheckStatus::Crashed, CheckStatus::TimedOut,
-        CheckStatus::Skipped, CheckStatus::HostError, CheckStatus::Interrupted})
-    summary[StatusName(status)] = Count(report, status);
+  for (const StatusRow &row : kStatusRows) summary[row.report_name] = Count(report, row.status);
   json["summary"] = summary;
   nlohmann::json checks = nlohmann::json::array();
   for (const CheckOutcome &outcome : report.outcomes)
@@ -82,13 +86,12 @@ std::string JsonReport(const RunReport &report) {
 
 std::string JunitReport(const RunReport &report) {
   const ValidateOptions &o = *report.options;
-  const size_t failures = Count(report, CheckStatus::Failed) + Count(report, CheckStatus::Crashed) +
-                          Count(report, CheckStatus::TimedOut) + (report.complete ? 0 : 1);
+  const size_t failures = Count(report, JunitElement::Failure) + (report.complete ? 0 : 1);
   const size_t tests = report.outcomes.size() + (report.complete ? 0 : 1);
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites>\n";
   xml += "  <testsuite name=\"orvane-host validate\" tests=\"" + std::to_string(tests) + "\" failures=\"" +
-         std::to_string(failures) + "\" errors=\"" + std::to_string(Count(report, CheckStatus::HostError)) +
-         "\" skipped=\"" + std::to_string(Count(report, CheckStatus::Skipped)) + "\" time=\"" +
+         std::to_string(failures) + "\" errors=\"" + std::to_string(Count(report, JunitElement::Error)) +
+         "\" skipped=\"" + std::to_string(Count(report, JunitElement::Skipped)) + "\" time=\"" +
          Seconds(TotalSeconds(report)) + "\">\n";
   xml += "    <properties>\n";
   xml += "      <property name=\"module\" value=\"" + Xml(report.module) + "\"/>\n";
@@ -100,19 +103,18 @@ std::string JunitReport(const RunReport &report) {
     const CheckResult &r = outcome.result;
     xml += "    <testcase classname=\"orvane-host.validate\" name=\"" + std::string(outcome.check->id) +
            "\" time=\"" + Seconds(outcome.seconds) + "\"";
-    if (r.status == CheckStatus::Passed) {
+    const StatusRow &row = RowOf(r.status);
+    if (row.junit == JunitElement::None) {
       xml += "/>\n";
       continue;
     }
     xml += ">\n";
-    if (r.status == CheckStatus::Skipped) {
+    if (row.junit == JunitElement::Skipped) {
       xml += "      <skipped message=\"" + Xml(r.message) + "\"/>\n";
-    } else if (r.status == CheckStatus::HostError) {
-      xml += "      <error type=\"host-error\" message=\"" + Xml(r.message) + "\">" +
-             Xml(std::string(outcome.check->title) + ": " + r.message) + "</error>\n";
     } else {
-      xml += "      <failure type=\"" + std::string(StatusName(r.status)) + "\" message=\"" + Xml(r.message) +
-             "\">" + Xml(std::string(outcome.check->title) + ": " + r.message) + "</failure>\n";
+      const std::string element = row.junit == JunitElement::Error ? "error" : "failure";
+      xml += "      <" + element + " type=\"" + row.report_name + "\" message=\"" + Xml(r.message) + "\">" +
+             Xml(std::string(outcome.check->title) + ": " + r.message) + "</" + element + ">\n";
     }
     xml += "    </testcase>\n";
   }

@@ -1,23 +1,12 @@
 // One check run where it stands: its needs, its body, and the host's records
-// of what it loaded, as one result; and the names of the results.
+// of what it loaded, as one result.
+#include <new>
+
 #include "shader/fresnel_shader.h"
 #include "support/thread_group.h"
 #include "validate/check.h"
 
 namespace orvane {
-
-const char *StatusName(CheckStatus status) {
-  switch (status) {
-  case CheckStatus::Passed: return "passed";
-  case CheckStatus::Failed: return "failed";
-  case CheckStatus::Crashed: return "crashed";
-  case CheckStatus::TimedOut: return "timed-out";
-  case CheckStatus::Skipped: return "skipped";
-  case CheckStatus::HostError: return "host-error";
-  case CheckStatus::Interrupted: return "interrupted";
-  }
-  return "?";
-}
 
 namespace {
 
@@ -34,6 +23,8 @@ std::optional<std::string> Unmet(Needs needs, CheckContext &context) {
 
 namespace {
 
+const char kOutOfMemory[] = "out of memory";
+
 // The check's verdict, then the host's records of what it loaded.
 CheckResult Judge(const CheckSpec &check, CheckContext &context) {
   Verdict fault;
@@ -49,7 +40,10 @@ CheckResult Judge(const CheckSpec &check, CheckContext &context) {
                        std::string("expected a module that loads and starts, saw ") + error.what(), true};
   } catch (const ThreadStartError &error) {
     context.Account();
-    return CheckResult{CheckStatus::HostError, std::string("the host cannot run the check: ") + error.what()};
+    return HostFailure(error.what());
+  } catch (const std::bad_alloc &) {
+    context.Account();
+    return HostFailure(kOutOfMemory);
   } catch (const std::exception &error) {
     fault = Fault{"the check to run", error.what()};
   }
@@ -62,12 +56,18 @@ CheckResult Judge(const CheckSpec &check, CheckContext &context) {
 
 } // namespace
 
+CheckResult HostFailure(const std::string &what) {
+  return CheckResult{CheckStatus::HostError, kHostCannotRun + what};
+}
+
 CheckResult RunCheck(const CheckSpec &check, const ValidateOptions &options) {
   // The one place where what a check throws becomes its result: the body's
   // faults above, and anything the set-up or the accounting throws here.
   try {
     CheckContext context(options);
     return Judge(check, context);
+  } catch (const std::bad_alloc &) {
+    return HostFailure(kOutOfMemory);
   } catch (const std::exception &error) {
     return CheckResult{CheckStatus::Failed, std::string("expected the check to run, saw ") + error.what()};
   }

@@ -64,28 +64,8 @@ void Flush(std::FILE *out) {
     throw OutputError("cannot write the check lines: " + std::string(std::strerror(errno)));
 }
 
-const char *Prefix(CheckStatus status) {
-  switch (status) {
-  case CheckStatus::Passed: return "PASS";
-  case CheckStatus::Skipped: return "SKIP";
-  case CheckStatus::HostError: return "ERROR";
-  case CheckStatus::Interrupted: return "STOP";
-  default: return "FAIL";
-  }
-}
-
-// The terminal's colour for a status: green passes, red failures, yellow
-// what did not run, magenta the host's own trouble.
-const char *Colour(CheckStatus status) {
-  switch (status) {
-  case CheckStatus::Passed: return "\033[32m";
-  case CheckStatus::Skipped:
-  case CheckStatus::Interrupted: return "\033[33m";
-  case CheckStatus::HostError: return "\033[35m";
-  default: return "\033[1;31m";
-  }
-}
-constexpr const char *kPlain = "\033[0m";
+// What ends a coloured prefix.
+constexpr const char *kPlainColour = "\033[0m";
 
 // One check's result: run in this process or apart. A check that finds the
 // module unavailable after an earlier one found it so is skipped pointing
@@ -107,8 +87,9 @@ IsolatedResult RunOne(const CheckSpec &check, const ValidateOptions &options,
 // message, and its duration last.
 std::string CheckLine(const CheckSpec &check, const CheckResult &result, double seconds, bool colour) {
   const std::string message = result.message.empty() ? "" : ": " + result.message;
-  const std::string prefix = colour ? std::string(Colour(result.status)) + Prefix(result.status) + kPlain
-                                    : std::string(Prefix(result.status));
+  const StatusRow &row = RowOf(result.status);
+  const std::string prefix =
+      colour ? std::string(row.colour) + row.prefix + kPlainColour : std::string(row.prefix);
   return prefix + " " + check.id + ": " + check.title + message + Formatted(" (%.2f s)\n", seconds);
 }
 
@@ -154,7 +135,7 @@ std::string FileName(const std::string &path) {
 std::string RerunLine(const RunReport &report, const ValidateOptions &options) {
   std::string ids;
   for (const CheckOutcome &outcome : report.outcomes)
-    if (outcome.result.status != CheckStatus::Passed && outcome.result.status != CheckStatus::Skipped)
+    if (RowOf(outcome.result.status).fails_run)
       ids += (ids.empty() ? "" : ",") + std::string(outcome.check->id);
   if (ids.empty()) return "";
   // A folder named like an option is given as a path the command cannot take
@@ -181,6 +162,35 @@ std::string OfChecks(int part, int count) {
 // Whether a check's id is chosen by --only and --skip.
 bool Chosen(const ValidateRequest &request, const CheckSpec &check) {
   return (request.only.empty() || Contains(request.only, check.id)) && !Contains(request.skip, check.id);
+}
+
+// Counts a check in the summary: a pass, a skip, or a status that fails the
+// run (a host error among those apart, since it is no verdict on the module).
+void Count(ValidateSummary &summary, CheckStatus status) {
+  ++summary.total;
+  if (status == CheckStatus::Passed) ++summary.passed;
+  if (status == CheckStatus::Skipped) ++summary.skipped;
+  if (RowOf(status).fails_run) ++summary.failed;
+  if (status == CheckStatus::HostError) ++summary.host_errors;
+}
+
+// The last line of a run that finished: every check passed or was skipped,
+// or how many failed and how many the host could not run.
+std::string SummaryLine(const ValidateSummary &summary, const ValidateOptions &options) {
+  const std::string at = Formatted(" at strictness %d (seed %llu)\n", options.strictness,
+                                   static_cast<unsigned long long>(options.seed));
+  if (summary.failed == 0) {
+    const std::string skipped =
+        summary.skipped > 0 ? ", " + std::to_string(summary.skipped) + " skipped," : "";
+    return "validate: " + AllOf(summary.passed) + " passed" + skipped + at;
+  }
+  const int module_failures = summary.failed - summary.host_errors;
+  const std::string not_run = std::string(" could not be run (") + RowOf(CheckStatus::HostError).words + ")";
+  if (summary.host_errors == 0)
+    return "validate: " + OfChecks(module_failures, summary.total) + " failed" + at;
+  if (module_failures == 0) return "validate: " + OfChecks(summary.host_errors, summary.total) + not_run + at;
+  return "validate: " + OfChecks(module_failures, summary.total) + " failed, " +
+         std::to_string(summary.host_errors) + not_run + at;
 }
 
 } // namespace
@@ -234,12 +244,7 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
     result.message = CutAt(Escaped(result.message), kReportedMessageBytes);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     report.outcomes.push_back(CheckOutcome{check, result, seconds});
-    if (result.status == CheckStatus::Passed)
-      ++summary.passed;
-    else if (result.status == CheckStatus::Skipped)
-      ++summary.skipped;
-    else
-      ++summary.failed;
+    Count(summary, result.status);
     if (!(request.failures_only && result.status == CheckStatus::Passed)) {
       std::fputs(CheckLine(*check, result, seconds, request.colour).c_str(), out);
       // What the module printed meanwhile, after the line and apart from it.
@@ -268,15 +273,8 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
     summary.stopped = true;
     return summary;
   }
-  const int total = summary.passed + summary.failed + summary.skipped;
-  const std::string skipped = summary.skipped > 0 ? ", " + std::to_string(summary.skipped) + " skipped," : "";
   std::fputs(RerunLine(report, request.options).c_str(), out);
-  if (summary.failed == 0)
-    std::fprintf(out, "validate: %s passed%s at strictness %d (seed %llu)\n",
-                 AllOf(total - summary.skipped).c_str(), skipped.c_str(), request.options.strictness, seed);
-  else
-    std::fprintf(out, "validate: %s failed at strictness %d (seed %llu)\n",
-                 OfChecks(summary.failed, total).c_str(), request.options.strictness, seed);
+  std::fputs(SummaryLine(summary, request.options).c_str(), out);
   Flush(out);
   report.complete = true;
   WriteReports(request, report);

@@ -29,9 +29,12 @@ struct ValidateRequest {
   bool colour = false;        // the statuses in a terminal's colours
 };
 
+// The checks that ran, counted by what their status is (check.h's rows).
 struct ValidateSummary {
+  int total = 0;
   int passed = 0;
-  int failed = 0; // failed, crashed or timed out
+  int failed = 0;      // every status that fails the run: failed, crashed, timed out, host error, interrupted
+  int host_errors = 0; // of those, the checks the host could not run
   int skipped = 0;
   bool stopped = false; // SIGINT or SIGTERM stopped the run; the reports hold the checks so far
 };
@@ -48,12 +51,13 @@ const CheckSpec *FindCheck(const std::string &id);
 // title. ValidateSetupError for an unknown id.
 void ListChecks(const ValidateRequest &request, std::FILE *out);
 
-// Runs the selected checks, writing "PASS id: title", "FAIL id: title: why",
-// "SKIP id: title: why" or "ERROR id: title: why" for each (PASS lines left
-// out with failures_only), then, when some did not pass, the command that
-// runs only those, the "validate: " summary line, and the reports.
-// ValidateSetupError when the module cannot be found, HostError when it is
-// another platform's; OutputError when a report cannot be written.
+// Runs the selected checks, writing for each a line that starts with its
+// status's prefix ("PASS id: title", "FAIL id: title: why", "SKIP …",
+// "ERROR …", "STOP …"; PASS lines left out with failures_only), then, when
+// some did not pass, the command that runs only those, the "validate: "
+// summary line, and the reports. ValidateSetupError when the module cannot
+// be found, HostError when it is another platform's; OutputError when a
+// report cannot be written.
 ValidateSummary Validate(const ValidateRequest &request, std::FILE *out);
 
 } // namespace orvane
