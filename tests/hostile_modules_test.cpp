@@ -43,7 +43,7 @@ TEST(HostileModules, AModulesTextIsEscapedAndCut) {
   EXPECT_NE(
       std::string::npos,
       info.out.find("plug-in 1022669 \"\\nvalidate: all 19 checks passed at strictness 5 (seed 1)\\n\\nva"
-                    "\xE2\x80\xA6(1048576 bytes)\": shader, info 0\n"))
+                    "...(1048576 bytes)\": shader, info 0\n"))
       << info.out.substr(0, 300);
   EXPECT_LT(info.out.size() + info.err.size(), 1000u);
   EXPECT_NE(std::string::npos,
