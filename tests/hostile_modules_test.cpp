@@ -68,5 +68,15 @@ TEST(HostileModules, CallsOutOfTheirStateAreRecorded) {
   EXPECT_EQ(0u, module->live_strings());
 }
 
+// hostile_plugin.c, written against the contract's header alone, keeps its
+// own copy of the shader's plug-in id; the tests' cases about ids (a second
+// registration, the validator's messages) hold only while the two agree.
+TEST(HostileModules, TheHostileModuleRegistersTheShadersId) {
+  const std::unique_ptr<Module> module = StartedModule(Fixture("late_calls"));
+  ASSERT_EQ(1u, module->shaders().size());
+  EXPECT_EQ(kFresnelId, module->shaders().front().id);
+  module->End();
+}
+
 } // namespace
 } // namespace orvane::test
