@@ -163,6 +163,19 @@ void ExpectEnd(TokenReader &in, const char *after) {
   if (!in.AtEnd()) in.Fail(in.Peek(), std::string("unexpected ") + Describe(in.Peek()) + " after " + after);
 }
 
+// The tokens of a file that starts with keyword, read past it.
+TokenReader ReaderAfter(const std::string &file, const std::string &text, const char *keyword) {
+  TokenReader in(file, Tokenize(file, text));
+  in.ExpectWord(keyword);
+  return in;
+}
+
+// The '}' that closes what, and nothing after it.
+void ExpectClosed(TokenReader &in, const std::string &what) {
+  in.ExpectPunct('}', ("to close " + what).c_str());
+  ExpectEnd(in, what.c_str());
+}
+
 // The name that follows a keyword, which must be expected: "WHAT is named X,
 // not EXPECTED" where it is another.
 std::string ExpectName(TokenReader &in, const char *what, const std::string &expected) {
@@ -231,9 +244,8 @@ Symbols ParseSymbolHeader(const std::string &file, const std::string &text) {
 
 StringTable ParseStringTable(const std::string &file, const std::string &text, const Symbols &symbols,
                              const std::string &header, const std::string &expected_name) {
-  TokenReader in(file, Tokenize(file, text));
+  TokenReader in = ReaderAfter(file, text, "STRINGTABLE");
   StringTable table;
-  in.ExpectWord("STRINGTABLE");
   if (!expected_name.empty()) {
     table.name = ExpectName(in, "the table", expected_name);
   } else if (in.Peek().kind == Token::Kind::Identifier) {
@@ -261,23 +273,20 @@ StringTable ParseStringTable(const std::string &file, const std::string &text, c
     else
       table.strings[id] = value;
   }
-  in.ExpectPunct('}', "to close STRINGTABLE");
-  ExpectEnd(in, "STRINGTABLE");
+  ExpectClosed(in, "STRINGTABLE");
   return table;
 }
 
 Description ParseDescription(const std::string &file, const std::string &text, const Symbols &symbols,
                              const std::string &header, const std::string &expected_name) {
-  TokenReader in(file, Tokenize(file, text));
+  TokenReader in = ReaderAfter(file, text, "CONTAINER");
   Description description;
-  in.ExpectWord("CONTAINER");
   description.name = ExpectName(in, "the CONTAINER", expected_name);
   in.ExpectPunct('{', ("after CONTAINER " + description.name).c_str());
   DescriptionParser parser(in, symbols, header, description);
   parser.Block(0);
   if (!parser.saw_name()) in.Fail(in.Peek(), "CONTAINER " + description.name + " has no NAME entry");
-  in.ExpectPunct('}', "to close the CONTAINER");
-  ExpectEnd(in, "the CONTAINER");
+  ExpectClosed(in, "the CONTAINER");
   return description;
 }
 
