@@ -157,8 +157,7 @@ std::vector<std::string> MacOSModules() {
 // A symbol table of count external symbols in __TEXT, all named by the
 // string table's first byte, over a string table of names bytes.
 void ReplaceSymbols(MachOFile &file, const std::string &names, uint32_t count) {
-  const uint64_t text =
-      file.Get<macho::segment_command_64>(file.Command(macho::LC_SEGMENT_64, "__TEXT")).vmaddr;
+  const uint64_t text = file.Segment("__TEXT").vmaddr;
   const uint32_t stroff = file.Append(names);
   std::string entries;
   for (uint32_t i = 0; i < count; ++i) {
@@ -192,7 +191,8 @@ void RebaseInZeroFill(MachOFile &f) {
   // set segment __DATA and the offset; rebase once; done.
   const std::string opcodes =
       static_cast<char>(macho::REBASE_OPCODE_SET_SEGMENT_AND_OFFSET_ULEB | f.SegmentNumber("__DATA")) +
-      Uleb(ZeroFillOffset(f)) + "\x51" + std::string(1, '\0');
+      Uleb(ZeroFillOffset(f)) + static_cast<char>(macho::REBASE_OPCODE_DO_REBASE_IMM_TIMES | 1) +
+      static_cast<char>(macho::REBASE_OPCODE_DONE);
   const uint32_t at = f.Append(opcodes);
   f.Edit<macho::dyld_info_command>(macho::LC_DYLD_INFO_ONLY, [&](macho::dyld_info_command &d) {
     d.rebase_off = at;
