@@ -312,6 +312,12 @@ TEST(HostileMachO, CraftedFilesAreRefusedNamingWhere) {
              macho::LC_SEGMENT_64, [](segment_command_64 &s) { s.filesize = s.vmsize + 1; }, "__DATA");
        },
        [](const MachOFile &f) { return "has " + f.Where("__DATA") + " larger in the file than in memory"; }},
+      {"_c4d_main in the rest of the page of a __TEXT cut to 16 bytes",
+       [](MachOFile &f) {
+         f.Edit<segment_command_64>(
+             macho::LC_SEGMENT_64, [](segment_command_64 &s) { s.vmsize = s.filesize = 16; }, "__TEXT");
+       },
+       [](const MachOFile &) { return std::string("exports _c4d_main from outside its segments"); }},
       {"a GiB of zero fill",
        [](MachOFile &f) {
          const uint64_t data = f.Segment("__DATA").vmaddr;
