@@ -200,6 +200,24 @@ void RebaseInZeroFill(MachOFile &f) {
   });
 }
 
+// __DATA moved by memory bytes in memory and file bytes in the file.
+void ShiftData(MachOFile &f, uint64_t memory, uint64_t file) {
+  f.Edit<macho::segment_command_64>(
+      macho::LC_SEGMENT_64,
+      [&](macho::segment_command_64 &s) {
+        s.vmaddr += memory;
+        s.fileoff += file;
+      },
+      "__DATA");
+}
+
+// What the mapper says of the __DATA of f moved so (ShiftData).
+std::string DataOffItsPage(const MachOFile &f, uint64_t memory, uint64_t file) {
+  const macho::segment_command_64 data = f.Segment("__DATA");
+  return "has " + f.Where("__DATA") + " at address " + Hex(data.vmaddr + memory) + " and file offset " +
+         Hex(data.fileoff + file) + ", which do not both start a 4 KiB page";
+}
+
 // _c4d_main moved into __DATA: refused once the image is mapped.
 void ExportFromData(MachOFile &f) {
   const size_t entry = f.Symbol("_c4d_main");
@@ -211,14 +229,23 @@ void ExportFromData(MachOFile &f) {
 // The mappings this process holds.
 size_t MappingCount() { return Lines(Slurp("/proc/self/maps")); }
 
-// A copy of the record T of the load command at from, written over a later
-// load command the mapper does not read (MachOFile::SpareAfter), which keeps
-// its size: a second command of that kind.
-template <typename T> void RepeatCommand(MachOFile &f, size_t from) {
-  const size_t into = f.SpareAfter(from, sizeof(T));
+// A copy of the record T of the load command of kind cmd, written over a
+// later load command the mapper does not read (MachOFile::SpareAfter), which
+// keeps its size: a second command of that kind.
+template <typename T> void RepeatCommand(MachOFile &f, uint32_t cmd) {
+  const size_t from = f.Command(cmd), into = f.SpareAfter(from, sizeof(T));
   T record = f.Get<T>(from);
   record.cmdsize = f.Get<macho::load_command>(into).cmdsize;
   f.Put(into, record);
+}
+
+// What the mapper says of f with its load command of kind cmd, which gives
+// what, repeated (RepeatCommand).
+template <typename T> std::string RepeatedError(const MachOFile &f, uint32_t cmd, const char *what) {
+  const size_t first = f.Command(cmd);
+  return std::string("has a second ") + what + " in load command " +
+         std::to_string(f.Index(f.SpareAfter(first, sizeof(T)))) + ", after the one in load command " +
+         std::to_string(f.Index(first));
 }
 
 TEST(MachOModules, TheUnstrippedModuleLoadsAndAnswersAsTheStrippedOne) {
@@ -286,26 +313,11 @@ TEST(HostileMachO, CraftedFilesAreRefusedNamingWhere) {
          return "rebases more pointers than " + f.Where("__DATA") +
                 " holds in the file (the rebase opcode at offset";
        }},
-      {"a __DATA that starts inside __TEXT's last page",
-       [](MachOFile &f) {
-         f.Edit<segment_command_64>(
-             macho::LC_SEGMENT_64, [](segment_command_64 &s) { s.vmaddr += 16; }, "__DATA");
-       },
-       [](const MachOFile &f) {
-         return "has " + f.Where("__DATA") + " at address " + Hex(f.Segment("__DATA").vmaddr + 16) +
-                " and file offset " + Hex(f.Segment("__DATA").fileoff) +
-                ", which do not both start a 4 KiB page";
-       }},
+      {"a __DATA that starts inside __TEXT's last page", [](MachOFile &f) { ShiftData(f, 16, 0); },
+       [](const MachOFile &f) { return DataOffItsPage(f, 16, 0); }},
       {"a __DATA whose bytes start 16 bytes into a page of the file",
-       [](MachOFile &f) {
-         f.Edit<segment_command_64>(
-             macho::LC_SEGMENT_64, [](segment_command_64 &s) { s.fileoff += 16; }, "__DATA");
-       },
-       [](const MachOFile &f) {
-         return "has " + f.Where("__DATA") + " at address " + Hex(f.Segment("__DATA").vmaddr) +
-                " and file offset " + Hex(f.Segment("__DATA").fileoff + 16) +
-                ", which do not both start a 4 KiB page";
-       }},
+       [](MachOFile &f) { ShiftData(f, 0, 16); },
+       [](const MachOFile &f) { return DataOffItsPage(f, 0, 16); }},
       {"a __DATA larger in the file than in memory",
        [](MachOFile &f) {
          f.Edit<segment_command_64>(
@@ -385,21 +397,13 @@ TEST(HostileMachO, CraftedFilesAreRefusedNamingWhere) {
       {"a string table without a final NUL shared by 2000 symbols",
        [](MachOFile &f) { ReplaceSymbols(f, std::string(1 << 20, 'x'), 2000); },
        [](const MachOFile &) { return std::string("has a string table that does not end with a NUL"); }},
-      {"a second symbol table",
-       [](MachOFile &f) { RepeatCommand<symtab_command>(f, f.Command(macho::LC_SYMTAB)); },
-       [](const MachOFile &f) {
-         const size_t first = f.Command(macho::LC_SYMTAB);
-         return "has a second symbol table in load command " +
-                std::to_string(f.Index(f.SpareAfter(first, sizeof(symtab_command)))) +
-                ", after the one in load command " + std::to_string(f.Index(first));
-       }},
+      {"a second symbol table", [](MachOFile &f) { RepeatCommand<symtab_command>(f, macho::LC_SYMTAB); },
+       [](const MachOFile &f) { return RepeatedError<symtab_command>(f, macho::LC_SYMTAB, "symbol table"); }},
       {"a second rebase and binding information",
-       [](MachOFile &f) { RepeatCommand<dyld_info_command>(f, f.Command(macho::LC_DYLD_INFO_ONLY)); },
+       [](MachOFile &f) { RepeatCommand<dyld_info_command>(f, macho::LC_DYLD_INFO_ONLY); },
        [](const MachOFile &f) {
-         const size_t first = f.Command(macho::LC_DYLD_INFO_ONLY);
-         return "has a second rebase and binding information in load command " +
-                std::to_string(f.Index(f.SpareAfter(first, sizeof(dyld_info_command)))) +
-                ", after the one in load command " + std::to_string(f.Index(first));
+         return RepeatedError<dyld_info_command>(f, macho::LC_DYLD_INFO_ONLY,
+                                                 "rebase and binding information");
        }},
   };
   for (const std::string &module : MacOSModules()) {
