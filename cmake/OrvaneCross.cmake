@@ -108,7 +108,9 @@ else()
 endif()
 
 # Where the tests find each deliverable: in the package when there is one, so
-# that what ships is what is tested; else in its own build.
+# that what ships is what is tested; else in its own build. The macOS
+# module's own build folder holds the linker's output before stripping,
+# which must load and answer as the package's copy does.
 foreach(kind windows-x64 windows-x86 macos)
   if(TARGET package)
     get_filename_component(module_name "${ORVANE_CROSS_${kind}_MODULE}" NAME)
@@ -119,3 +121,6 @@ foreach(kind windows-x64 windows-x86 macos)
     set(ORVANE_DELIVERED_${kind}_MODULE ${ORVANE_CROSS_${kind}_MODULE})
   endif()
 endforeach()
+if(DEFINED ORVANE_CROSS_macos_MODULE)
+  set(ORVANE_UNSTRIPPED_macos_FOLDER ${ORVANE_CROSS_DIR}/macos/orvane)
+endif()

@@ -43,7 +43,7 @@ TEST(HostileModules, AModulesTextIsEscapedAndCut) {
   EXPECT_NE(
       std::string::npos,
       info.out.find("plug-in 1022669 \"\\nvalidate: all 19 checks passed at strictness 5 (seed 1)\\n\\nva"
-                    "\xE2\x80\xA6(1048576 bytes)\": shader, info 0\n"))
+                    "...(1048576 bytes)\": shader, info 0\n"))
       << info.out.substr(0, 300);
   EXPECT_LT(info.out.size() + info.err.size(), 1000u);
   EXPECT_NE(std::string::npos,
@@ -66,6 +66,16 @@ TEST(HostileModules, CallsOutOfTheirStateAreRecorded) {
                                       "string_destroy after the module's last end"}),
             found);
   EXPECT_EQ(0u, module->live_strings());
+}
+
+// hostile_plugin.c, written against the contract's header alone, keeps its
+// own copy of the shader's plug-in id; the tests' cases about ids (a second
+// registration, the validator's messages) hold only while the two agree.
+TEST(HostileModules, TheHostileModuleRegistersTheShadersId) {
+  const std::unique_ptr<Module> module = StartedModule(Fixture("late_calls"));
+  ASSERT_EQ(1u, module->shaders().size());
+  EXPECT_EQ(kFresnelId, module->shaders().front().id);
+  module->End();
 }
 
 } // namespace

@@ -120,7 +120,7 @@ TEST(MainEntry, KeepsAPathOfAnyLength) {
   const std::vector<std::string> found = module->diagnostics();
   ASSERT_EQ(1u, found.size());
   // The folder is the module's text: cut, with the file within it whole.
-  EXPECT_EQ(0u, found[0].find("resource_load: " + folder.substr(0, 60) + "\xE2\x80\xA6(" +
+  EXPECT_EQ(0u, found[0].find("resource_load: " + folder.substr(0, 60) + "...(" +
                               std::to_string(folder.size()) + " bytes)/res/c4d_symbols.h"))
       << found[0];
   module->End();

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "loader/module_kind.h"
+
 namespace orvane {
 
 class DynamicLibrary {
@@ -25,18 +27,19 @@ public:
   // The file extension of this platform's plug-in modules, with its dot.
   static const char *ModuleExtension();
 
+  // Whether Open takes a module of this format and processor to its loader
+  // rather than naming it another platform's.
+  static bool Loads(ModuleFormat format, Processor processor);
+
   // The folder this program's executable lies in, or "" when unknown.
   static std::string ExecutableFolder();
 };
 
 // A macOS x86-64 dynamic library that imports nothing, mapped into this
 // process: segments, rebases and the export table. Null with error set when
-// path is no such library. Only where the calling conventions agree (x86-64
-// System V hosts); elsewhere it always refuses.
+// path is no such library. The Linux host maps it, as the calling
+// conventions agree; the Windows hosts always refuse.
 std::unique_ptr<DynamicLibrary> OpenMachOImage(const std::string &path, std::string &error);
-
-// Whether the file at path starts like a 64-bit Mach-O file.
-bool LooksLikeMachO(const std::string &path);
 
 } // namespace orvane
 

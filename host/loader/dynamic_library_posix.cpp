@@ -24,7 +24,8 @@ private:
 } // namespace
 
 std::unique_ptr<DynamicLibrary> DynamicLibrary::Open(const std::string &path, std::string &error) {
-  if (LooksLikeMachO(path)) return OpenMachOImage(path, error);
+  const std::optional<ModuleKind> kind = KindOfModule(path);
+  if (kind && kind->format == ModuleFormat::MachO) return OpenMachOImage(path, error);
   dlerror();
   void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
@@ -36,6 +37,10 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::Open(const std::string &path, st
 }
 
 const char *DynamicLibrary::ModuleExtension() { return ".so"; }
+
+// Every ELF and Mach-O file goes to the loaders, which say what is wrong with
+// one of another processor themselves.
+bool DynamicLibrary::Loads(ModuleFormat format, Processor) { return format != ModuleFormat::Pe; }
 
 std::string DynamicLibrary::ExecutableFolder() {
   std::vector<char> buffer(4096);

@@ -11,6 +11,9 @@ namespace orvane {
 
 namespace {
 
+// This host's pointers are 8 bytes in the x86-64 build, 4 in the x86 one.
+constexpr bool kHostIs64Bit = sizeof(void *) == 8;
+
 class WindowsLibrary final : public DynamicLibrary {
 public:
   explicit WindowsLibrary(HMODULE handle) : handle_(handle) {}
@@ -38,7 +41,12 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::Open(const std::string &path, st
   return std::make_unique<WindowsLibrary>(handle);
 }
 
-const char *DynamicLibrary::ModuleExtension() { return sizeof(void *) == 8 ? ".cdl64" : ".cdl"; }
+const char *DynamicLibrary::ModuleExtension() { return kHostIs64Bit ? ".cdl64" : ".cdl"; }
+
+// A host of Windows loads the modules of its own processor.
+bool DynamicLibrary::Loads(ModuleFormat format, Processor processor) {
+  return format == ModuleFormat::Pe && processor == (kHostIs64Bit ? Processor::X86_64 : Processor::X86);
+}
 
 std::string DynamicLibrary::ExecutableFolder() {
   std::vector<wchar_t> buffer(32768);
@@ -47,8 +55,6 @@ std::string DynamicLibrary::ExecutableFolder() {
   const std::string exe = Narrow(std::wstring(buffer.data(), length));
   return exe.substr(0, exe.find_last_of("\\/"));
 }
-
-bool LooksLikeMachO(const std::string &) { return false; }
 
 std::unique_ptr<DynamicLibrary> OpenMachOImage(const std::string &, std::string &error) {
   error = "macOS modules can only be mapped by an x86-64 System V host";

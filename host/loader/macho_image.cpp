@@ -2,17 +2,20 @@
 // module imports nothing and macOS uses the same calling convention as
 // Linux here, so mapping its segments, applying its rebases and finding
 // _c4d_main is all it takes to call it. Every record is read through one
-// checked accessor, every loop is bounded by what the file or the segment
-// holds, and every error says where in the file it lies.
+// checked accessor (a table's entries once the whole table is), every loop
+// is bounded by what the file or the segment holds, and every error says
+// where in the file it lies.
 #include <sys/mman.h>
 
 #include <cerrno>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,9 +34,13 @@ using namespace macho;
 constexpr uint64_t kMaxFileBytes = 64u << 20;
 // All a module may map, its segments and the gaps between them together.
 constexpr uint64_t kMaxImageBytes = 256u << 20;
-// Segments lie on whole pages of this size, so that each page takes the
-// protection of one segment alone.
+// Segments start on pages of this size and take whole pages, their sizes
+// rounded up as the platform's loader rounds them (a linker ends the last
+// segment where its data ends), so that each page takes the protection of
+// one segment alone.
 constexpr uint64_t kPageBytes = 4096;
+// x86-64's pointers, the one kind of value a rebase moves.
+constexpr uint64_t kPointerBytes = 8;
 
 class MachOError : public std::runtime_error {
 public:
@@ -87,6 +94,9 @@ struct Segment {
   uint32_t initprot;
 
   std::string Where() const { return "segment " + name + " (load command " + std::to_string(command) + ")"; }
+  // The memory it takes: its size rounded up to whole pages.
+  uint64_t PagedSize() const { return (vmsize + kPageBytes - 1) / kPageBytes * kPageBytes; }
+  uint64_t PagedEnd() const { return vmaddr + PagedSize(); }
   bool Holds(uint64_t address, uint64_t size) const { return Within(address, size, vmsize); }
   // Whether the bytes lie in the part the file fills, not in the zero fill.
   bool HoldsInFile(uint64_t address, uint64_t size) const { return Within(address, size, filesize); }
@@ -121,6 +131,40 @@ public:
 private:
   uint8_t *base_ = nullptr;
   size_t span_ = 0;
+};
+
+// Which segment holds an address. Segments start on pages and share none,
+// so each page of the image names the one segment it belongs to, and a
+// symbol's segment is found in one step, whatever the number of segments.
+// The image has at most kMaxImageBytes / kPageBytes pages.
+class SegmentPages {
+public:
+  struct Owner {
+    const Segment *segment; // null for a page of no segment
+    uint64_t start, size;   // the segment's, side by side with the page
+    bool executable;
+  };
+
+  // low and high bound the image, which holds every one of segments.
+  SegmentPages(const std::vector<const Segment *> &segments, uint64_t low, uint64_t high)
+      : low_(low), pages_(static_cast<size_t>((high - low) / kPageBytes), Owner{nullptr, 0, 0, false}) {
+    for (const Segment *s : segments)
+      std::fill_n(pages_.begin() + static_cast<ptrdiff_t>((s->vmaddr - low) / kPageBytes),
+                  static_cast<ptrdiff_t>(s->PagedSize() / kPageBytes),
+                  Owner{s, s->vmaddr, s->vmsize, (s->initprot & VM_PROT_EXECUTE) != 0});
+  }
+
+  // The segment whose bytes hold address; its segment is null when none does.
+  Owner At(uint64_t address) const {
+    if (address < low_ || (address - low_) / kPageBytes >= pages_.size()) return Owner{nullptr, 0, 0, false};
+    const Owner &page = pages_[static_cast<size_t>((address - low_) / kPageBytes)];
+    if (page.segment == nullptr || address - page.start >= page.size) return Owner{nullptr, 0, 0, false};
+    return page;
+  }
+
+private:
+  uint64_t low_;
+  std::vector<Owner> pages_;
 };
 
 struct Export {
@@ -160,6 +204,8 @@ private:
     std::vector<Segment> segments; // every segment, by its index in the file
     dyld_info_command dyld_info{};
     symtab_command symtab{};
+    // The load commands that gave dyld_info and symtab, where there were.
+    std::optional<uint32_t> dyld_info_at, symtab_at;
     uint64_t offset = sizeof header;
     for (uint32_t i = 0; i < header.ncmds; ++i) {
       const std::string where = "load command " + std::to_string(i);
@@ -172,13 +218,17 @@ private:
       case LC_SEGMENT_64: segments.push_back(ReadSegment(file, offset, i)); break;
       case LC_DYLD_INFO:
       case LC_DYLD_INFO_ONLY:
+        RefuseSecond(dyld_info_at, i, "rebase and binding information");
         dyld_info = ReadCommand<dyld_info_command>(file, offset, command, where);
         if (dyld_info.bind_size != 0 || dyld_info.weak_bind_size != 0 || dyld_info.lazy_bind_size != 0)
           throw MachOError("imports symbols from other libraries (" + where + ")");
         break;
       case LC_DYLD_CHAINED_FIXUPS:
         throw MachOError("uses chained fixups (" + where + "), which this loader does not apply");
-      case LC_SYMTAB: symtab = ReadCommand<symtab_command>(file, offset, command, where); break;
+      case LC_SYMTAB:
+        RefuseSecond(symtab_at, i, "symbol table");
+        symtab = ReadCommand<symtab_command>(file, offset, command, where);
+        break;
       default: break;
       }
       offset += command.cmdsize;
@@ -195,6 +245,15 @@ private:
     Rebase(file, segments, dyld_info.rebase_off, dyld_info.rebase_size);
     Protect(mapped);
     ReadExports(file, symtab, mapped);
+  }
+
+  // Records the load command index that gives what the file may have once;
+  // refuses a second one, naming both.
+  static void RefuseSecond(std::optional<uint32_t> &first, uint32_t index, const char *what) {
+    if (first)
+      throw MachOError(std::string("has a second ") + what + " in load command " + std::to_string(index) +
+                       ", after the one in load command " + std::to_string(*first));
+    first = index;
   }
 
   template <typename T>
@@ -218,16 +277,19 @@ private:
               command.filesize,
               command.initprot};
     if (s.filesize > s.vmsize) throw MachOError("has " + s.Where() + " larger in the file than in memory");
-    if (s.vmaddr > UINT64_MAX - s.vmsize)
+    // Its end, rounded up to a page, must still be an address.
+    if (s.vmsize > UINT64_MAX - (kPageBytes - 1) || s.vmaddr > UINT64_MAX - s.PagedSize())
       throw MachOError("has " + s.Where() + " past the end of the address space");
-    if (s.vmsize > 0 &&
-        (s.vmaddr % kPageBytes != 0 || s.fileoff % kPageBytes != 0 || s.vmsize % kPageBytes != 0))
-      throw MachOError("has " + s.Where() + " at address " + Hex(s.vmaddr) + ", file offset " +
-                       Hex(s.fileoff) + " and size " + Hex(s.vmsize) + ", which are not whole 4 KiB pages");
+    if (s.vmsize > 0 && (s.vmaddr % kPageBytes != 0 || s.fileoff % kPageBytes != 0))
+      throw MachOError("has " + s.Where() + " at address " + Hex(s.vmaddr) + " and file offset " +
+                       Hex(s.fileoff) + ", which do not both start a 4 KiB page");
     file.Range(s.fileoff, s.filesize, "the contents of " + s.Where());
     return s;
   }
 
+  // Each segment's pages are its own. Each starts a page, so a segment that
+  // ends before the next one starts also ends, rounded up to its own pages,
+  // before that one's first page.
   static void RefuseOverlaps(std::vector<const Segment *> segments) {
     std::sort(segments.begin(), segments.end(),
               [](const Segment *a, const Segment *b) { return a->vmaddr < b->vmaddr; });
@@ -239,16 +301,16 @@ private:
 
   void Map(const FileBytes &file, const std::vector<const Segment *> &segments) {
     low_ = UINT64_MAX;
-    uint64_t high = 0;
+    high_ = 0;
     for (const Segment *s : segments) {
       low_ = std::min(low_, s->vmaddr);
-      high = std::max(high, s->vmaddr + s->vmsize);
+      high_ = std::max(high_, s->PagedEnd());
     }
-    if (high - low_ > kMaxImageBytes)
-      throw MachOError("asks for " + std::to_string(high - low_) +
+    if (high_ - low_ > kMaxImageBytes)
+      throw MachOError("asks for " + std::to_string(high_ - low_) +
                        " bytes of memory, and a module may map at most " + std::to_string(kMaxImageBytes) +
-                       " (256 MiB)");
-    if (!mapping_.Map(static_cast<size_t>(high - low_)))
+                       " (" + std::to_string(kMaxImageBytes >> 20) + " MiB)");
+    if (!mapping_.Map(static_cast<size_t>(high_ - low_)))
       throw MachOError("cannot be mapped: " + std::string(std::strerror(errno)));
     for (const Segment *s : segments)
       std::memcpy(mapping_.base() + (s->vmaddr - low_), file.Range(s->fileoff, s->filesize, s->Where()),
@@ -266,28 +328,28 @@ private:
     uint8_t *const base = mapping_.base();
     const uint64_t slide = reinterpret_cast<uint64_t>(base) - low_;
     uint64_t pointers_left = 0;
-    for (const Segment &s : segments) pointers_left += s.filesize / 8;
+    for (const Segment &s : segments) pointers_left += s.filesize / kPointerBytes;
     const Segment *segment = nullptr;
     uint64_t address = 0;
     uint64_t at = 0; // the offset of the opcode being applied, in the file
     auto rebase = [&](uint64_t times, uint64_t skip) {
       const std::string where = "the rebase opcode at offset " + std::to_string(at);
       if (segment == nullptr) throw MachOError("rebases before naming a segment (" + where + ")");
-      if (times > segment->filesize / 8 || skip > segment->vmsize)
+      if (times > segment->filesize / kPointerBytes || skip > segment->vmsize)
         throw MachOError("rebases more pointers than " + segment->Where() + " holds in the file (" + where +
                          ")");
       if (times > pointers_left)
         throw MachOError("rebases more pointers than its segments hold in the file (" + where + ")");
       pointers_left -= times;
       for (uint64_t i = 0; i < times; ++i) {
-        if (!segment->HoldsInFile(address, 8))
+        if (!segment->HoldsInFile(address, kPointerBytes))
           throw MachOError("rebases " + Hex(address) + ", outside the part of " + segment->Where() +
                            " that the file fills (" + where + ")");
         uint64_t value;
-        std::memcpy(&value, base + (address - low_), 8);
+        std::memcpy(&value, base + (address - low_), kPointerBytes);
         value += slide;
-        std::memcpy(base + (address - low_), &value, 8);
-        address += 8 + skip;
+        std::memcpy(base + (address - low_), &value, kPointerBytes);
+        address += kPointerBytes + skip;
       }
     };
     while (p < end) {
@@ -309,7 +371,9 @@ private:
         address = segment->vmaddr + Uleb(p, end, at);
         break;
       case REBASE_OPCODE_ADD_ADDR_ULEB: address += Uleb(p, end, at); break;
-      case REBASE_OPCODE_ADD_ADDR_IMM_SCALED: address += static_cast<uint64_t>(immediate) * 8; break;
+      case REBASE_OPCODE_ADD_ADDR_IMM_SCALED:
+        address += static_cast<uint64_t>(immediate) * kPointerBytes;
+        break;
       case REBASE_OPCODE_DO_REBASE_IMM_TIMES: rebase(immediate, 0); break;
       case REBASE_OPCODE_DO_REBASE_ULEB_TIMES: rebase(Uleb(p, end, at), 0); break;
       case REBASE_OPCODE_DO_REBASE_ADD_ADDR_ULEB: rebase(1, Uleb(p, end, at)); break;
@@ -324,26 +388,29 @@ private:
     }
   }
 
-  // Each segment's own pages take its protection; they are whole pages and
-  // no other segment's.
+  // Each segment's own pages take its protection; no other segment has a
+  // byte in them.
   void Protect(const std::vector<const Segment *> &segments) {
     for (const Segment *s : segments) {
       int protection = PROT_NONE;
       if (s->initprot & VM_PROT_READ) protection |= PROT_READ;
       if (s->initprot & VM_PROT_WRITE) protection |= PROT_WRITE;
       if (s->initprot & VM_PROT_EXECUTE) protection |= PROT_EXEC;
-      if (mprotect(mapping_.base() + (s->vmaddr - low_), static_cast<size_t>(s->vmsize), protection) != 0)
+      if (mprotect(mapping_.base() + (s->vmaddr - low_), static_cast<size_t>(s->PagedSize()), protection) !=
+          0)
         throw MachOError("cannot be protected as " + s->Where() + " asks");
     }
   }
 
   // External symbols defined in a section, from the symbol table. A module's
-  // exports are its entry points, so each must lie in an executable segment.
-  // Names stay in the one copy of the string table, which must end with a
-  // NUL so that every name ends inside it.
+  // exports are its entry points, so each must lie in an executable segment,
+  // found by its page: the work grows with the symbols and the pages, not with
+  // symbols times segments. Names stay in the one copy of the string table,
+  // which must end with a NUL so that every name ends inside it.
   void ReadExports(const FileBytes &file, const symtab_command &symtab,
                    const std::vector<const Segment *> &segments) {
-    file.Range(symtab.symoff, uint64_t{symtab.nsyms} * sizeof(nlist_64), "the symbol table");
+    const uint8_t *const entries =
+        file.Range(symtab.symoff, uint64_t{symtab.nsyms} * sizeof(nlist_64), "the symbol table");
     const char *table =
         reinterpret_cast<const char *>(file.Range(symtab.stroff, symtab.strsize, "the string table"));
     if (symtab.nsyms == 0) return;
@@ -351,17 +418,17 @@ private:
       throw MachOError("has a string table that does not end with a NUL (the string table at offset " +
                        std::to_string(symtab.stroff) + ", " + std::to_string(symtab.strsize) + " bytes)");
     strings_.assign(table, symtab.strsize);
+    const SegmentPages pages(segments, low_, high_);
     for (uint32_t i = 0; i < symtab.nsyms; ++i) {
-      const nlist_64 symbol =
-          file.Read<nlist_64>(symtab.symoff + uint64_t{i} * sizeof(nlist_64), "symbol " + std::to_string(i));
+      nlist_64 symbol;
+      std::memcpy(&symbol, entries + uint64_t{i} * sizeof symbol, sizeof symbol);
       const bool external = (symbol.n_type & N_EXT) != 0, in_section = (symbol.n_type & N_TYPE) == N_SECT;
       if (!external || !in_section || symbol.n_strx >= symtab.strsize) continue;
-      const auto segment = std::find_if(segments.begin(), segments.end(),
-                                        [&](const Segment *s) { return s->Holds(symbol.n_value, 1); });
-      if (segment == segments.end() || ((*segment)->initprot & VM_PROT_EXECUTE) == 0)
+      const SegmentPages::Owner found = pages.At(symbol.n_value);
+      if (found.segment == nullptr || !found.executable)
         throw MachOError("exports " + NameAt(symbol.n_strx) + " from " +
-                         (segment == segments.end() ? "outside its segments"
-                                                    : (*segment)->Where() + ", which is not executable"));
+                         (found.segment == nullptr ? "outside its segments"
+                                                   : found.segment->Where() + ", which is not executable"));
       exports_.push_back(Export{symbol.n_strx, symbol.n_value});
     }
   }
@@ -372,33 +439,20 @@ private:
   }
 
   Mapping mapping_;
-  uint64_t low_ = 0;
+  uint64_t low_ = 0, high_ = 0; // the image's addresses, as linked
   std::string strings_;
   std::vector<Export> exports_;
 };
 
 } // namespace
 
-bool LooksLikeMachO(const std::string &path) {
-  std::ifstream file(path, std::ios::binary);
-  uint32_t magic = 0;
-  file.read(reinterpret_cast<char *>(&magic), sizeof magic);
-  return file && magic == MH_MAGIC_64;
-}
-
 std::unique_ptr<DynamicLibrary> OpenMachOImage(const std::string &path, std::string &error) {
-#if defined(__x86_64__)
   try {
     return std::make_unique<MachOImage>(path);
   } catch (const MachOError &fault) {
     error = std::string("the Mach-O file ") + fault.what();
     return nullptr;
   }
-#else
-  (void)path;
-  error = "macOS modules can only be mapped by an x86-64 host";
-  return nullptr;
-#endif
 }
 
 } // namespace orvane

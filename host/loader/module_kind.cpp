@@ -1,71 +1,96 @@
 #include "loader/module_kind.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <vector>
 
+#include "loader/dynamic_library.h"
+#include "loader/elf_format.h"
+#include "loader/macho_format.h"
+#include "loader/pe_format.h"
+
 namespace orvane {
 
 namespace {
 
-// The bytes a file starts with, at most count.
-std::vector<uint8_t> Head(const std::string &path, size_t count) {
-  std::ifstream file(path, std::ios::binary);
-  std::vector<uint8_t> bytes(count);
-  file.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(count));
-  bytes.resize(static_cast<size_t>(file.gcount()));
-  return bytes;
+// The bytes a file starts with, as far as they tell its kind.
+class Head {
+public:
+  explicit Head(const std::string &path) : bytes_(4096) {
+    std::ifstream file(path, std::ios::binary);
+    file.read(reinterpret_cast<char *>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
+    bytes_.resize(static_cast<size_t>(file.gcount()));
+  }
+
+  // The T at offset, or nothing when the file ends before it.
+  template <typename T> std::optional<T> At(uint64_t offset) const {
+    if (offset > bytes_.size() || sizeof(T) > bytes_.size() - offset) return std::nullopt;
+    T value;
+    std::memcpy(&value, bytes_.data() + offset, sizeof value);
+    return value;
+  }
+
+  bool StartsWith(const char *magic, size_t size) const {
+    return bytes_.size() >= size && std::memcmp(bytes_.data(), magic, size) == 0;
+  }
+
+private:
+  std::vector<uint8_t> bytes_;
+};
+
+ModuleKind Kind(ModuleFormat format, Processor processor, const char *system, const std::string &host) {
+  const char *name = processor == Processor::X86_64 ? " x86-64"
+                     : processor == Processor::X86  ? " x86"
+                                                    : " (another processor)";
+  return ModuleKind{format, processor, system + std::string(name), host,
+                    DynamicLibrary::Loads(format, processor)};
 }
 
-uint32_t Little(const std::vector<uint8_t> &bytes, size_t at, size_t size) {
-  uint32_t value = 0;
-  for (size_t i = 0; i < size; ++i) value |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
-  return value;
+std::optional<ModuleKind> ElfKind(const Head &head) {
+  const auto machine = head.At<uint16_t>(offsetof(elf::Elf_Ehdr_start, e_machine));
+  if (!head.StartsWith(elf::ELFMAG, elf::SELFMAG) || !machine) return std::nullopt;
+  const Processor processor = *machine == elf::EM_X86_64 ? Processor::X86_64
+                              : *machine == elf::EM_386  ? Processor::X86
+                                                         : Processor::Other;
+  return Kind(ModuleFormat::Elf, processor, "Linux", "orvane-host on Linux");
 }
 
-// On Linux every ELF and Mach-O file goes to the loaders, which say what is
-// wrong with one of another processor themselves; a host of Windows loads
-// the modules of its own processor.
-ModuleKind Kind(const std::string &platform, const std::string &host) {
-#if defined(__linux__)
-  const bool here = platform.rfind("Linux", 0) == 0 || platform.rfind("macOS", 0) == 0;
-#elif defined(_WIN64)
-  const bool here = platform == "Windows x86-64";
-#else
-  const bool here = platform == "Windows x86";
-#endif
-  return ModuleKind{platform, host, here};
+std::optional<ModuleKind> MachOKind(const Head &head) {
+  const auto magic = head.At<uint32_t>(offsetof(macho::mach_header_64, magic));
+  const auto cputype = head.At<uint32_t>(offsetof(macho::mach_header_64, cputype));
+  if (!magic || *magic != macho::MH_MAGIC_64 || !cputype) return std::nullopt;
+  return Kind(ModuleFormat::MachO, *cputype == macho::CPU_TYPE_X86_64 ? Processor::X86_64 : Processor::Other,
+              "macOS", "orvane-host on Linux, which maps it");
+}
+
+std::optional<ModuleKind> PeKind(const Head &head) {
+  const auto dos = head.At<uint16_t>(0);
+  if (!dos || *dos != pe::IMAGE_DOS_SIGNATURE || !head.At<uint8_t>(pe::kDosHeaderBytes - 1))
+    return std::nullopt;
+  const uint32_t at = *head.At<uint32_t>(pe::kLfanewOffset);
+  const auto signature = head.At<uint32_t>(uint64_t{at} + offsetof(pe::IMAGE_NT_HEADERS_start, Signature));
+  const auto machine = head.At<uint16_t>(uint64_t{at} + offsetof(pe::IMAGE_NT_HEADERS_start, Machine));
+  if (!signature || *signature != pe::IMAGE_NT_SIGNATURE || !machine) return std::nullopt;
+  switch (*machine) {
+  case pe::IMAGE_FILE_MACHINE_AMD64:
+    return Kind(ModuleFormat::Pe, Processor::X86_64, "Windows",
+                "the x86-64 orvane-host.exe (on Windows or under Wine)");
+  case pe::IMAGE_FILE_MACHINE_I386:
+    return Kind(ModuleFormat::Pe, Processor::X86, "Windows",
+                "the x86 orvane-host.exe (on Windows or under Wine)");
+  default: return Kind(ModuleFormat::Pe, Processor::Other, "Windows", "no orvane-host");
+  }
 }
 
 } // namespace
 
 std::optional<ModuleKind> KindOfModule(const std::string &path) {
-  const std::vector<uint8_t> head = Head(path, 4096);
-  if (head.size() >= 20 && std::memcmp(head.data(),
-                                       "\x7F"
-                                       "ELF",
-                                       4) == 0) {
-    const uint32_t machine = Little(head, 18, 2);
-    return Kind(machine == 62  ? "Linux x86-64"
-                : machine == 3 ? "Linux x86"
-                               : "Linux (another processor)",
-                "orvane-host on Linux");
-  }
-  if (head.size() >= 8 && Little(head, 0, 4) == 0xFEEDFACFu)
-    return Kind(Little(head, 4, 4) == 0x01000007u ? "macOS x86-64" : "macOS (another processor)",
-                "orvane-host on Linux, which maps it");
-  if (head.size() >= 0x40 && head[0] == 'M' && head[1] == 'Z') {
-    const uint32_t pe = Little(head, 0x3C, 4);
-    if (pe <= head.size() - 6 && std::memcmp(head.data() + pe, "PE\0\0", 4) == 0) {
-      const uint32_t machine = Little(head, pe + 4, 2);
-      if (machine == 0x8664)
-        return Kind("Windows x86-64", "the x86-64 orvane-host.exe (on Windows or under Wine)");
-      if (machine == 0x14C) return Kind("Windows x86", "the x86 orvane-host.exe (on Windows or under Wine)");
-      return Kind("Windows (another processor)", "no orvane-host");
-    }
-  }
-  return std::nullopt;
+  const Head head(path);
+  if (std::optional<ModuleKind> kind = ElfKind(head)) return kind;
+  if (std::optional<ModuleKind> kind = MachOKind(head)) return kind;
+  return PeKind(head);
 }
 
 } // namespace orvane

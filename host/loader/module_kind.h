@@ -9,10 +9,16 @@
 
 namespace orvane {
 
+// The file formats of the three systems' modules.
+enum class ModuleFormat { Elf, MachO, Pe };
+enum class Processor { X86_64, X86, Other };
+
 struct ModuleKind {
+  ModuleFormat format;
+  Processor processor;
   std::string platform; // "Windows x86-64", "Windows x86", "macOS x86-64", "Linux x86-64", ...
   std::string host;     // the host that loads it: "orvane-host.exe (on Windows or under Wine)", ...
-  bool loads_here;      // this host loads it
+  bool loads_here;      // this host loads it (DynamicLibrary::Loads)
 };
 
 // The kind of the module file at path, or nothing for a file that is no

@@ -163,6 +163,28 @@ void ExpectEnd(TokenReader &in, const char *after) {
   if (!in.AtEnd()) in.Fail(in.Peek(), std::string("unexpected ") + Describe(in.Peek()) + " after " + after);
 }
 
+// The tokens of a file that starts with keyword, read past it.
+TokenReader ReaderAfter(const std::string &file, const std::string &text, const char *keyword) {
+  TokenReader in(file, Tokenize(file, text));
+  in.ExpectWord(keyword);
+  return in;
+}
+
+// The '}' that closes what, and nothing after it.
+void ExpectClosed(TokenReader &in, const std::string &what) {
+  in.ExpectPunct('}', ("to close " + what).c_str());
+  ExpectEnd(in, what.c_str());
+}
+
+// The name that follows a keyword, which must be expected: "WHAT is named X,
+// not EXPECTED" where it is another.
+std::string ExpectName(TokenReader &in, const char *what, const std::string &expected) {
+  const Token &at = in.Peek();
+  const std::string name = in.ExpectIdentifier(("the name " + expected).c_str());
+  if (name != expected) in.Fail(at, std::string(what) + " is named " + name + ", not " + expected);
+  return name;
+}
+
 bool FileExists(const std::string &path) {
   std::ifstream file(path, std::ios::binary);
   return file.good();
@@ -222,14 +244,10 @@ Symbols ParseSymbolHeader(const std::string &file, const std::string &text) {
 
 StringTable ParseStringTable(const std::string &file, const std::string &text, const Symbols &symbols,
                              const std::string &header, const std::string &expected_name) {
-  TokenReader in(file, Tokenize(file, text));
+  TokenReader in = ReaderAfter(file, text, "STRINGTABLE");
   StringTable table;
-  in.ExpectWord("STRINGTABLE");
   if (!expected_name.empty()) {
-    const Token &at = in.Peek();
-    table.name = in.ExpectIdentifier(("the name " + expected_name).c_str());
-    if (table.name != expected_name)
-      in.Fail(at, "the table is named " + table.name + ", not " + expected_name);
+    table.name = ExpectName(in, "the table", expected_name);
   } else if (in.Peek().kind == Token::Kind::Identifier) {
     in.Fail(in.Peek(), "the plug-in's string table takes no name, found " + Describe(in.Peek()));
   }
@@ -255,26 +273,20 @@ StringTable ParseStringTable(const std::string &file, const std::string &text, c
     else
       table.strings[id] = value;
   }
-  in.ExpectPunct('}', "to close STRINGTABLE");
-  ExpectEnd(in, "STRINGTABLE");
+  ExpectClosed(in, "STRINGTABLE");
   return table;
 }
 
 Description ParseDescription(const std::string &file, const std::string &text, const Symbols &symbols,
                              const std::string &header, const std::string &expected_name) {
-  TokenReader in(file, Tokenize(file, text));
+  TokenReader in = ReaderAfter(file, text, "CONTAINER");
   Description description;
-  in.ExpectWord("CONTAINER");
-  const Token &name_at = in.Peek();
-  description.name = in.ExpectIdentifier(("the name " + expected_name).c_str());
-  if (description.name != expected_name)
-    in.Fail(name_at, "the CONTAINER is named " + description.name + ", not " + expected_name);
+  description.name = ExpectName(in, "the CONTAINER", expected_name);
   in.ExpectPunct('{', ("after CONTAINER " + description.name).c_str());
   DescriptionParser parser(in, symbols, header, description);
   parser.Block(0);
   if (!parser.saw_name()) in.Fail(in.Peek(), "CONTAINER " + description.name + " has no NAME entry");
-  in.ExpectPunct('}', "to close the CONTAINER");
-  ExpectEnd(in, "the CONTAINER");
+  ExpectClosed(in, "the CONTAINER");
   return description;
 }
 

@@ -20,8 +20,6 @@ HostServices &Of(const OrvHostTable *table) {
   return *reinterpret_cast<const HostContext *>(table)->services;
 }
 
-// Runs body on the services of table, counting the call; any fault becomes
-// a diagnostic named after the entry, and the entry answers fallback.
 // Why a call may not be served now, or null when it may.
 const char *OutOfPlace(const HostServices &services) {
   if (std::this_thread::get_id() != services.main_thread) return " from a thread other than the main thread";
@@ -33,6 +31,9 @@ const char *OutOfPlace(const HostServices &services) {
   return nullptr;
 }
 
+// Runs body on the services of table, counting the call; a call out of
+// place, and any fault of body, becomes a diagnostic named after the entry,
+// and the entry answers fallback.
 template <typename R, typename F> R Serve(const OrvHostTable *table, const char *entry, R fallback, F body) {
   HostServices &services = Of(table);
   services.calls.fetch_add(1, std::memory_order_relaxed);

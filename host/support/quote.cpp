@@ -32,10 +32,7 @@ bool IsC1Control(const std::string &text, size_t i, size_t length) {
 
 } // namespace
 
-std::string Abbreviate(const std::string &text) {
-  if (text.size() <= kQuotedLength) return text;
-  return text.substr(0, CharacterStart(text, kQuotedLength)) + "...";
-}
+std::string Abbreviate(const std::string &text) { return CutAt(text, kQuotedLength); }
 
 std::string Quote(const std::string &text) { return "'" + Escaped(Abbreviate(text)) + "'"; }
 
@@ -65,12 +62,12 @@ std::string ModuleText(const std::string &text) {
     end += length > 0 ? length : 1;
   }
   if (end >= text.size()) return Escaped(text);
-  return Escaped(text.substr(0, end)) + "\xE2\x80\xA6(" + std::to_string(text.size()) + " bytes)";
+  return Escaped(text.substr(0, end)) + kCutMark + "(" + std::to_string(text.size()) + " bytes)";
 }
 
 std::string CutAt(const std::string &text, size_t limit) {
   if (text.size() <= limit) return text;
-  return text.substr(0, CharacterStart(text, limit)) + "\xE2\x80\xA6";
+  return text.substr(0, CharacterStart(text, limit)) + kCutMark;
 }
 
 } // namespace orvane

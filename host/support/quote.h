@@ -9,9 +9,10 @@
 namespace orvane {
 
 constexpr size_t kQuotedLength = 60;
+// What follows text that was cut, wherever the host cuts it.
+constexpr const char *kCutMark = "...";
 
-// text cut to kQuotedLength bytes, at a UTF-8 character's start, with "..."
-// after it when it was cut.
+// text cut to kQuotedLength bytes (CutAt).
 std::string Abbreviate(const std::string &text);
 
 // 'text', abbreviated, its control characters escaped (see Escaped).
@@ -24,11 +25,11 @@ std::string Escaped(const std::string &text);
 
 // Text a module handed the host (a name, a description, a string, a path),
 // as a line may show it: escaped, and cut after kQuotedLength characters with
-// "…" and its whole length, as in "Fresnel…(1048576 bytes)".
+// kCutMark and its whole length, as in "Fresnel...(1048576 bytes)".
 std::string ModuleText(const std::string &text);
 
-// At most limit bytes of text, cut at a character's start, with "…" after it
-// when it was cut.
+// At most limit bytes of text, cut at a UTF-8 character's start, with kCutMark
+// after it when it was cut.
 std::string CutAt(const std::string &text, size_t limit);
 
 } // namespace orvane
