@@ -64,9 +64,16 @@ orvane_cross(${ORVANE_MACOS_TOOLS} macos toolchain-macos-x64.cmake orvane.dylib 
 if(NOT ORVANE_STRIP_X64 OR NOT ORVANE_STRIP_X86 OR NOT ORVANE_LLVM_STRIP)
   list(APPEND ORVANE_MISSING_TOOLS "the strip tools of mingw-w64 and llvm (the package)")
 endif()
+# The hosts carry DejaVu Sans for the previews' labels; the package carries
+# the font's copyright and licence beside them.
+find_file(ORVANE_LABEL_FONT_LICENCE copyright PATHS /usr/share/doc/fonts-dejavu-core NO_DEFAULT_PATH)
+if(NOT ORVANE_LABEL_FONT_LICENCE)
+  list(APPEND ORVANE_MISSING_TOOLS "the copyright file of fonts-dejavu-core (the package)")
+endif()
 
 # The package: INSTALL.txt, orvane/ with the three modules and res/, and
-# beside it tools/ with the hosts that load them, and its zip. The Linux
+# beside it tools/ with the hosts that load them and the licence of the font
+# they carry, and its zip. The Linux
 # module is the project's own and stays out; the Linux host stays in, for the
 # macOS module. Modules and hosts lose their debugging information, nothing
 # else: symbols and exports stay.
@@ -96,11 +103,13 @@ else()
     COMMAND ${ORVANE_STRIP_X64} --strip-debug ${tools}/windows-x64/orvane-host.exe
     COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_PACKAGE_HOST_X86} ${tools}/windows-x86/
     COMMAND ${ORVANE_STRIP_X86} --strip-debug ${tools}/windows-x86/orvane-host.exe
+    COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_LABEL_FONT_LICENCE} ${tools}/LICENSE-DejaVu
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/INSTALL.txt ${ORVANE_PACKAGE_DIR}/
     COMMAND ${CMAKE_COMMAND} -E chdir ${ORVANE_PACKAGE_DIR}
             ${CMAKE_COMMAND} -E tar cf orvane.zip --format=zip "--mtime=2000-01-01 00:00:00 UTC"
             INSTALL.txt orvane tools
     DEPENDS ${ORVANE_PACKAGE_MODULES} ${ORVANE_RES_FILES} ${PROJECT_SOURCE_DIR}/INSTALL.txt
+            ${ORVANE_LABEL_FONT_LICENCE}
             orvane-host ${ORVANE_PACKAGE_HOST_X64} ${ORVANE_PACKAGE_HOST_X86}
             orvane_cross_windows-x64 orvane_cross_windows-x86 orvane_cross_macos
     COMMENT "Packing orvane.zip")
