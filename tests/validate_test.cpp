@@ -789,5 +789,46 @@ TEST(Validate, ACrashNamesTheStepItCameIn) {
   }
 }
 
+// A check run in the validator's own process that crashes ends the run as a
+// crash ends every other command: the lines of the checks before it, then
+// one line naming the check under way and its step (for Output, the samples
+// line that crashes the module again), and exit status 3.
+TEST(Validate, InProcessACrashNamesTheCheckAndItsStep) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "under the sanitizers their own report stands for this line";
+#endif
+  const struct {
+    const char *fixture, *only;
+    std::string step; // what the line names after the command
+  } cases[] = {
+      {"crash_in_output", "loads,finite-output",
+       " at check finite-output, during Output of the samples line '"},
+      {"crash_in_start", "loads,described-parameters",
+       " at check described-parameters, during the module's start (system init, message 1, start) ("},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string folder = Fixture(c.fixture);
+    const CommandResult result =
+        Validate(std::string("--in-process --only ") + c.only + " --plugin " + folder);
+    EXPECT_EQ(3, result.status) << result.out << result.err;
+    EXPECT_EQ(std::vector<std::string>{"PASS loads: the module loads and exports c4d_main"},
+              LinesStartingWith(result.out, ""));
+    const std::string start =
+        "orvane-host: " + folder + "/" + c.fixture + ".so crashed in the validate command";
+    const std::string end =
+        " (SIGSEGV); orvane-host validate --plugin " + folder + " runs each check apart\n";
+    ASSERT_EQ(0u, result.err.find(start + c.step)) << result.err;
+    ASSERT_GT(result.err.size(), end.size());
+    EXPECT_EQ(end, result.err.substr(result.err.size() - end.size())) << result.err;
+    EXPECT_EQ(1u, Lines(result.err)) << result.err;
+    if (c.step.back() != '\'') continue;
+    // The samples line named crashes the module again.
+    const size_t from = start.size() + c.step.size();
+    const std::string line = result.err.substr(from, result.err.find('\'', from) - from) + "\n";
+    EXPECT_EQ(3, RunCommand(Host("samples --plugin " + folder), line).status) << line;
+  }
+}
+
 } // namespace
 } // namespace orvane::test
