@@ -789,6 +789,46 @@ TEST(Validate, ACrashNamesTheStepItCameIn) {
   }
 }
 
+// A SIGTERM that another process sends a check's process ends the check as
+// the host's failure, naming the sender, not as the module's crash; one the
+// module sends its own process is its crash.
+TEST(Validate, ASignalFromOutsideIsNoCrashOfTheModule) {
+  const std::string title = "finite-output: Output gives finite components for every sample: ";
+  // Once the check's process, the validator's child, has loaded the module,
+  // this shell sends it a TERM and prints its own id after the run's lines.
+  const std::string out = TempFile("outside.out");
+  const CommandResult killed =
+      RunCommand("{ " + HostCommand() + " validate --only finite-output --timeout 60 --plugin " +
+                 Fixture("endless_output") + " >" + out +
+                 " & v=$!; n=0; c=; while [ $n -lt 1200 ]; do c=$(pgrep -P $v | head -1); " +
+                 "[ -n \"$c\" ] && grep -q endless_output /proc/$c/maps 2>/dev/null && break; " +
+                 "sleep 0.05; n=$((n + 1)); done; kill -TERM $c; wait $v; s=$?; cat " + out +
+                 "; echo \"sender $$\"; exit $s; }");
+  std::filesystem::remove(out);
+  EXPECT_EQ(1, killed.status) << killed.out << killed.err;
+  const size_t sender_at = killed.out.rfind("sender ");
+  ASSERT_NE(std::string::npos, sender_at) << killed.out;
+  const std::string run = killed.out.substr(0, sender_at);
+  const std::string sender =
+      killed.out.substr(sender_at + 7, killed.out.find('\n', sender_at) - sender_at - 7);
+  const std::vector<std::string> errors = LinesStartingWith(run, "ERROR ");
+  ASSERT_EQ(1u, errors.size()) << run;
+  EXPECT_EQ(0u, errors.front().find(
+                    "ERROR " + title +
+                    "the host cannot run the check: its process was ended by SIGTERM from process " + sender +
+                    ", outside the check (during Output of the samples line '"))
+      << errors.front();
+  EXPECT_EQ("validate: the 1 check could not be run (host error) at strictness 5 (seed 1)", LastLine(run));
+
+  const CommandResult own = Validate("--only finite-output --plugin " + Fixture("terminates"));
+  EXPECT_EQ(1, own.status) << own.out << own.err;
+  const std::vector<std::string> failures = LinesStartingWith(own.out, "FAIL ");
+  ASSERT_EQ(1u, failures.size()) << own.out;
+  EXPECT_EQ(0u, failures.front().find("FAIL " + title +
+                                      "the module crashed (SIGTERM) during Output of the samples line '"))
+      << failures.front();
+}
+
 // A check run in the validator's own process that crashes ends the run as a
 // crash ends every other command: the lines of the checks before it, then
 // one line naming the check under way and its step (for Output, the samples
