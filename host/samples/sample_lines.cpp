@@ -97,12 +97,14 @@ size_t WriteSampleLine(const SampleLine &s, char *buffer, size_t size) {
   line.PutNumber(s.ior);
   line.Put(" ");
   line.PutNumber(s.invert);
-  if (!s.has_volume) line.Put(" none");
-  if (s.has_volume)
+  if (!s.has_volume) {
+    line.Put(" none");
+  } else {
     for (const double v : {s.normal.x, s.normal.y, s.normal.z, s.direction.x, s.direction.y, s.direction.z}) {
       line.Put(" ");
       line.PutNumber(v);
     }
+  }
   *line.at = '\0';
   return static_cast<size_t>(line.at - buffer);
 }

@@ -21,6 +21,7 @@ StepBoard *step_board = nullptr;
 const char *volatile noted_check = nullptr;
 StepBoard noted_steps;
 
+// Leaves the step on board, its serial odd while it is being written.
 void Leave(StepBoard &board, const char *what, const SampleLine *sample) {
   board.serial.fetch_add(1, std::memory_order_acq_rel);
   std::strncpy(board.what, what, sizeof board.what - 1);
@@ -29,7 +30,7 @@ void Leave(StepBoard &board, const char *what, const SampleLine *sample) {
   board.serial.fetch_add(1, std::memory_order_release);
 }
 
-// Appends text to buffer at *length, within size - 1 characters.
+// Appends text to buffer at length, within size - 1 characters.
 void Append(char *buffer, size_t size, size_t &length, const char *text) {
   while (*text != '\0' && length + 1 < size) buffer[length++] = *text++;
   buffer[length] = '\0';
