@@ -793,6 +793,9 @@ TEST(Validate, ACrashNamesTheStepItCameIn) {
 // the host's failure, naming the sender, not as the module's crash; one the
 // module sends its own process is its crash.
 TEST(Validate, ASignalFromOutsideIsNoCrashOfTheModule) {
+#ifdef __SANITIZE_THREAD__
+  GTEST_SKIP() << "under ThreadSanitizer a signal from outside keeps its default";
+#endif
   const std::string title = "finite-output: Output gives finite components for every sample: ";
   // Once the check's process, the validator's child, has loaded the module,
   // this shell sends it a TERM and prints its own id after the run's lines.

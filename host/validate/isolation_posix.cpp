@@ -70,7 +70,15 @@ void OnEndingSignal(int signal, siginfo_t *info, void *) {
 // raise, where they still have their default action: an ignored signal
 // stays ignored. Those that faults raise keep their defaults, which the
 // sanitizers' handlers replace.
+// ThreadSanitizer runs a caught signal's handler only when the thread next
+// calls into its runtime, which a module looping in its own code never does:
+// under it the signals keep their defaults, and such a signal reads as a
+// crash again.
 void NoteSignalsFromOutside(SharedPage &page) {
+#ifdef __SANITIZE_THREAD__
+  static_cast<void>(page);
+  return;
+#endif
   signalled_page = &page;
   struct sigaction action {};
   action.sa_sigaction = OnEndingSignal;
