@@ -63,6 +63,39 @@ TEST(SampleLines, ReadBackToTheSameBitsFromTheShortestDecimals) {
   }
 }
 
+// The line a crash report writes into a fixed buffer: within the buffer at
+// every size, ended there, and what fits of the whole line, never a part of
+// a number where the number does not fit.
+TEST(SampleLines, WrittenIntoABufferStayWithinIt) {
+  SampleLine longest;
+  longest.ior = -0x1.fffffep-127f;
+  longest.invert = -2147483647 - 1;
+  longest.has_volume = true;
+  longest.normal = OrvLVector{-0x1.fffffffffffffp-1023, -1.2345678901234567e-300, -0x1.0000000000001p+1023};
+  longest.direction = longest.normal;
+  const std::string whole = SampleLineText(longest);
+  for (size_t size = 0; size <= whole.size() + 2; ++size) {
+    SCOPED_TRACE(size);
+    std::vector<char> buffer(size + 8, '#');
+    const size_t written = WriteSampleLine(longest, buffer.data(), size);
+    if (size == 0) {
+      EXPECT_EQ(0u, written);
+      EXPECT_EQ('#', buffer[0]);
+      continue;
+    }
+    ASSERT_LT(written, size);
+    EXPECT_EQ('\0', buffer[written]);
+    for (size_t i = size; i < buffer.size(); ++i)
+      ASSERT_EQ('#', buffer[i]) << "written past the buffer at " << i;
+    const std::string text(buffer.data(), written);
+    EXPECT_EQ(0u, whole.find(text));
+    // Cut at a number's end: before a space, or the whole line.
+    EXPECT_TRUE(text.size() == whole.size() || text.empty() || whole[text.size()] == ' ' ||
+                text.back() == ' ')
+        << text;
+  }
+}
+
 TEST(SampleLines, SkipBlankAndCommentLines) {
   for (const char *line : {"", "   ", "\r", "# 1 0 none", "  #x"}) {
     SCOPED_TRACE(line);

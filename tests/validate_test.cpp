@@ -789,5 +789,89 @@ TEST(Validate, ACrashNamesTheStepItCameIn) {
   }
 }
 
+// A SIGTERM that another process sends a check's process ends the check as
+// the host's failure, naming the sender, not as the module's crash; one the
+// module sends its own process is its crash.
+TEST(Validate, ASignalFromOutsideIsNoCrashOfTheModule) {
+#ifdef __SANITIZE_THREAD__
+  GTEST_SKIP() << "under ThreadSanitizer a signal from outside keeps its default";
+#endif
+  const std::string title = "finite-output: Output gives finite components for every sample: ";
+  // Once the check's process, the validator's child, has loaded the module,
+  // this shell sends it a TERM and prints its own id after the run's lines.
+  const std::string out = TempFile("outside.out");
+  const CommandResult killed =
+      RunCommand("{ " + HostCommand() + " validate --only finite-output --timeout 60 --plugin " +
+                 Fixture("endless_output") + " >" + out +
+                 " & v=$!; n=0; c=; while [ $n -lt 1200 ]; do c=$(pgrep -P $v | head -1); " +
+                 "[ -n \"$c\" ] && grep -q endless_output /proc/$c/maps 2>/dev/null && break; " +
+                 "sleep 0.05; n=$((n + 1)); done; kill -TERM $c; wait $v; s=$?; cat " + out +
+                 "; echo \"sender $$\"; exit $s; }");
+  std::filesystem::remove(out);
+  EXPECT_EQ(1, killed.status) << killed.out << killed.err;
+  const size_t sender_at = killed.out.rfind("sender ");
+  ASSERT_NE(std::string::npos, sender_at) << killed.out;
+  const std::string run = killed.out.substr(0, sender_at);
+  const std::string sender =
+      killed.out.substr(sender_at + 7, killed.out.find('\n', sender_at) - sender_at - 7);
+  const std::vector<std::string> errors = LinesStartingWith(run, "ERROR ");
+  ASSERT_EQ(1u, errors.size()) << run;
+  EXPECT_EQ(0u, errors.front().find(
+                    "ERROR " + title +
+                    "the host cannot run the check: its process was ended by SIGTERM from process " + sender +
+                    ", outside the check (during Output of the samples line '"))
+      << errors.front();
+  EXPECT_EQ("validate: the 1 check could not be run (host error) at strictness 5 (seed 1)", LastLine(run));
+
+  const CommandResult own = Validate("--only finite-output --plugin " + Fixture("terminates"));
+  EXPECT_EQ(1, own.status) << own.out << own.err;
+  const std::vector<std::string> failures = LinesStartingWith(own.out, "FAIL ");
+  ASSERT_EQ(1u, failures.size()) << own.out;
+  EXPECT_EQ(0u, failures.front().find("FAIL " + title +
+                                      "the module crashed (SIGTERM) during Output of the samples line '"))
+      << failures.front();
+}
+
+// A check run in the validator's own process that crashes ends the run as a
+// crash ends every other command: the lines of the checks before it, then
+// one line naming the check under way and its step (for Output, the samples
+// line that crashes the module again), and exit status 3.
+TEST(Validate, InProcessACrashNamesTheCheckAndItsStep) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "under the sanitizers their own report stands for this line";
+#endif
+  const struct {
+    const char *fixture, *only;
+    std::string step; // what the line names after the command
+  } cases[] = {
+      {"crash_in_output", "loads,finite-output",
+       " at check finite-output, during Output of the samples line '"},
+      {"crash_in_start", "loads,described-parameters",
+       " at check described-parameters, during the module's start (system init, message 1, start) ("},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string folder = Fixture(c.fixture);
+    const CommandResult result =
+        Validate(std::string("--in-process --only ") + c.only + " --plugin " + folder);
+    EXPECT_EQ(3, result.status) << result.out << result.err;
+    EXPECT_EQ(std::vector<std::string>{"PASS loads: the module loads and exports c4d_main"},
+              LinesStartingWith(result.out, ""));
+    const std::string start =
+        "orvane-host: " + folder + "/" + c.fixture + ".so crashed in the validate command";
+    const std::string end =
+        " (SIGSEGV); orvane-host validate --plugin " + folder + " runs each check apart\n";
+    ASSERT_EQ(0u, result.err.find(start + c.step)) << result.err;
+    ASSERT_GT(result.err.size(), end.size());
+    EXPECT_EQ(end, result.err.substr(result.err.size() - end.size())) << result.err;
+    EXPECT_EQ(1u, Lines(result.err)) << result.err;
+    if (c.step.back() != '\'') continue;
+    // The samples line named crashes the module again.
+    const size_t from = start.size() + c.step.size();
+    const std::string line = result.err.substr(from, result.err.find('\'', from) - from) + "\n";
+    EXPECT_EQ(3, RunCommand(Host("samples --plugin " + folder), line).status) << line;
+  }
+}
+
 } // namespace
 } // namespace orvane::test

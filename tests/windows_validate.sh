@@ -5,7 +5,8 @@
 # endless Output fail their check (each line ends with the check's duration,
 # which the comparisons leave out), and the run goes on to its summary; a
 # module's printing cannot pass a check, and what it starts ends with the
-# check. A crash names the step the check was at, and the check's process
+# check. A crash names the step the check was at (and, in the validator's
+# own process, the check, with exit status 3), and the check's process
 # reads its token from standard input: it is not on its command line.
 set -u
 fixtures=$1 package=$2
@@ -33,6 +34,18 @@ expect "the package's module passes" 0 "" "$out" $?
 "$@" validate --plugin "$fixtures/crash_in_output" --strictness 2 --timeout 30 >"$out" 2>/dev/null
 expect "a crash in Output fails its check" 1 \
   "FAIL finite-output: Output gives finite components for every sample: the module crashed (EXCEPTION_ACCESS_VIOLATION) during Output of the samples line '" "$out" $?
+# Run in the validator's own process, the crash ends the run as it ends every
+# other command: exit status 3, and one line naming the check and its step.
+"$@" validate --plugin "$fixtures/crash_in_output" --only loads,finite-output --in-process >/dev/null 2>"$out"
+status=$?
+crash_line="crashed in the validate command at check finite-output, during Output of the samples line '[^']*' (EXCEPTION_ACCESS_VIOLATION); "
+if [ "$status" -eq 3 ] && grep -q "$crash_line" "$out"; then
+  echo "PASS: a crash in the validator's own process names the check and its step"
+else
+  echo "FAIL: a crash in the validator's own process: expected exit status 3 and the line '$crash_line', saw $status:"
+  cat "$out"
+  failures=$((failures + 1))
+fi
 "$@" validate --plugin "$fixtures/endless_output" --only loads,finite-output --timeout 5 >"$out" 2>/dev/null
 expect "an endless Output fails its check" 1 \
   "FAIL finite-output: Output gives finite components for every sample: no answer within 5 s" "$out" $?

@@ -250,8 +250,8 @@ const std::vector<Command> &Commands() {
         Path("--junit", "FILE", "write a JUnit XML report; - for standard output", "",
              [](Arguments &a, const Value &v) { a.validate.request.junit = v.Text(); }),
         Flag("--in-process",
-             "run every check in this process, for a debugger; a crash or hang of the module then ends the "
-             "run",
+             "run every check in this process, for a debugger; a crash of the module then ends the run "
+             "(exit status 3, naming the check and its step), and no timeout holds",
              [](Arguments &a, const Value &) { a.validate.request.options.in_process = true; }),
         Valued("--run-check", "ID", "", "",
                [](Arguments &a, const Value &v) { a.validate.run_check = v.Text(); }),

@@ -179,6 +179,13 @@ int ValidateCommand(const Arguments &arguments) {
   const std::string &folder = arguments.folder;
   const HostOptions &host = arguments.host;
   const std::string module_path = Module::Locate(folder, host.module);
+  // Checks run here report a crash as every other command does, naming the
+  // check and its step.
+  if (options.in_process) {
+    InstallCrashReport();
+    SetCrashContext(module_path, folder, "the validate command");
+    SetCrashNote(WriteCheckUnderWay);
+  }
   for (const std::string *report : {&request.json, &request.junit})
     if (!report->empty()) RefuseOutputOntoPlugin(*report, module_path, folder);
   // A report on standard output has it to itself; the check lines go to

@@ -24,6 +24,8 @@ char before_signal[1024] = "orvane-host: the module crashed";
 char after_signal[1024] = ")\n";
 // The input line being answered, or 0.
 volatile long input_line = 0;
+// What writes the crash note, or nullptr.
+size_t (*volatile note_writer)(char *, size_t) = nullptr;
 // Answers not yet written out, or nullptr.
 const std::string *volatile pending_output = nullptr;
 
@@ -66,6 +68,13 @@ const char *Digits(long number, char (&buffer)[24]) {
     char digits[24];
     WriteError(" at input line ");
     WriteError(Digits(line, digits));
+  }
+  if (const auto write_note = note_writer) {
+    char note[512];
+    if (write_note(note, sizeof note) > 0) {
+      WriteError(" ");
+      WriteError(note);
+    }
   }
   WriteError(" (");
   WriteError(name);
@@ -130,6 +139,8 @@ void SetCrashContext(const std::string &path, const std::string &folder, const s
   Keep(before_signal, "orvane-host: " + Escaped(path) + " crashed in " + doing);
   Keep(after_signal, "); orvane-host validate --plugin " + Escaped(folder) + " runs each check apart\n");
 }
+
+void SetCrashNote(size_t (*write_note)(char *buffer, size_t size)) { note_writer = write_note; }
 
 CrashAnswers::CrashAnswers(const std::string &answers) { pending_output = &answers; }
 

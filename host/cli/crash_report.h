@@ -1,7 +1,8 @@
 // A module that crashes the command: one line on standard error naming the
 // module file, what the host was doing with it (and the input line it was
-// answering) and the signal (or, on Windows, the exception), a pointer to
-// orvane-host validate, and exit status 3. Answers made before the crash and
+// answering, or what its note says: the check under way and its step) and
+// the signal (or, on Windows, the exception), a pointer to orvane-host
+// validate, and exit status 3. Answers made before the crash and
 // not yet written out reach standard output first.
 //
 // The handler uses only what is safe in a signal handler: the line is made
@@ -16,6 +17,7 @@
 #ifndef ORVANE_HOST_CLI_CRASH_REPORT_H
 #define ORVANE_HOST_CLI_CRASH_REPORT_H
 
+#include <cstddef>
 #include <string>
 
 namespace orvane {
@@ -29,6 +31,12 @@ void InstallCrashReport();
 // From now on a crash is reported as of the module at path, in what the
 // host is doing ("system init", "Output"), with folder as validate's.
 void SetCrashContext(const std::string &path, const std::string &folder, const std::string &doing);
+
+// From now on a crash report adds what write_note writes into the buffer it
+// is given (at most size - 1 characters and a '\0'; none: nothing), called
+// at the crash: from a signal handler, so it must allocate nothing and take
+// no lock. Null: no note.
+void SetCrashNote(size_t (*write_note)(char *buffer, size_t size));
 
 // While it lives, a crash first writes answers, those made and not yet
 // written out, to standard output, and its line names the input line set

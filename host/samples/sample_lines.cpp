@@ -1,5 +1,6 @@
 #include "samples/sample_lines.h"
 
+#include <charconv>
 #include <vector>
 
 #include "support/numbers.h"
@@ -68,12 +69,50 @@ std::string FormatColour(const OrvVector &colour) {
   return FormatFloat(colour.x) + " " + FormatFloat(colour.y) + " " + FormatFloat(colour.z);
 }
 
+namespace {
+
+// Where the next character of a line goes, up to end.
+struct LineCursor {
+  char *at;
+  char *end;
+
+  void Put(const char *text) {
+    while (*text != '\0' && at < end) *at++ = *text++;
+  }
+  // A number in full, or nothing more once one does not fit.
+  template <typename Number> void PutNumber(Number number) {
+    const std::to_chars_result result = std::to_chars(at, end, number);
+    if (result.ec == std::errc())
+      at = result.ptr;
+    else
+      end = at;
+  }
+};
+
+} // namespace
+
+size_t WriteSampleLine(const SampleLine &s, char *buffer, size_t size) {
+  if (size == 0) return 0;
+  LineCursor line{buffer, buffer + size - 1};
+  line.PutNumber(s.ior);
+  line.Put(" ");
+  line.PutNumber(s.invert);
+  if (!s.has_volume) {
+    line.Put(" none");
+  } else {
+    for (const double v : {s.normal.x, s.normal.y, s.normal.z, s.direction.x, s.direction.y, s.direction.z}) {
+      line.Put(" ");
+      line.PutNumber(v);
+    }
+  }
+  *line.at = '\0';
+  return static_cast<size_t>(line.at - buffer);
+}
+
 std::string SampleLineText(const SampleLine &s) {
-  std::string text = FormatFloat(s.ior) + " " + std::to_string(s.invert);
-  if (!s.has_volume) return text + " none";
-  for (const double v : {s.normal.x, s.normal.y, s.normal.z, s.direction.x, s.direction.y, s.direction.z})
-    text += " " + FormatDouble(v);
-  return text;
+  // Room for the longest line: two numbers and six of 24 characters.
+  char text[256];
+  return std::string(text, WriteSampleLine(s, text, sizeof text));
 }
 
 } // namespace orvane

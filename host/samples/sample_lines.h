@@ -33,6 +33,10 @@ std::optional<SampleLine> ParseSampleLine(const std::string &line);
 // A sample as a line ParseSampleLine reads back to the same bits (a NaN's
 // payload aside): every number the shortest decimal that does.
 std::string SampleLineText(const SampleLine &sample);
+// The same text into buffer, cut to size - 1 characters and ended with '\0';
+// answers the characters written. It allocates nothing, for a crash report
+// to call from a signal handler.
+size_t WriteSampleLine(const SampleLine &sample, char *buffer, size_t size);
 
 // A number in C's notation, the whole of text; SampleLineError naming what
 // otherwise.

@@ -142,6 +142,20 @@ void SetStepBoard(StepBoard *board);
 // The step on board as a line says it ("Output of the samples line
 // '1.6 0 none'"), or "" when there is none or it was being written.
 std::string StepText(const StepBoard &board);
+// From now on the checks this process runs keep their steps for a crash
+// report of this process too: check is the id of the check about to run
+// here, null when none is.
+void NoteStepsForCrash(const char *check);
+// The check under way here and its step as a crash report names them ("at
+// check finite-output, during Output of the samples line '1.6 0 none'"),
+// into buffer as WriteSampleLine writes; "" when no check is under way.
+// It allocates nothing and takes no lock, for a signal handler to call.
+size_t WriteCheckUnderWay(char *buffer, size_t size);
+// From now on the steps of the checks this process runs are also its crash
+// note (support/crash_note.h), "at check <id>, during <step>", for the
+// crash report of a run in this process: check is the id of the check about
+// to run, null when none is running.
+void NoteStepsForCrash(const char *check);
 
 class CheckContext;
 

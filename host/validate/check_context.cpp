@@ -16,10 +16,58 @@ namespace orvane {
 namespace {
 
 StepBoard *step_board = nullptr;
+// The check under way in this process whose steps a crash report names, or
+// null; and its steps.
+const char *volatile noted_check = nullptr;
+StepBoard noted_steps;
+
+// Leaves the step on board, its serial odd while it is being written.
+void Leave(StepBoard &board, const char *what, const SampleLine *sample) {
+  board.serial.fetch_add(1, std::memory_order_acq_rel);
+  std::strncpy(board.what, what, sizeof board.what - 1);
+  board.has_sample = sample != nullptr;
+  if (sample != nullptr) board.sample = *sample;
+  board.serial.fetch_add(1, std::memory_order_release);
+}
+
+// Appends text to buffer at length, within size - 1 characters.
+void Append(char *buffer, size_t size, size_t &length, const char *text) {
+  while (*text != '\0' && length + 1 < size) buffer[length++] = *text++;
+  buffer[length] = '\0';
+}
 
 } // namespace
 
 void SetStepBoard(StepBoard *board) { step_board = board; }
+
+void NoteStepsForCrash(const char *check) {
+  noted_check = nullptr;
+  noted_steps.serial.store(0, std::memory_order_release);
+  noted_check = check;
+}
+
+size_t WriteCheckUnderWay(char *buffer, size_t size) {
+  if (size == 0) return 0;
+  size_t length = 0;
+  buffer[0] = '\0';
+  const char *check = noted_check;
+  if (check == nullptr) return 0;
+  Append(buffer, size, length, "at check ");
+  Append(buffer, size, length, check);
+  // A step being written when the crash came is left out.
+  const StepBoard &board = noted_steps;
+  const uint32_t serial = board.serial.load(std::memory_order_acquire);
+  if (serial == 0 || serial % 2 != 0) return length;
+  Append(buffer, size, length, ", during ");
+  char what[sizeof board.what + 1] = "";
+  std::memcpy(what, board.what, sizeof board.what);
+  Append(buffer, size, length, what);
+  if (!board.has_sample) return length;
+  Append(buffer, size, length, " the samples line '");
+  length += WriteSampleLine(board.sample, buffer + length, size - length);
+  Append(buffer, size, length, "'");
+  return length;
+}
 
 std::string StepText(const StepBoard &board) {
   const uint32_t serial = board.serial.load(std::memory_order_acquire);
@@ -30,13 +78,8 @@ std::string StepText(const StepBoard &board) {
 }
 
 void CheckContext::Step(const char *what, const SampleLine *sample) {
-  if (step_board == nullptr) return;
-  StepBoard &board = *step_board;
-  board.serial.fetch_add(1, std::memory_order_acq_rel);
-  std::strncpy(board.what, what, sizeof board.what - 1);
-  board.has_sample = sample != nullptr;
-  if (sample != nullptr) board.sample = *sample;
-  board.serial.fetch_add(1, std::memory_order_release);
+  if (step_board != nullptr) Leave(*step_board, what, sample);
+  if (noted_check != nullptr) Leave(noted_steps, what, sample);
 }
 
 CheckContext::CheckContext(const ValidateOptions &options) : options_(options) {}
@@ -137,7 +180,7 @@ std::string CheckContext::SamplesLine(const ShaderNode &node, const SampleLine &
 }
 
 OrvVector CheckContext::Shade(const ShaderNode &node, const SampleLine &sample) {
-  if (step_board == nullptr) return ShadeSample(node, sample);
+  if (step_board == nullptr && noted_check == nullptr) return ShadeSample(node, sample);
   const SampleLine as_run = AsRendered(node, sample);
   Step("Output of", &as_run);
   const OrvVector colour = ShadeSample(node, sample);

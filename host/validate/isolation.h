@@ -31,7 +31,13 @@ struct IsolatedResult {
 // where the host can read it ("during Output of the samples line '…'"; on
 // Windows a crash only, which the child reports on its way out). Every
 // process the check started ends with it. What the host itself cannot do
-// for the check (a pipe, a process) gives HostError.
+// for the check (a pipe, a process) gives HostError, and so, on Linux, does
+// a signal another process sent the check's process that ended it (TERM,
+// INT, HUP, QUIT, USR1, USR2, ALRM from kill; "its process was ended by
+// SIGTERM from process N, outside the check"): the child notes the sender
+// on the shared page. A signal the check's process sends itself, and every
+// fault, stays Crashed; so does a fault signal (SEGV, ABRT, …) sent from
+// outside, whose handler would take the sanitizers' place.
 // This holds against a module that crashes, hangs, exits, prints, writes to
 // any descriptor, forks or starts processes. It does not hold against one
 // written to deceive the check: that code runs in the check's process and

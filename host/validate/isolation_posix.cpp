@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -44,7 +45,52 @@ constexpr int kResultDescriptor = 3;
 struct SharedPage {
   StepBoard step;
   char host_failure[200] = "";
+  // A signal that another process sent the check's process, and which
+  // process sent it: it ends the process as it would have, but it is no
+  // crash of the module.
+  std::atomic<int> outside_signal{0};
+  std::atomic<int> outside_sender{0};
 };
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler writes the page's atomics");
+
+SharedPage *signalled_page = nullptr;
+
+// Notes a signal that another process sent (si_code 0 or below: kill,
+// sigqueue, tgkill) on the page; the default action, back since
+// SA_RESETHAND, then ends the process as it would have without the handler.
+void OnEndingSignal(int signal, siginfo_t *info, void *) {
+  if (info != nullptr && info->si_code <= 0 && info->si_pid != getpid() && signalled_page != nullptr) {
+    signalled_page->outside_sender.store(info->si_pid);
+    signalled_page->outside_signal.store(signal);
+  }
+  raise(signal);
+}
+
+// Watches the signals that end a process and that processor faults never
+// raise, where they still have their default action: an ignored signal
+// stays ignored. Those that faults raise keep their defaults, which the
+// sanitizers' handlers replace.
+// ThreadSanitizer runs a caught signal's handler only when the thread next
+// calls into its runtime, which a module looping in its own code never does:
+// under it the signals keep their defaults, and such a signal reads as a
+// crash again.
+void NoteSignalsFromOutside(SharedPage &page) {
+#ifdef __SANITIZE_THREAD__
+  static_cast<void>(page);
+  return;
+#endif
+  signalled_page = &page;
+  struct sigaction action {};
+  action.sa_sigaction = OnEndingSignal;
+  action.sa_flags = SA_SIGINFO | SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM}) {
+    struct sigaction now {};
+    if (sigaction(signal, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) == 0 &&
+        now.sa_handler == SIG_DFL)
+      sigaction(signal, &action, nullptr);
+  }
+}
 
 void WriteAll(int fd, const std::string &text) {
   size_t done = 0;
@@ -68,6 +114,7 @@ int AbovePlaced(int fd) { return fd > kResultDescriptor ? fd : fcntl(fd, F_DUPFD
   setpgid(0, 0);
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
+  NoteSignalsFromOutside(page);
   // A check that hangs must not outlive a validator that was killed.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   // What the module prints goes to the pipe the validator drains (on
@@ -282,6 +329,16 @@ IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &option
   if (page.host_failure[0] != '\0')
     return {HostFailure(std::string(page.host_failure, strnlen(page.host_failure, sizeof page.host_failure))),
             printed.Shown()};
+  // A signal from outside ended the check's process: the host could not
+  // run the check, whatever the module did.
+  const int outside = page.outside_signal.load();
+  if (!stopped && !timed_out && WIFSIGNALED(status) && outside != 0 && WTERMSIG(status) == outside) {
+    const std::string step = StepText(page.step);
+    return {HostFailure("its process was ended by " + SignalText(outside) + " from process " +
+                        std::to_string(page.outside_sender.load()) + ", outside the check" +
+                        (step.empty() ? "" : " (during " + step + ")")),
+            printed.Shown()};
+  }
   const ChildEnd end = EndOfChild(stopped, timed_out, WIFSIGNALED(status) ? SignalText(WTERMSIG(status)) : "",
                                   WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   return {ResultOfChild(end, bytes, token, options.timeout, StepText(page.step)), printed.Shown()};

@@ -213,7 +213,7 @@ Verdict Threads(CheckContext &context) {
     if (has_ior) node->SetReal(context.IorId(), ior);
     node->InitRender();
     std::vector<OrvVector> expected;
-    for (const SampleLine &sample : samples) expected.push_back(ShadeSample(*node, sample));
+    for (const SampleLine &sample : samples) expected.push_back(context.Shade(*node, sample));
     // Made here, so that a thread allocates nothing: memory the host lacks
     // is then its error, thrown here, not an abort in a thread.
     std::vector<std::vector<OrvVector>> seen(static_cast<size_t>(threads),

@@ -67,14 +67,22 @@ void Flush(std::FILE *out) {
 // What ends a coloured prefix.
 constexpr const char *kPlainColour = "\033[0m";
 
+// A check run in this process, whose steps a crash report names.
+IsolatedResult RunHere(const CheckSpec &check, const ValidateOptions &options) {
+  struct Noted {
+    explicit Noted(const char *id) { NoteStepsForCrash(id); }
+    ~Noted() { NoteStepsForCrash(nullptr); }
+  } noted(check.id);
+  return IsolatedResult{RunCheck(check, options), ""};
+}
+
 // One check's result: run in this process or apart. A check that finds the
 // module unavailable after an earlier one found it so is skipped pointing
 // to that one, so that one fault is one failure; a check that can run
 // without what is missing still runs.
 IsolatedResult RunOne(const CheckSpec &check, const ValidateOptions &options,
                       const std::string &unavailable_since) {
-  IsolatedResult isolated =
-      options.in_process ? IsolatedResult{RunCheck(check, options), ""} : RunIsolated(check, options);
+  IsolatedResult isolated = options.in_process ? RunHere(check, options) : RunIsolated(check, options);
   if (isolated.result.module_unavailable && !unavailable_since.empty())
     isolated.result = CheckResult{
         CheckStatus::Skipped,
