@@ -139,11 +139,13 @@ std::string RerunLine(const RunReport &report, const ValidateOptions &options) {
       ids += (ids.empty() ? "" : ",") + std::string(outcome.check->id);
   if (ids.empty()) return "";
   // A folder named like an option is given as a path the command cannot take
-  // for one.
+  // for one; a module's file name, which has no folder to start with, as one
+  // word with its option.
   const std::string folder = options.folder.rfind('-', 0) == 0 ? "./" + options.folder : options.folder;
+  const std::string module = FileName(report.module);
   std::string line = "validate: to run only what failed: orvane-host validate --only " + ids + " --plugin " +
-                     ShellWord(folder) + " --module " + ShellWord(FileName(report.module)) +
-                     " --strictness " + std::to_string(options.strictness) + " --seed " +
+                     ShellWord(folder) + (module.rfind('-', 0) == 0 ? " --module=" : " --module ") +
+                     ShellWord(module) + " --strictness " + std::to_string(options.strictness) + " --seed " +
                      std::to_string(options.seed);
   if (options.timeout != ValidateOptions().timeout) line += " --timeout " + FormatDouble(options.timeout);
   if (options.threads > 0) line += " --threads " + std::to_string(options.threads);
