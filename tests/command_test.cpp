@@ -353,9 +353,34 @@ TEST(Command, AModuleThatCrashesIsNamedWithStatusThree) {
     const CommandResult result = RunCommand(Host(c.command + " --plugin " + folder));
     EXPECT_EQ(3, result.status);
     EXPECT_EQ("orvane-host: " + folder + "/" + c.fixture + ".so crashed in " + c.doing +
-                  " (SIGSEGV); orvane-host validate --plugin " + folder + " runs each check apart\n",
+                  " (SIGSEGV); orvane-host validate --plugin " + folder + " --module " + c.fixture +
+                  ".so runs each check apart\n",
               result.err);
   }
+}
+
+// The crash line's way to the validator runs as printed from a shell and
+// validates the module that crashed, also one a shell or the command line
+// would otherwise take apart.
+TEST(Command, TheCrashLinesValidateCommandRunsTheModuleThatCrashed) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "under the sanitizers their own report stands for this line";
+#endif
+  const std::string folder = TempFile("a $(folder) `x`");
+  std::filesystem::copy(Fixture("crash_in_output"), folder, std::filesystem::copy_options::recursive);
+  std::filesystem::rename(folder + "/crash_in_output.so", folder + "/-x.so");
+  const CommandResult result =
+      RunCommand(Host("sample --normal 0,0,1 --direction 0,0,-1 --module=-x.so --plugin '" + folder + "'"));
+  EXPECT_EQ(3, result.status) << result.err;
+  const std::string before = "); orvane-host validate ", after = " runs each check apart\n";
+  const size_t start = result.err.find(before), end = result.err.rfind(after);
+  ASSERT_NE(std::string::npos, start) << result.err;
+  ASSERT_NE(std::string::npos, end) << result.err;
+  const std::string words = result.err.substr(start + before.size(), end - start - before.size());
+  const CommandResult validate = RunCommand(HostCommand() + " validate --only finite-output " + words);
+  EXPECT_EQ(1, validate.status) << words << "\n" << validate.err;
+  EXPECT_NE(std::string::npos, validate.out.find("FAIL finite-output: ")) << validate.out;
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Command, AFileThatIsNoModuleIsNamed) {
