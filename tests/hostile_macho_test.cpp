@@ -156,6 +156,12 @@ TEST(HostileMachO, CraftedFilesAreRefusedNamingWhere) {
   using macho::dyld_info_command;
   using macho::segment_command_64;
   const std::string original = Slurp(MacOSModule());
+  // What a __LINKEDIT moved to 1 GiB asks for: that GiB and its own size in
+  // whole pages, which the build type decides.
+  const MachOFile unchanged(original);
+  const uint64_t linkedit =
+      unchanged.Get<segment_command_64>(unchanged.Command(macho::LC_SEGMENT_64, "__LINKEDIT")).vmsize;
+  const std::string gib_asked = std::to_string(0x40000000 + ((linkedit + 0xfff) & ~uint64_t{0xfff}));
   const struct {
     const char *what;
     std::function<void(MachOFile &)> edit;
@@ -202,7 +208,7 @@ TEST(HostileMachO, CraftedFilesAreRefusedNamingWhere) {
          f.Edit<segment_command_64>(
              macho::LC_SEGMENT_64, [](segment_command_64 &s) { s.vmsize = 0x3fffd000; }, "__DATA");
        },
-       "asks for 1073750016 bytes of memory, and a module may map at most 268435456 (256 MiB)"},
+       "asks for " + gib_asked + " bytes of memory, and a module may map at most 268435456 (256 MiB)"},
       {"a rebase in the zero fill", RebaseInZeroFill,
        "rebases 0x5000, outside the part of segment __DATA (load command 1) that the file fills (the rebase "
        "opcode "
