@@ -166,7 +166,7 @@ TEST(HostileOutput, ADescriptorIsWrittenAtItsPosition) {
   const CommandResult through_fifo =
       // The reader ends at the first writer's close: a second open would
       // wait for ever, so the host is stopped after a minute.
-      RunCommand("sh -c 'cat " + fifo + " > " + file + " & timeout 20 " +
+      RunCommand("sh -c 'cat " + fifo + " > " + file + " & timeout 60 " +
                  Host("validate --only loads,registration --json " + fifo) + "; wait'");
   EXPECT_EQ(0, through_fifo.status) << through_fifo.err;
   EXPECT_TRUE(nlohmann::json::accept(Slurp(file))) << Slurp(file);
@@ -259,27 +259,21 @@ TEST(HostileOutput, AFileSizeLimitIsAWriteErrorThatLeavesNothingBehind) {
   EXPECT_EQ((std::vector<std::string>{"plot.svg", "table.csv"}), names);
 }
 
-// A FIFO is written in place once, to the reader that waits on it, and a
-// report that cannot be written is refused before any check runs.
+// A FIFO is written in place once, to the reader that waits on it (a probe
+// that opened and closed it first would end the reader's input and leave
+// the write waiting for another); a report that cannot be written is
+// refused before any check runs.
 TEST(HostileOutput, AFifoGetsTheWholeOutputAndAFolderIsRefusedFirst) {
   ScratchPlugin scratch;
   const std::string fifo = scratch.folder() + "/fifo", got = scratch.folder() + "/got";
   ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-  const struct {
-    std::string arguments, expected;
-  } cases[] = {
-      {"curve --csv -o " + fifo, RunCommand(Host("curve --csv")).out},
-      {"validate --only loads --json " + fifo, "\"complete\": true"},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.arguments);
-    // Bounded, so that a host left waiting for a second reader ends.
-    const CommandResult result =
-        RunCommand("sh -c 'cat " + fifo + " > " + got + " & timeout 20 " + Host(c.arguments) +
-                   " > /dev/null; status=$?; wait; exit $status'");
-    EXPECT_EQ(0, result.status) << result.err;
-    EXPECT_NE(std::string::npos, Slurp(got).find(c.expected)) << Slurp(got);
-  }
+  // Bounded, so that a host left waiting for a second reader ends.
+  const CommandResult result =
+      RunCommand("sh -c 'cat " + fifo + " > " + got + " & timeout 20 " + Host("curve --csv -o " + fifo) +
+                 "; status=$?; wait; exit $status'");
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ(RunCommand(Host("curve --csv")).out, Slurp(got));
+
   const CommandResult folder = RunCommand(Host("validate --only loads --json " + scratch.folder()));
   ExpectRefused(folder, "orvane-host: cannot write " + scratch.folder() + ": Is a directory");
   EXPECT_EQ("", folder.out);
