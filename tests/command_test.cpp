@@ -113,6 +113,25 @@ TEST(Command, AnIndexOutsideItsLimitsIsShadedWithOneWarning) {
   EXPECT_EQ("", RunCommand(Host("sample --ior 10 --no-volume")).err) << "the limits themselves are inside";
 }
 
+// A value that starts with a minus sign and a number, infinity or NaN is a
+// value, given as the next word as with '='.
+TEST(Command, NegativeInfinitiesAndNansAreValues) {
+  const struct {
+    std::string spaced, joined;
+  } cases[] = {
+      {"sample --no-volume --ior -inf", "sample --no-volume --ior=-inf"},
+      {"sample --normal -nan,0,1 --direction -inf,0,-1", "sample --normal=-nan,0,1 --direction=-inf,0,-1"},
+      {"curve --csv --ior -inf,1.5", "curve --csv --ior=-inf,1.5"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.spaced);
+    const CommandResult spaced = RunCommand(Host(c.spaced)), joined = RunCommand(Host(c.joined));
+    EXPECT_EQ(0, spaced.status) << spaced.err;
+    EXPECT_EQ(joined.out, spaced.out);
+    EXPECT_EQ(joined.err, spaced.err);
+  }
+}
+
 TEST(Command, SamplesStopAtAMalformedLine) {
   const CommandResult result = RunCommand(Host("samples"), "1.6 0 none\n\n1.6 zero none\n1.6 0 none\n");
   ExpectUsageError(result, "orvane-host: samples: line 3: INVERT 'zero' is not an integer");
