@@ -3,6 +3,7 @@
 // and leaves no mapping behind.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -113,8 +114,9 @@ void ReplaceSymbols(MachOFile &file, const std::string &names, uint32_t count) {
 // rebase at its third page.
 void RebaseInZeroFill(MachOFile &f) {
   using macho::segment_command_64;
+  const uint64_t data = f.Get<segment_command_64>(f.Command(macho::LC_SEGMENT_64, "__DATA")).vmaddr;
   f.Edit<segment_command_64>(
-      macho::LC_SEGMENT_64, [](segment_command_64 &s) { s.vmaddr = 0x103000; }, "__LINKEDIT");
+      macho::LC_SEGMENT_64, [&](segment_command_64 &s) { s.vmaddr = data + 0x100000; }, "__LINKEDIT");
   f.Edit<segment_command_64>(
       macho::LC_SEGMENT_64, [](segment_command_64 &s) { s.vmsize = 0x100000; }, "__DATA");
   // set segment 1, offset 0x2000; rebase once; done.
@@ -156,12 +158,21 @@ TEST(HostileMachO, CraftedFilesAreRefusedNamingWhere) {
   using macho::dyld_info_command;
   using macho::segment_command_64;
   const std::string original = Slurp(MacOSModule());
-  // What a __LINKEDIT moved to 1 GiB asks for: that GiB and its own size in
-  // whole pages, which the build type decides.
+  // Where the build put the segments, which its type decides: what a
+  // __LINKEDIT moved to 1 GiB asks for is that GiB and its own size in whole
+  // pages.
   const MachOFile unchanged(original);
-  const uint64_t linkedit =
-      unchanged.Get<segment_command_64>(unchanged.Command(macho::LC_SEGMENT_64, "__LINKEDIT")).vmsize;
+  const auto segment = [&](const char *name) {
+    return unchanged.Get<segment_command_64>(unchanged.Command(macho::LC_SEGMENT_64, name));
+  };
+  const segment_command_64 data = segment("__DATA");
+  const uint64_t linkedit = segment("__LINKEDIT").vmsize;
   const std::string gib_asked = std::to_string(0x40000000 + ((linkedit + 0xfff) & ~uint64_t{0xfff}));
+  const auto hex = [](uint64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+    return std::string(text);
+  };
   const struct {
     const char *what;
     std::function<void(MachOFile &)> edit;
@@ -190,29 +201,28 @@ TEST(HostileMachO, CraftedFilesAreRefusedNamingWhere) {
              },
              "__DATA");
        },
-       "has segment __DATA (load command 1) at address 0x3000, file offset 0x3000 and size 0x10, which are "
-       "not "
-       "whole 4 KiB pages"},
+       "has segment __DATA (load command 1) at address " + hex(data.vmaddr) + ", file offset " +
+           hex(data.fileoff) + " and size 0x10, which are not whole 4 KiB pages"},
       {"a __DATA that starts inside __TEXT's last page",
        [](MachOFile &f) {
          f.Edit<segment_command_64>(
              macho::LC_SEGMENT_64, [](segment_command_64 &s) { s.vmaddr += 16; }, "__DATA");
        },
-       "has segment __DATA (load command 1) at address 0x3010, file offset 0x3000 and size 0x1000, which are "
-       "not "
-       "whole 4 KiB pages"},
+       "has segment __DATA (load command 1) at address " + hex(data.vmaddr + 16) + ", file offset " +
+           hex(data.fileoff) + " and size " + hex(data.vmsize) + ", which are not whole 4 KiB pages"},
       {"a GiB of zero fill",
        [](MachOFile &f) {
          f.Edit<segment_command_64>(
              macho::LC_SEGMENT_64, [](segment_command_64 &s) { s.vmaddr = 0x40000000; }, "__LINKEDIT");
          f.Edit<segment_command_64>(
-             macho::LC_SEGMENT_64, [](segment_command_64 &s) { s.vmsize = 0x3fffd000; }, "__DATA");
+             macho::LC_SEGMENT_64, [](segment_command_64 &s) { s.vmsize = 0x40000000 - s.vmaddr; }, "__DATA");
        },
        "asks for " + gib_asked + " bytes of memory, and a module may map at most 268435456 (256 MiB)"},
       {"a rebase in the zero fill", RebaseInZeroFill,
-       "rebases 0x5000, outside the part of segment __DATA (load command 1) that the file fills (the rebase "
-       "opcode "
-       "at offset"},
+       "rebases " + hex(data.vmaddr + 0x2000) +
+           ", outside the part of segment __DATA (load command 1) that the file fills (the rebase "
+           "opcode "
+           "at offset"},
       {"overlapping segments",
        [](MachOFile &f) {
          f.Edit<segment_command_64>(
