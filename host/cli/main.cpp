@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,10 @@ int main(int argc, char **argv) {
 #endif
   try {
     return Run(argc, argv);
+  } catch (const std::bad_alloc &) {
+    std::fflush(stdout);
+    std::fputs("orvane-host: out of memory\n", stderr);
+    return 2;
   } catch (const std::exception &error) {
     std::fflush(stdout);
     std::fprintf(stderr, "orvane-host: %s\n", Escaped(error.what()).c_str());
