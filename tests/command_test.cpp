@@ -113,6 +113,25 @@ TEST(Command, AnIndexOutsideItsLimitsIsShadedWithOneWarning) {
   EXPECT_EQ("", RunCommand(Host("sample --ior 10 --no-volume")).err) << "the limits themselves are inside";
 }
 
+// A value that starts with a minus sign and a number, infinity or NaN is a
+// value, given as the next word as with '='.
+TEST(Command, NegativeInfinitiesAndNansAreValues) {
+  const struct {
+    std::string spaced, joined;
+  } cases[] = {
+      {"sample --no-volume --ior -inf", "sample --no-volume --ior=-inf"},
+      {"sample --normal -nan,0,1 --direction -inf,0,-1", "sample --normal=-nan,0,1 --direction=-inf,0,-1"},
+      {"curve --csv --ior -inf,1.5", "curve --csv --ior=-inf,1.5"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.spaced);
+    const CommandResult spaced = RunCommand(Host(c.spaced)), joined = RunCommand(Host(c.joined));
+    EXPECT_EQ(0, spaced.status) << spaced.err;
+    EXPECT_EQ(joined.out, spaced.out);
+    EXPECT_EQ(joined.err, spaced.err);
+  }
+}
+
 TEST(Command, SamplesStopAtAMalformedLine) {
   const CommandResult result = RunCommand(Host("samples"), "1.6 0 none\n\n1.6 zero none\n1.6 0 none\n");
   ExpectUsageError(result, "orvane-host: samples: line 3: INVERT 'zero' is not an integer");
@@ -353,9 +372,34 @@ TEST(Command, AModuleThatCrashesIsNamedWithStatusThree) {
     const CommandResult result = RunCommand(Host(c.command + " --plugin " + folder));
     EXPECT_EQ(3, result.status);
     EXPECT_EQ("orvane-host: " + folder + "/" + c.fixture + ".so crashed in " + c.doing +
-                  " (SIGSEGV); orvane-host validate --plugin " + folder + " runs each check apart\n",
+                  " (SIGSEGV); orvane-host validate --plugin " + folder + " --module " + c.fixture +
+                  ".so runs each check apart\n",
               result.err);
   }
+}
+
+// The crash line's way to the validator runs as printed from a shell and
+// validates the module that crashed, also one a shell or the command line
+// would otherwise take apart.
+TEST(Command, TheCrashLinesValidateCommandRunsTheModuleThatCrashed) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "under the sanitizers their own report stands for this line";
+#endif
+  const std::string folder = TempFile("a $(folder) `x`");
+  std::filesystem::copy(Fixture("crash_in_output"), folder, std::filesystem::copy_options::recursive);
+  std::filesystem::rename(folder + "/crash_in_output.so", folder + "/-x.so");
+  const CommandResult result =
+      RunCommand(Host("sample --normal 0,0,1 --direction 0,0,-1 --module=-x.so --plugin '" + folder + "'"));
+  EXPECT_EQ(3, result.status) << result.err;
+  const std::string before = "); orvane-host validate ", after = " runs each check apart\n";
+  const size_t start = result.err.find(before), end = result.err.rfind(after);
+  ASSERT_NE(std::string::npos, start) << result.err;
+  ASSERT_NE(std::string::npos, end) << result.err;
+  const std::string words = result.err.substr(start + before.size(), end - start - before.size());
+  const CommandResult validate = RunCommand(HostCommand() + " validate --only finite-output " + words);
+  EXPECT_EQ(1, validate.status) << words << "\n" << validate.err;
+  EXPECT_NE(std::string::npos, validate.out.find("FAIL finite-output: ")) << validate.out;
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Command, AFileThatIsNoModuleIsNamed) {

@@ -60,7 +60,7 @@ TEST(CrashLine, SamplesKeepsTheAnswersBeforeACrashAndNamesTheLine) {
     EXPECT_EQ(expected, result.out);
     EXPECT_EQ("orvane-host: " + folder + "/crash_in_output.so crashed in the samples command at input line " +
                   std::to_string(before + 1) + " (SIGSEGV); orvane-host validate --plugin " + folder +
-                  " runs each check apart\n",
+                  " --module crash_in_output.so runs each check apart\n",
               result.err);
   }
 }

@@ -31,5 +31,18 @@ TEST(HostileLimits, ThreadsThatCannotStartAreTheHostsError) {
   EXPECT_EQ(std::string::npos, validate.out.find("crashed")) << validate.out;
 }
 
+// Memory the host cannot have for what it was asked is said in words, as
+// its own failure.
+TEST(HostileLimits, MemoryTheHostCannotHaveIsSaid) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers cannot run under a limit on memory";
+#endif
+  // Too little for the image's 256 MiB of pixels.
+  const CommandResult result =
+      RunCommand("sh -c 'ulimit -v 150000 && exec " +
+                 Host("preview --threads 1 --size 16384x16384 --samples 1 -o /dev/null") + "'");
+  ExpectRefused(result, "orvane-host: out of memory\n");
+}
+
 } // namespace
 } // namespace orvane::test

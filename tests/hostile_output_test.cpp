@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -231,6 +232,51 @@ TEST(HostileOutput, ClosedStandardDescriptorsAreNotTaken) {
   EXPECT_TRUE(json["complete"].get<bool>());
   ASSERT_FALSE(json["checks"].empty());
   for (const auto &check : json["checks"]) EXPECT_EQ("passed", check["status"]) << check.dump();
+}
+
+// Under a file size limit a write that passes it is an error naming the
+// file; a replaced file stays as it was, with no temporary file beside it.
+TEST(HostileOutput, AFileSizeLimitIsAWriteErrorThatLeavesNothingBehind) {
+  ScratchPlugin scratch;
+  const std::string folder = scratch.folder() + "/out";
+  fs::create_directory(folder);
+  const std::string plot = folder + "/plot.svg", table = folder + "/table.csv";
+  Spill(plot, "the old plot");
+  const struct {
+    std::string arguments, error;
+  } cases[] = {
+      {"curve -o " + plot, "orvane-host: cannot write " + plot + ": File too large"},
+      {"curve --csv > " + table, "orvane-host: cannot write standard output: File too large"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.arguments);
+    ExpectRefused(RunCommand("sh -c 'ulimit -f 1; " + Host(c.arguments) + "'"), c.error);
+  }
+  EXPECT_EQ("the old plot", Slurp(plot));
+  std::vector<std::string> names;
+  for (const auto &entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{"plot.svg", "table.csv"}), names);
+}
+
+// A FIFO is written in place once, to the reader that waits on it (a probe
+// that opened and closed it first would end the reader's input and leave
+// the write waiting for another); a report that cannot be written is
+// refused before any check runs.
+TEST(HostileOutput, AFifoGetsTheWholeOutputAndAFolderIsRefusedFirst) {
+  ScratchPlugin scratch;
+  const std::string fifo = scratch.folder() + "/fifo", got = scratch.folder() + "/got";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  // Bounded, so that a host left waiting for a second reader ends.
+  const CommandResult result =
+      RunCommand("sh -c 'cat " + fifo + " > " + got + " & timeout 20 " + Host("curve --csv -o " + fifo) +
+                 "; status=$?; wait; exit $status'");
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ(RunCommand(Host("curve --csv")).out, Slurp(got));
+
+  const CommandResult folder = RunCommand(Host("validate --only loads --json " + scratch.folder()));
+  ExpectRefused(folder, "orvane-host: cannot write " + scratch.folder() + ": Is a directory");
+  EXPECT_EQ("", folder.out);
 }
 
 TEST(HostileOutput, AFailedRenderLeavesTheOldImage) {

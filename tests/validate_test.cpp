@@ -379,6 +379,25 @@ TEST(Validate, AFailureSaysHowToReproduceItAndRunItAgain) {
   std::filesystem::remove_all(root);
 }
 
+// A module file named like an option is given to --module as one word with
+// its value, which the rerun command reads back as the module.
+TEST(Validate, TheRunAgainLineTakesAModuleNamedLikeAnOption) {
+  const std::string folder = TempFile("dashed");
+  std::filesystem::copy(Fixture("ignore_invert"), folder, std::filesystem::copy_options::recursive);
+  std::filesystem::rename(folder + "/ignore_invert.so", folder + "/-x.so");
+  const CommandResult result =
+      Validate("--only loads,fresnel-invert --strictness 3 --plugin " + folder + " --module=-x.so");
+  EXPECT_EQ(1, result.status) << result.out << result.err;
+  const std::vector<std::string> rerun = LinesStartingWith(result.out, "validate: to run only what failed: ");
+  ASSERT_EQ(1u, rerun.size()) << result.out;
+  const std::string prefix = "validate: to run only what failed: orvane-host validate ";
+  ASSERT_EQ(0u, rerun.front().find(prefix)) << rerun.front();
+  const CommandResult again = Validate(rerun.front().substr(prefix.size()));
+  EXPECT_EQ(1, again.status) << rerun.front() << "\n" << again.err;
+  EXPECT_EQ(LinesStartingWith(result.out, "FAIL "), LinesStartingWith(again.out, "FAIL ")) << again.out;
+  std::filesystem::remove_all(folder);
+}
+
 // The summary's words for one check, --list with --only and --skip, and a
 // module of another platform refused as every command refuses it.
 TEST(Validate, SmallTextsReadAsSentences) {

@@ -420,9 +420,10 @@ const Command &KnownCommand(const std::string &name) {
 }
 
 // Whether a word where a value belongs is an option instead ("-" is standard
-// output, "-1" a number).
+// output; "-1", "-inf" and "-nan,0,1" start with a number).
 bool LooksLikeOption(const std::string &word) {
-  return word.size() >= 2 && word[0] == '-' && !(word[1] >= '0' && word[1] <= '9') && word[1] != '.';
+  return word.size() >= 2 && word[0] == '-' && !(word[1] >= '0' && word[1] <= '9') && word[1] != '.' &&
+         !ParseDouble(word.substr(0, word.find(',')));
 }
 
 // Reads the options after the command into arguments.

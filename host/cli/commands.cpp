@@ -187,7 +187,10 @@ int ValidateCommand(const Arguments &arguments) {
     SetCrashNote(WriteCheckUnderWay);
   }
   for (const std::string *report : {&request.json, &request.junit})
-    if (!report->empty()) RefuseOutputOntoPlugin(*report, module_path, folder);
+    if (!report->empty()) {
+      RefuseOutputOntoPlugin(*report, module_path, folder);
+      CheckOutputFile(*report);
+    }
   // A report on standard output has it to itself; the check lines go to
   // standard error then.
   const bool report_on_stdout = IsStandardOutput(request.json) || IsStandardOutput(request.junit);

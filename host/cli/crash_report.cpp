@@ -13,6 +13,7 @@
 
 #include "support/quote.h"
 #include "support/signal_names.h"
+#include "validate/validator.h"
 
 namespace orvane {
 
@@ -137,7 +138,7 @@ void InstallCrashReport() {
 
 void SetCrashContext(const std::string &path, const std::string &folder, const std::string &doing) {
   Keep(before_signal, "orvane-host: " + Escaped(path) + " crashed in " + doing);
-  Keep(after_signal, "); orvane-host validate --plugin " + Escaped(folder) + " runs each check apart\n");
+  Keep(after_signal, "); orvane-host validate" + ModuleWords(folder, path) + " runs each check apart\n");
 }
 
 void SetCrashNote(size_t (*write_note)(char *buffer, size_t size)) { note_writer = write_note; }

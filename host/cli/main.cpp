@@ -4,6 +4,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,10 @@ int main(int argc, char **argv) {
   // Answers are bytes, the same on every platform: no CR before each LF.
   _setmode(_fileno(stdout), _O_BINARY);
 #else
+  // A file grown past the size limit (ulimit -f) fails its write instead of
+  // ending the process, so that the half-written temporary file is removed
+  // and the error names the file.
+  signal(SIGXFSZ, SIG_IGN);
   if (!OpenClosedStandardDescriptors()) {
     const char message[] = "orvane-host: cannot open /dev/null for a closed standard descriptor\n";
     const ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
@@ -133,6 +139,10 @@ int main(int argc, char **argv) {
 #endif
   try {
     return Run(argc, argv);
+  } catch (const std::bad_alloc &) {
+    std::fflush(stdout);
+    std::fputs("orvane-host: out of memory\n", stderr);
+    return 2;
   } catch (const std::exception &error) {
     std::fflush(stdout);
     std::fprintf(stderr, "orvane-host: %s\n", Escaped(error.what()).c_str());

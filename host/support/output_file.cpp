@@ -221,6 +221,20 @@ int OpenInPlace(const Target &target, const std::string &shown) {
   return descriptor;
 }
 
+// Whether a file written in place can be opened for writing, found out
+// without opening it: opening and closing a FIFO would end what its reader
+// reads before the output came, and a device may act on being opened.
+void CheckInPlace(const Target &target, const std::string &shown) {
+#ifdef _WIN32
+  CloseFile(OpenInPlace(target, shown));
+#else
+  struct stat status;
+  if (stat(target.path.c_str(), &status) != 0) FailWith(shown, errno);
+  if (S_ISDIR(status.st_mode)) FailWith(shown, EISDIR);
+  if (access(target.path.c_str(), W_OK) != 0) FailWith(shown, errno);
+#endif
+}
+
 // A descriptor of ours that is open, and open for writing.
 void CheckDescriptor(int descriptor, const std::string &shown) {
 #ifdef _WIN32
@@ -314,7 +328,7 @@ void CheckOutputFile(const std::string &path) {
   const Target target = Resolve(path);
   switch (target.reach) {
   case Reach::Descriptor: CheckDescriptor(target.descriptor, path); return;
-  case Reach::InPlace: CloseFile(OpenInPlace(target, path)); return;
+  case Reach::InPlace: CheckInPlace(target, path); return;
   case Reach::Replace:
     if (!Writable(target)) throw OutputError(path + ": not writable");
     break;

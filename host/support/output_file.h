@@ -32,8 +32,10 @@ constexpr const char *kStandardOutputPath = "-";
 void KeepStartingUmask();
 
 // Whether a file can be written at path, found out without touching it: a
-// temporary file is made beside its target and removed again (what is
-// written in place is opened and closed). OutputError when not.
+// temporary file is made beside its target and removed again; what is
+// written in place is asked whether it may be written, not opened, since
+// opening and closing a FIFO would end its reader's input. OutputError when
+// not.
 void CheckOutputFile(const std::string &path);
 
 // Whether path is written in place rather than replaced: "-", a descriptor

@@ -146,18 +146,27 @@ std::string RerunLine(const RunReport &report, const ValidateOptions &options) {
     if (RowOf(outcome.result.status).fails_run)
       ids += (ids.empty() ? "" : ",") + std::string(outcome.check->id);
   if (ids.empty()) return "";
-  // A folder named like an option is given as a path the command cannot take
-  // for one.
-  const std::string folder = options.folder.rfind('-', 0) == 0 ? "./" + options.folder : options.folder;
-  std::string line = "validate: to run only what failed: orvane-host validate --only " + ids + " --plugin " +
-                     ShellWord(folder) + " --module " + ShellWord(FileName(report.module)) +
-                     " --strictness " + std::to_string(options.strictness) + " --seed " +
-                     std::to_string(options.seed);
+  std::string line = "validate: to run only what failed: orvane-host validate --only " + ids +
+                     ModuleWords(options.folder, report.module) + " --strictness " +
+                     std::to_string(options.strictness) + " --seed " + std::to_string(options.seed);
   if (options.timeout != ValidateOptions().timeout) line += " --timeout " + FormatDouble(options.timeout);
   if (options.threads > 0) line += " --threads " + std::to_string(options.threads);
   if (options.in_process) line += " --in-process";
   return line + "\n";
 }
+
+} // namespace
+
+std::string ModuleWords(const std::string &folder, const std::string &module_path) {
+  // A folder named like an option is given as a path the command cannot take
+  // for one; a module's file name, which has no folder to start with, as one
+  // word with its option.
+  const std::string module = FileName(module_path);
+  return " --plugin " + ShellWord(folder.rfind('-', 0) == 0 ? "./" + folder : folder) +
+         (module.rfind('-', 0) == 0 ? " --module=" : " --module ") + ShellWord(module);
+}
+
+namespace {
 
 // How many checks, as the summary counts them: "the 1 check", "all 3 checks".
 std::string AllOf(int count) {

@@ -51,6 +51,11 @@ const CheckSpec *FindCheck(const std::string &id);
 // title. ValidateSetupError for an unknown id.
 void ListChecks(const ValidateRequest &request, std::FILE *out);
 
+// The words that name a module to validate: " --plugin FOLDER --module FILE",
+// each as a POSIX shell reads it back and none a line cannot show raw, for a
+// command line the user can run as printed.
+std::string ModuleWords(const std::string &folder, const std::string &module_path);
+
 // Runs the selected checks, writing for each a line that starts with its
 // status's prefix ("PASS id: title", "FAIL id: title: why", "SKIP …",
 // "ERROR …", "STOP …"; PASS lines left out with failures_only), then, when
