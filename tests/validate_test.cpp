@@ -878,8 +878,8 @@ TEST(Validate, InProcessACrashNamesTheCheckAndItsStep) {
               LinesStartingWith(result.out, ""));
     const std::string start =
         "orvane-host: " + folder + "/" + c.fixture + ".so crashed in the validate command";
-    const std::string end =
-        " (SIGSEGV); orvane-host validate --plugin " + folder + " runs each check apart\n";
+    const std::string end = " (SIGSEGV); orvane-host validate --plugin " + folder + " --module " + c.fixture +
+                            ".so runs each check apart\n";
     ASSERT_EQ(0u, result.err.find(start + c.step)) << result.err;
     ASSERT_GT(result.err.size(), end.size());
     EXPECT_EQ(end, result.err.substr(result.err.size() - end.size())) << result.err;
