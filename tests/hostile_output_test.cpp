@@ -232,6 +232,19 @@ TEST(HostileOutput, ClosedStandardDescriptorsAreNotTaken) {
   EXPECT_TRUE(json["complete"].get<bool>());
   ASSERT_FALSE(json["checks"].empty());
   for (const auto &check : json["checks"]) EXPECT_EQ("passed", check["status"]) << check.dump();
+  // What a command reads from or writes to a closed descriptor fails as it
+  // would on the descriptor itself, never silently.
+  const struct {
+    std::string line, error;
+  } closed[] = {
+      {Host("sample --no-volume") + " >&-", "orvane-host: cannot write standard output: Bad file descriptor"},
+      {Host("curve --csv") + " >&-", "orvane-host: cannot write standard output: Bad file descriptor"},
+      {Host("samples") + " <&-", "orvane-host: cannot read standard input: Bad file descriptor"},
+  };
+  for (const auto &c : closed) {
+    SCOPED_TRACE(c.line);
+    ExpectRefused(RunCommand("sh -c '" + c.line + "'"), c.error);
+  }
 }
 
 // Under a file size limit a write that passes it is an error naming the

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "cli/arguments.h"
 #include "cli/crash_report.h"
 #include "cli/input_lines.h"
+#include "cli/standard_descriptors.h"
 #include "runtime/render_records.h"
 #include "samples/sample_lines.h"
 #include "shader/fresnel_shader.h"
@@ -201,8 +203,17 @@ int ValidateCommand(const Arguments &arguments) {
   const char *no_colour = std::getenv("NO_COLOR");
   request.colour = OnTerminal(report_on_stdout ? 2 : 1) && (no_colour == nullptr || *no_colour == '\0');
 #endif
+  // Standard output closed by whoever started the host: the lines go
+  // nowhere, and the reports and the exit status carry the verdict.
+  std::FILE *lines = report_on_stdout ? stderr : stdout;
+  std::unique_ptr<std::FILE, int (*)(std::FILE *)> nowhere(nullptr, std::fclose);
+  if (lines == stdout && StandardOutputWasClosed()) {
+    nowhere.reset(std::fopen("/dev/null", "w"));
+    if (nowhere == nullptr) throw OutputError("cannot open /dev/null for the check lines");
+    lines = nowhere.get();
+  }
   try {
-    const ValidateSummary summary = Validate(request, report_on_stdout ? stderr : stdout);
+    const ValidateSummary summary = Validate(request, lines);
     // A stopped run ends as a program stopped by SIGINT does.
     if (summary.stopped) return 130;
     return summary.failed == 0 ? 0 : 1;

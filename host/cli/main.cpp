@@ -21,6 +21,7 @@
 #include "cli/commands.h"
 #include "cli/crash_report.h"
 #include "cli/render_commands.h"
+#include "cli/standard_descriptors.h"
 #include "runtime/module.h"
 #include "support/output_file.h"
 #include "support/quote.h"
@@ -95,26 +96,6 @@ int Run(int argc, char **argv) {
     throw UsageError(std::string(error.what()) + " " + HelpHint(arguments.command));
   }
 }
-
-#ifndef _WIN32
-// Opens /dev/null on each of descriptors 0, 1 and 2 the host was started
-// without, so that nothing it opens later (a check's result pipe, a report)
-// gets one of their numbers and is taken for standard input, output or
-// error. False when /dev/null cannot be opened.
-bool OpenClosedStandardDescriptors() {
-  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
-    if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
-    // The lowest free number: this one, as those below it are open.
-    const int opened = open("/dev/null", O_RDWR);
-    if (opened < 0) return false;
-    if (opened != descriptor) {
-      dup2(opened, descriptor);
-      close(opened);
-    }
-  }
-  return true;
-}
-#endif
 
 } // namespace
 
