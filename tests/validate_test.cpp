@@ -294,6 +294,8 @@ TEST(Validate, OneFaultIsOneFailure) {
        "FAIL registration: start registers a shader with a non-empty display name: expected a module that "
        "loads and starts, saw start answering 0 (register_description: ",
        5},
+      {"a start that crashes", "--plugin " + Fixture("crash_in_start"),
+       "FAIL registration: start registers a shader with a non-empty display name: " + kCrashed, 5},
       // Whichever check meets the fault first owns it.
       {"an empty display name, with the registration left out",
        "--skip registration --plugin " + empty_name.folder(),

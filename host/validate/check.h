@@ -136,6 +136,13 @@ struct StepBoard {
   bool has_sample = false;         // a sample follows the words
   SampleLine sample;               // as run: with the index and invert the node held
 };
+// The steps in which the module is loaded and started: a check's process
+// that crashes, hangs or ends in one of them shows the module unavailable.
+inline constexpr const char *kLoadStep = "the module's load";
+inline constexpr const char *kStartStep = "the module's start (system init, message 1, start)";
+// Whether a step, as StepText gives it, is the module's load or start.
+inline bool IsStartupStep(const std::string &step) { return step == kLoadStep || step == kStartStep; }
+
 // From now on the checks of this process leave their steps on board (null:
 // nowhere).
 void SetStepBoard(StepBoard *board);
@@ -151,11 +158,6 @@ void NoteStepsForCrash(const char *check);
 // into buffer as WriteSampleLine writes; "" when no check is under way.
 // It allocates nothing and takes no lock, for a signal handler to call.
 size_t WriteCheckUnderWay(char *buffer, size_t size);
-// From now on the steps of the checks this process runs are also its crash
-// note (support/crash_note.h), "at check <id>, during <step>", for the
-// crash report of a run in this process: check is the id of the check about
-// to run, null when none is running.
-void NoteStepsForCrash(const char *check);
 
 class CheckContext;
 
@@ -199,6 +201,9 @@ public:
   // its shader, naming why: no res/ beside it, a resource that does not
   // load, the string it asked its name from empty, or the step that failed.
   void Start(Module &module);
+  // The answers of module's start as a host starts it, each as it came,
+  // for a check that judges them itself.
+  StartupAnswers Startup(Module &module);
   // ModuleUnavailable when the plug-in folder has no res/ for the module to
   // load its resource from.
   void RequireResources();

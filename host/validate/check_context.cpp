@@ -89,7 +89,7 @@ CheckContext::~CheckContext() { Account(); }
 Module &CheckContext::Load(int32_t version, bool accounted) {
   HostOptions host = options_.host;
   host.version = version;
-  Step("the module's load");
+  Step(kLoadStep);
   try {
     modules_.push_back(Loaded{Module::Load(options_.folder, host), accounted});
   } catch (const HostError &error) {
@@ -102,9 +102,7 @@ Module &CheckContext::Load(int32_t version, bool accounted) {
 Module &CheckContext::Started() {
   if (started_ == nullptr) {
     Module &module = Load();
-    Step("the module's start (system init, message 1, start)");
     Start(module);
-    Step("the check's own calls after the module's start");
     started_ = &module;
   }
   return *started_;
@@ -118,12 +116,22 @@ void CheckContext::RequireResources() {
 
 void CheckContext::Start(Module &module) {
   RequireResources();
+  Step(kStartStep);
   try {
     module.StartOrThrow();
   } catch (const HostError &error) {
     throw ModuleUnavailable(error.what());
   }
+  Step("the check's own calls after the module's start");
   if (module.shaders().empty()) throw ModuleUnavailable(WhyNoShader(module));
+}
+
+StartupAnswers CheckContext::Startup(Module &module) {
+  RequireResources();
+  Step(kStartStep);
+  const StartupAnswers answers = module.Startup();
+  Step("the check's own calls after the module's start");
+  return answers;
 }
 
 std::string WhyNoShader(const Module &module) {

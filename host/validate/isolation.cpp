@@ -83,17 +83,23 @@ ChildEnd EndOfChild(bool stopped, bool timed_out, const std::string &crash, long
 CheckResult ResultOfChild(const ChildEnd &end, const std::string &bytes, const std::string &token,
                           double timeout, const std::string &step) {
   const std::string during = step.empty() ? "" : " during " + step;
+  // A module that crashes, hangs or ends the process as it is loaded or
+  // started is unavailable to every check that starts it: one failure.
+  const bool unavailable = IsStartupStep(step);
   switch (end.way) {
   case ChildEnd::Way::Interrupted: return CheckResult{CheckStatus::Interrupted, "the validator was stopped"};
   case ChildEnd::Way::TimedOut:
-    return CheckResult{CheckStatus::TimedOut, "no answer within " + FormatNumber(timeout) + " s" + during};
+    return CheckResult{CheckStatus::TimedOut, "no answer within " + FormatNumber(timeout) + " s" + during,
+                       unavailable};
   case ChildEnd::Way::Crashed:
-    return CheckResult{CheckStatus::Crashed, "the module crashed (" + end.crash + ")" + during};
+    return CheckResult{CheckStatus::Crashed, "the module crashed (" + end.crash + ")" + during, unavailable};
   case ChildEnd::Way::Exited: break;
   }
   if (end.status != 0)
-    return CheckResult{CheckStatus::Crashed, "the module ended the process (exit status " +
-                                                 std::to_string(end.status) + ")" + during};
+    return CheckResult{CheckStatus::Crashed,
+                       "the module ended the process (exit status " + std::to_string(end.status) + ")" +
+                           during,
+                       unavailable};
   CheckResult result;
   if (!FindResultFrame(bytes, token, result))
     return CheckResult{CheckStatus::Crashed,

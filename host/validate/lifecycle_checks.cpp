@@ -122,8 +122,7 @@ Verdict Messages(CheckContext &context) {
 // pointing to it.
 Verdict Registration(CheckContext &context) {
   Module &module = context.Load();
-  context.RequireResources();
-  const StartupAnswers answers = module.Startup();
+  const StartupAnswers answers = context.Startup(module);
   if (answers.system_init != ORV_ANSWER_OK)
     throw ModuleUnavailable("system init answering " + Text(answers.system_init) + Because(module));
   if (answers.load_resource != ORV_ANSWER_OK)
