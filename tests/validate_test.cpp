@@ -496,6 +496,8 @@ TEST(Validate, BadSelectionsAndSetUpsGiveStatusTwo) {
           {"--strictness 1 --skip loads,entry-answers,registration",
            "the selection leaves no check to run" + HelpHint("validate")},
           {"--timeout 0", "--timeout 0 must be more than 0 and at most 86400 seconds" + HelpHint("validate")},
+          {"--run-check loads --result-handle x --result-token -",
+           "--result-handle 'x' is not a handle" + HelpHint("validate")},
           {"--plugin /nonexistent/orvane",
            "plug-in folder /nonexistent/orvane does not exist or is not a folder"},
           {"--plugin " + Fixture(""), "no module (*.so) in plug-in folder " + Fixture("")},

@@ -258,8 +258,9 @@ const std::vector<Command> &Commands() {
         Valued("--result-handle", "H", "", "",
                [](Arguments &a, const Value &v) {
                  const IntegerText handle = ParseInteger(v.Text());
-                 if (handle.kind == IntegerText::Kind::Integer && handle.value >= 0)
-                   a.validate.result_handle = static_cast<uint64_t>(handle.value);
+                 if (handle.kind != IntegerText::Kind::Integer || handle.value < 0)
+                   throw UsageError("--result-handle " + Quote(v.Text()) + " is not a handle");
+                 a.validate.result_handle = static_cast<uint64_t>(handle.value);
                }),
         Valued("--result-token", "T", "", "",
                [](Arguments &a, const Value &v) { a.validate.result_token = v.Text(); })},
