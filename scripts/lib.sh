@@ -39,14 +39,21 @@ failed() {
   echo "the whole output is in $log" >&2
 }
 
-# logged LOG COMMAND...: runs COMMAND with its output added to LOG. When it
-# fails, says so (see failed) and exits with its status.
-logged() {
+# begin_log LOG COMMAND...: makes sure LOG is there, notes in from where
+# this run's part of it starts, and writes the command into it.
+begin_log() {
   log=$1
   shift
   mkdir -p "$(dirname "$log")" && : >>"$log"
   from=$(wc -c <"$log")
   echo "\$ $*" >>"$log"
+}
+
+# logged LOG COMMAND...: runs COMMAND with its output added to LOG. When it
+# fails, says so (see failed) and exits with its status.
+logged() {
+  begin_log "$@"
+  shift
   if "$@" >>"$log" 2>&1; then
     return 0
   else
@@ -68,11 +75,8 @@ build_count() {
 # outer ninja's (NINJA_STATUS marks its lines; the cross builds run theirs
 # without it), steps finished of steps to run.
 logged_build() {
-  log=$1
+  begin_log "$@"
   shift
-  mkdir -p "$(dirname "$log")" && : >>"$log"
-  from=$(wc -c <"$log")
-  echo "\$ $*" >>"$log"
   if [ -t 1 ]; then interval=1; else interval=30; fi
   (
     # sleep holds none of the script's descriptors, so that one left behind
