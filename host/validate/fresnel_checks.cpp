@@ -2,7 +2,6 @@
 // the range of its greys and how invert relates them. They run on a module
 // whose description declares REAL FRESNEL_IOR and BOOL FRESNEL_INVERT.
 #include <cinttypes>
-#include <cmath>
 
 #include "samples/sample_generator.h"
 #include "shader/fresnel_shader.h"
