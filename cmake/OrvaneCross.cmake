@@ -12,9 +12,29 @@ find_program(ORVANE_CLANG clang++)
 find_program(ORVANE_LD64 NAMES ld64.lld ld64.lld-14 ld64.lld-15 ld64.lld-16)
 find_program(ORVANE_LLVM_OBJDUMP NAMES llvm-objdump llvm-objdump-14)
 find_program(ORVANE_WINE wine)
+# Wine's 64-bit loader itself: Debian keeps it out of PATH.
+find_program(ORVANE_WINE64 wine64 PATHS /usr/lib/wine /usr/lib64/wine)
 find_program(ORVANE_STRIP_X64 x86_64-w64-mingw32-strip)
 find_program(ORVANE_STRIP_X86 i686-w64-mingw32-strip)
 find_program(ORVANE_LLVM_STRIP NAMES llvm-strip llvm-strip-14)
+
+# Whether this machine runs 32-bit x86 programs, found out once for the build
+# tree and kept in the cache (-DORVANE_RUNS_32BIT=OFF tries the other answer).
+# Where it does not, Wine's 32-bit loader cannot start, and with it neither the
+# Windows x86 host nor Debian's wine script when wine32 is installed.
+if(NOT DEFINED ORVANE_RUNS_32BIT)
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/runs-32bit-programs ${CMAKE_BINARY_DIR}
+                  RESULT_VARIABLE runs_32bit)
+  if(runs_32bit EQUAL 1)
+    set(runs_32bit OFF)
+    message(STATUS "Orvane: this machine runs no 32-bit x86 programs; the Windows x86 host's tests are skipped")
+  else()
+    # 0, or a build folder that runs no program at all, where nothing is
+    # skipped on a guess.
+    set(runs_32bit ON)
+  endif()
+  set(ORVANE_RUNS_32BIT ${runs_32bit} CACHE BOOL "This machine runs 32-bit x86 programs")
+endif()
 
 # orvane_cross(FOUND NAME TOOLCHAIN MODULE FIXTURES TARGETS...): when FOUND
 # (its compiler) is there, builds TARGETS of the project with cmake/TOOLCHAIN
