@@ -49,7 +49,7 @@ fi
 needed=$(readelf -d "$work/tools/linux-x86-64/orvane-host" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
   grep -vxE 'libc\.so\.6|libm\.so\.6|libstdc\+\+\.so\.6|libgcc_s\.so\.1')
 if [ -n "$needed" ]; then
-  echo "FAIL: tools/linux-x86-64/orvane-host should need only glibc's and GCC's libraries, but needs" $needed
+  echo "FAIL: tools/linux-x86-64/orvane-host should need only glibc's and GCC's libraries, but needs $(echo "$needed" | tr '\n' ' ')"
   exit 1
 fi
 echo "PASS: the package holds INSTALL.txt, orvane/ with the three modules and res/, the three hosts and the" \

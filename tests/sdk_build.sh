@@ -37,7 +37,7 @@ awk -v heading="$heading" '
   inside && /^-+$/ { exit }
   inside && /^  [^ ]/ { sub(/^  /, ""); print }
 ' "$tree/INSTALL.txt" >"$work/shown"
-grep -q '^cp ' "$work/shown" && grep -q '^sources: ' "$work/shown" ||
+{ grep -q '^cp ' "$work/shown" && grep -q '^sources: ' "$work/shown"; } ||
   fail "INSTALL.txt's section \"$heading\" should show the copy commands and the settings; it shows:
 $(cat "$work/shown")"
 
@@ -77,15 +77,15 @@ but copied:
 $copied"
 
 # Each source, compiled as printed, against the api's surface alone.
-includes="-I$api_include"
-for folder in $folders; do includes="$includes -I$plugin/$folder"; done
+set -- "-I$api_include"
+for folder in $folders; do set -- "$@" "-I$plugin/$folder"; done
 for source in $sources; do
-  # shellcheck disable=SC2086 # the printed flags and folders, word by word
-  if (cd "$plugin" && "$compiler" $flags $includes -c "$source" -o "$work/$(basename "$source").o") \
+  # shellcheck disable=SC2086 # the printed flags, word by word
+  if (cd "$plugin" && "$compiler" $flags "$@" -c "$source" -o "$work/$(basename "$source").o") \
     >"$work/out" 2>&1; then
     echo "PASS: $source compiles with $flags and the include folders $folders"
   else
-    fail "$source does not compile with $flags $includes:"
+    fail "$source does not compile with $flags $*:"
     sed 's/^/  | /' "$work/out"
   fi
 done
