@@ -91,12 +91,12 @@ if(NOT ORVANE_LABEL_FONT_LICENCE)
   list(APPEND ORVANE_MISSING_TOOLS "the copyright file of fonts-dejavu-core (the package)")
 endif()
 
-# The package: INSTALL.txt, orvane/ with the three modules and res/, and
-# beside it tools/ with the hosts that load them and the licence of the font
-# they carry, and its zip. The Linux
-# module is the project's own and stays out; the Linux host stays in, for the
-# macOS module. Modules and hosts lose their debugging information, nothing
-# else: symbols and exports stay.
+# The package: INSTALL.txt, orvane/ with the three modules and res/, beside
+# it tools/ with the hosts that load them and the licence of the font they
+# carry, and the plug-in's own code and resources, source/ and res/, for a
+# build in the SDK; and its zip. The Linux module is the project's own and
+# stays out; the Linux host stays in, for the macOS module. Modules and hosts
+# lose their debugging information, nothing else: symbols and exports stay.
 set(ORVANE_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
 set(ORVANE_PACKAGE_ZIP ${ORVANE_PACKAGE_DIR}/orvane.zip)
 set(ORVANE_PACKAGE_HOST_X64 ${ORVANE_CROSS_DIR}/windows-x64/orvane-host.exe)
@@ -109,9 +109,10 @@ else()
   set(tools ${ORVANE_PACKAGE_DIR}/tools)
   add_custom_command(
     OUTPUT ${ORVANE_PACKAGE_ZIP}
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${plugin} ${tools} ${ORVANE_PACKAGE_DIR}/INSTALL.txt ${ORVANE_PACKAGE_ZIP}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${plugin} ${tools} ${ORVANE_PACKAGE_DIR}/source ${ORVANE_PACKAGE_DIR}/res
+            ${ORVANE_PACKAGE_DIR}/INSTALL.txt ${ORVANE_PACKAGE_ZIP}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${plugin} ${tools}/linux-x86-64 ${tools}/windows-x64
-            ${tools}/windows-x86
+            ${tools}/windows-x86 ${ORVANE_PACKAGE_DIR}/source
     COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_PACKAGE_MODULES} ${plugin}/
     COMMAND ${ORVANE_STRIP_X64} --strip-debug ${plugin}/orvane.cdl64
     COMMAND ${ORVANE_STRIP_X86} --strip-debug ${plugin}/orvane.cdl
@@ -124,11 +125,13 @@ else()
     COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_PACKAGE_HOST_X86} ${tools}/windows-x86/
     COMMAND ${ORVANE_STRIP_X86} --strip-debug ${tools}/windows-x86/orvane-host.exe
     COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_LABEL_FONT_LICENCE} ${tools}/LICENSE-DejaVu
+    COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_PLUGIN_CODE} ${ORVANE_PACKAGE_DIR}/source/
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${ORVANE_RES_DIR} ${ORVANE_PACKAGE_DIR}/res
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/INSTALL.txt ${ORVANE_PACKAGE_DIR}/
     COMMAND ${CMAKE_COMMAND} -E chdir ${ORVANE_PACKAGE_DIR}
             ${CMAKE_COMMAND} -E tar cf orvane.zip --format=zip "--mtime=2000-01-01 00:00:00 UTC"
-            INSTALL.txt orvane tools
-    DEPENDS ${ORVANE_PACKAGE_MODULES} ${ORVANE_RES_FILES} ${PROJECT_SOURCE_DIR}/INSTALL.txt
+            INSTALL.txt orvane tools source res
+    DEPENDS ${ORVANE_PACKAGE_MODULES} ${ORVANE_RES_FILES} ${ORVANE_PLUGIN_CODE} ${PROJECT_SOURCE_DIR}/INSTALL.txt
             ${ORVANE_LABEL_FONT_LICENCE}
             orvane-host ${ORVANE_PACKAGE_HOST_X64} ${ORVANE_PACKAGE_HOST_X86}
             orvane_cross_windows-x64 orvane_cross_windows-x86 orvane_cross_macos
