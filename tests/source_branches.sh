@@ -46,6 +46,10 @@ build() {
   IFS=$old_ifs
 }
 
-build other_compiler '!defined(__GNUC__) && !defined(__clang__) && !ORVANE_HAS_VEX' "$@" -U__GNUC__ -U__clang__
-build no_vex '(defined(__GNUC__) || defined(__clang__)) && !ORVANE_HAS_VEX' "$@" -U__x86_64__ -U__i386__
+# Freestanding, as a module is built, whatever FLAG... say: the system's
+# own headers then stay out, which would not take a processor undefined.
+build other_compiler '!defined(__GNUC__) && !defined(__clang__) && !ORVANE_HAS_VEX' "$@" -ffreestanding \
+  -U__GNUC__ -U__clang__
+build no_vex '(defined(__GNUC__) || defined(__clang__)) && !ORVANE_HAS_VEX' "$@" -ffreestanding \
+  -U__x86_64__ -U__i386__
 [ "$failures" -eq 0 ]
