@@ -25,7 +25,9 @@ source/main.cpp
 source/orvane.cpp
 source/orvane.h
 source/reflectance.h
+source/sample_grey.h
 source/shader_math.h
+source/start.cpp
 tools/LICENSE-DejaVu
 tools/linux-x86-64/orvane-host
 tools/windows-x64/orvane-host.exe
