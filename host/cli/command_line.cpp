@@ -340,7 +340,11 @@ const std::vector<Command> &Commands() {
        ByItself(ValidateCommand),
        "Holds against modules that crash, hang, exit, print, write to any descriptor, fork, start "
        "processes or daemons, flood their output or call the host out of turn; a module written on "
-       "purpose to deceive it is outside what it can judge."},
+       "purpose to deceive it is outside what it can judge. When a check did not pass, the run ends with "
+       "the command that runs only those again with the options that shape their verdicts, quoted for "
+       "a POSIX sh on Linux and macOS and for cmd.exe on Windows; where a name holds what no pasted "
+       "line carries safely (a control character, bytes that are not UTF-8; for cmd.exe a double quote "
+       "or a percent sign), it says so instead. The checks load the module at --host-version."},
       {"preview",
        "-o FILE.png [OPTIONS]",
        "Renders spheres shaded by the module to a PNG file.",
