@@ -134,10 +134,6 @@ std::string RerunLine(const ShellCommand &command) {
          command.words()[3] + " with this run's other options\n";
 }
 
-} // namespace
-
-namespace {
-
 // How many checks, as the summary counts them: "the 1 check", "all 3 checks".
 std::string AllOf(int count) {
   return count == 1 ? "the 1 check" : "all " + std::to_string(count) + " checks";
