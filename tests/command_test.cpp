@@ -371,8 +371,8 @@ TEST(Command, AModuleThatCrashesIsNamedWithStatusThree) {
     const std::string folder = Fixture(c.fixture);
     const CommandResult result = RunCommand(Host(c.command + " --plugin " + folder));
     EXPECT_EQ(3, result.status);
-    EXPECT_EQ("orvane-host: " + folder + "/" + c.fixture + ".so crashed in " + c.doing +
-                  " (SIGSEGV); orvane-host validate --plugin " + folder + " --module " + c.fixture +
+    EXPECT_EQ("orvane-host: " + folder + "/" + c.fixture + ".so crashed in " + c.doing + " (SIGSEGV); " +
+                  HostCommand() + " validate --plugin " + folder + " --module " + c.fixture +
                   ".so runs each check apart\n",
               result.err);
   }
@@ -391,13 +391,13 @@ TEST(Command, TheCrashLinesValidateCommandRunsTheModuleThatCrashed) {
   const CommandResult result =
       RunCommand(Host("sample --normal 0,0,1 --direction 0,0,-1 --module=-x.so --plugin '" + folder + "'"));
   EXPECT_EQ(3, result.status) << result.err;
-  const std::string before = "); orvane-host validate ", after = " runs each check apart\n";
+  const std::string before = "); " + HostCommand() + " validate ", after = " runs each check apart\n";
   const size_t start = result.err.find(before), end = result.err.rfind(after);
   ASSERT_NE(std::string::npos, start) << result.err;
   ASSERT_NE(std::string::npos, end) << result.err;
-  const std::string words = result.err.substr(start + before.size(), end - start - before.size());
-  const CommandResult validate = RunCommand(HostCommand() + " validate --only finite-output " + words);
-  EXPECT_EQ(1, validate.status) << words << "\n" << validate.err;
+  const std::string command = result.err.substr(start + 3, end - start - 3);
+  const CommandResult validate = RunCommand(command + " --only finite-output");
+  EXPECT_EQ(1, validate.status) << command << "\n" << validate.err;
   EXPECT_NE(std::string::npos, validate.out.find("FAIL finite-output: ")) << validate.out;
   std::filesystem::remove_all(folder);
 }

@@ -59,8 +59,8 @@ TEST(CrashLine, SamplesKeepsTheAnswersBeforeACrashAndNamesTheLine) {
     EXPECT_EQ(3, result.status);
     EXPECT_EQ(expected, result.out);
     EXPECT_EQ("orvane-host: " + folder + "/crash_in_output.so crashed in the samples command at input line " +
-                  std::to_string(before + 1) + " (SIGSEGV); orvane-host validate --plugin " + folder +
-                  " --module crash_in_output.so runs each check apart\n",
+                  std::to_string(before + 1) + " (SIGSEGV); " + HostCommand() + " validate --plugin " +
+                  folder + " --module crash_in_output.so runs each check apart\n",
               result.err);
   }
 }

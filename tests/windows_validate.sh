@@ -7,7 +7,9 @@
 # module's printing cannot pass a check, and what it starts ends with the
 # check. A crash names the step the check was at (and, in the validator's
 # own process, the check, with exit status 3), and the check's process
-# reads its token from standard input: it is not on its command line.
+# reads its token from standard input: it is not on its command line. The
+# checks run at the host version given, and the command that runs what
+# failed runs as cmd.exe reads it.
 set -u
 fixtures=$1 package=$2
 shift 2
@@ -108,4 +110,55 @@ else
   echo "PASS: a check's process dies with its validator"
 fi
 wait
+
+# The checks' processes run at the host version given: one the module
+# refuses fails the first check that starts it, once.
+"$@" validate --plugin "$package" --only loads,entry-answers,registration --host-version 0 >"$out" 2>/dev/null
+expect "a refused host version fails one check" 1 "validate: 1 of 3 checks failed at strictness 5 (seed 1)" "$out" $?
+
+# The command that runs what failed runs as cmd.exe reads it (from a batch
+# file, as typed), from a folder named with what cmd.exe would otherwise
+# take apart; a folder whose name cmd.exe expands (%) gets no command.
+# cmd.exe runs under the same Wine as the host: the arguments but the last.
+run_cmd() {
+  words="" i=1
+  while [ "$i" -lt "$#" ]; do
+    words="$words \"\${$i}\""
+    i=$((i + 1))
+  done
+  eval "$words cmd /c \"\$bat\""
+}
+scratch=$(mktemp -d)
+trap 'rm -f "$out"; rm -rf "$scratch"' EXIT
+# (The Windows host reads its command line in the system's code page: the
+# names are ASCII.)
+for name in "a b&c^d(e)'f!g,h;i=j" "100% sure"; do
+  mkdir "$scratch/$name"
+  cp -r "$fixtures/ignore_invert/." "$scratch/$name/"
+  "$@" validate --only fresnel-invert --plugin "$scratch/$name" --timeout 60 >"$out" 2>/dev/null
+  line=$(sed -n 's/^validate: to run only what failed: //p' "$out")
+  case $name in
+  *%*)
+    case $line in
+    "no command line can be shown, since the value of --plugin holds a percent sign;"*)
+      echo "PASS: a folder cmd.exe would expand gets no command" ;;
+    *)
+      echo "FAIL: a folder cmd.exe would expand: expected no command, saw: $line"
+      failures=$((failures + 1)) ;;
+    esac
+    continue ;;
+  esac
+  printf '@echo off\r\n%s\r\nexit /b %%errorlevel%%\r\n' "$line" >"$scratch/rerun.bat"
+  bat=$(windows "$scratch/rerun.bat")
+  run_cmd "$@" >"$out.cmd" 2>/dev/null
+  status=$?
+  if [ "$status" -eq 1 ] && grep -q '^FAIL fresnel-invert: ' "$out.cmd"; then
+    echo "PASS: the command that runs what failed runs as cmd.exe reads it: $name"
+  else
+    echo "FAIL: the command that runs what failed, through cmd.exe ($status): $line"
+    cat "$out.cmd"
+    failures=$((failures + 1))
+  fi
+  rm -f "$out.cmd"
+done
 [ "$failures" -eq 0 ]

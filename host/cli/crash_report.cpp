@@ -11,9 +11,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include <filesystem>
+
 #include "support/quote.h"
+#include "support/shell_words.h"
 #include "support/signal_names.h"
-#include "validate/validator.h"
 
 namespace orvane {
 
@@ -29,6 +31,8 @@ volatile long input_line = 0;
 size_t (*volatile note_writer)(char *, size_t) = nullptr;
 // Answers not yet written out, or nullptr.
 const std::string *volatile pending_output = nullptr;
+// How the line's command names this program.
+std::string program_name = "orvane-host";
 
 void Keep(char (&buffer)[1024], const std::string &text) {
   const size_t length = text.size() < sizeof buffer - 1 ? text.size() : sizeof buffer - 1;
@@ -117,7 +121,8 @@ constexpr bool kUnderSanitizers = true;
 constexpr bool kUnderSanitizers = false;
 #endif
 
-void InstallCrashReport() {
+void InstallCrashReport(const std::string &program) {
+  program_name = program;
   if (kUnderSanitizers) return;
 #if defined(_WIN32)
   SetUnhandledExceptionFilter(OnException);
@@ -138,7 +143,16 @@ void InstallCrashReport() {
 
 void SetCrashContext(const std::string &path, const std::string &folder, const std::string &doing) {
   Keep(before_signal, "orvane-host: " + Escaped(path) + " crashed in " + doing);
-  Keep(after_signal, "); orvane-host validate" + ModuleWords(folder, path) + " runs each check apart\n");
+  ShellCommand validate;
+  validate.Add(program_name, "the program's path")
+      .Add("validate")
+      .AddOption("--plugin", folder)
+      .AddOption("--module", std::filesystem::path(path).filename().string());
+  const std::string command = validate.Text();
+  Keep(after_signal, command.empty()
+                         ? "); validate runs each check apart (no command line can be shown, since " +
+                               validate.why() + ")\n"
+                         : "); " + command + " runs each check apart\n");
 }
 
 void SetCrashNote(size_t (*write_note)(char *buffer, size_t size)) { note_writer = write_note; }

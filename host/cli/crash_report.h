@@ -25,11 +25,14 @@ namespace orvane {
 // The exit status of a command whose module crashed.
 constexpr int kCrashStatus = 3;
 
-// Installs the handler.
-void InstallCrashReport();
+// Installs the handler; the line's command names this program as program
+// (see ProgramName).
+void InstallCrashReport(const std::string &program);
 
 // From now on a crash is reported as of the module at path, in what the
-// host is doing ("system init", "Output"), with folder as validate's.
+// host is doing ("system init", "Output"), with the command that validates
+// it from folder, quoted for the user's shell (or, when a word of it cannot
+// be pasted, why none is shown).
 void SetCrashContext(const std::string &path, const std::string &folder, const std::string &doing);
 
 // From now on a crash report adds what write_note writes into the buffer it

@@ -31,7 +31,9 @@ public:
   // rather than naming it another platform's.
   static bool Loads(ModuleFormat format, Processor processor);
 
-  // The folder this program's executable lies in, or "" when unknown.
+  // The absolute path of this program's executable, or "" when unknown.
+  static std::string ExecutablePath();
+  // The folder it lies in, or "" when unknown.
   static std::string ExecutableFolder();
 };
 

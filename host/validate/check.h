@@ -20,7 +20,7 @@ namespace orvane {
 
 struct ValidateOptions {
   std::string folder;
-  HostOptions host;   // the version is set by each check itself
+  HostOptions host;   // the module's name, and the version every check loads it at
   int strictness = 5; // which checks run and how hard (the command line gives its range)
   uint64_t seed = 1;
   int threads = 0; // 0: all cores
@@ -188,11 +188,13 @@ public:
   const ValidateOptions &options() const { return options_; }
   int strictness() const { return options_.strictness; }
 
-  // A fresh load of the module, with the host version given. Unless
-  // accounted is false, what the host records while serving it is a fault of
-  // the check (see Account); a check that drives the host into refusals on
+  // A fresh load of the module, at the run's host version. Unless accounted
+  // is false, what the host records while serving it is a fault of the
+  // check (see Account); a check that drives the host into refusals on
   // purpose looks at the records itself.
-  Module &Load(int32_t version = ORV_MIN_HOST_VERSION, bool accounted = true);
+  Module &Load(bool accounted = true);
+  // The same at another host version, for a check of the version itself.
+  Module &LoadAt(int32_t version, bool accounted = true);
   // The module loaded and started as a host starts it, shared by the calls of
   // one check, with a shader registered; ModuleUnavailable naming what
   // stood in the way (see Start).

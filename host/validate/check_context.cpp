@@ -86,7 +86,9 @@ CheckContext::CheckContext(const ValidateOptions &options) : options_(options) {
 
 CheckContext::~CheckContext() { Account(); }
 
-Module &CheckContext::Load(int32_t version, bool accounted) {
+Module &CheckContext::Load(bool accounted) { return LoadAt(options_.host.version, accounted); }
+
+Module &CheckContext::LoadAt(int32_t version, bool accounted) {
   HostOptions host = options_.host;
   host.version = version;
   Step(kLoadStep);

@@ -37,6 +37,14 @@ std::string Because(const Module &module) {
   return found.empty() ? "" : " (" + found.front() + ")";
 }
 
+// A system init that answered answer, other than ORV_ANSWER_OK: the module
+// cannot start at the run's host version, which keeps every check that
+// starts it from saying more, so that one refusal is one failure.
+ModuleUnavailable RefusedSystemInit(const Module &module, int32_t answer) {
+  return ModuleUnavailable("system init answering " + Text(answer) + " at host version " +
+                           Text(module.table()->version) + Because(module));
+}
+
 Verdict Loads(CheckContext &context) {
   context.Load();
   return std::nullopt;
@@ -53,8 +61,9 @@ Verdict EntryAnswers(CheckContext &context) {
       return Expected(ActionText({action, ORV_MSG_QUERY}) + " before system init to answer " + Text(expected),
                       Text(seen));
   }
-  const int32_t init = module.SystemInit(), init_expected = model.Answer(ORV_ACTION_SYSTEM_INIT, 0);
-  if (init != init_expected) return Expected("system init to answer " + Text(init_expected), Text(init));
+  // The model's answer is ORV_ANSWER_OK, without which the module does not start.
+  const int32_t init = module.SystemInit();
+  if (init != model.Answer(ORV_ACTION_SYSTEM_INIT, 0)) throw RefusedSystemInit(module, init);
   const int32_t query = module.Main(ORV_ACTION_QUERY), query_expected = model.Answer(ORV_ACTION_QUERY, 0);
   if (query != query_expected)
     return Expected(ActionText({ORV_ACTION_QUERY, 0}) + " to answer " + Text(query_expected), Text(query));
@@ -69,7 +78,7 @@ Verdict EntryAnswers(CheckContext &context) {
 }
 
 Verdict RefusesAnOldHost(CheckContext &context) {
-  Module &module = context.Load(ORV_MIN_HOST_VERSION - 1);
+  Module &module = context.LoadAt(ORV_MIN_HOST_VERSION - 1);
   const int32_t answer = module.SystemInit();
   if (answer != ORV_ANSWER_REFUSED)
     return Expected(Text(ORV_ANSWER_REFUSED) + " from host version " + Text(ORV_MIN_HOST_VERSION - 1),
@@ -95,8 +104,9 @@ Verdict Messages(CheckContext &context) {
   Module &module = context.Load();
   context.RequireResources();
   MainEntryModel model;
-  const int32_t init = module.SystemInit(), init_expected = model.Answer(ORV_ACTION_SYSTEM_INIT, 0);
-  if (init != init_expected) return Expected("system init to answer " + Text(init_expected), Text(init));
+  // The model's answer is ORV_ANSWER_OK, without which the module does not start.
+  const int32_t init = module.SystemInit();
+  if (init != model.Answer(ORV_ACTION_SYSTEM_INIT, 0)) throw RefusedSystemInit(module, init);
   // The message, and the resource loads after it: message 1 loads once.
   const struct {
     int32_t id;
@@ -123,8 +133,7 @@ Verdict Messages(CheckContext &context) {
 Verdict Registration(CheckContext &context) {
   Module &module = context.Load();
   const StartupAnswers answers = context.Startup(module);
-  if (answers.system_init != ORV_ANSWER_OK)
-    throw ModuleUnavailable("system init answering " + Text(answers.system_init) + Because(module));
+  if (answers.system_init != ORV_ANSWER_OK) throw RefusedSystemInit(module, answers.system_init);
   if (answers.load_resource != ORV_ANSWER_OK)
     throw ModuleUnavailable("message " + Text(ORV_MSG_LOAD_RESOURCE) + " answering " +
                             Text(answers.load_resource) + Because(module));
@@ -278,14 +287,14 @@ std::string Steps(const std::vector<Action> &done) {
 Verdict ActionOrders(CheckContext &context) {
   {
     // One load of the module at a time: the one that tried is ended first.
-    Module &probe = context.Load(ORV_MIN_HOST_VERSION, /*accounted=*/false);
+    Module &probe = context.Load(/*accounted=*/false);
     context.Start(probe);
     probe.Shutdown();
   }
   SplitMix64 random{context.options().seed};
   const int sequences = 4 * context.strictness() * context.strictness();
   for (int s = 0; s < sequences; ++s) {
-    Module &module = context.Load(ORV_MIN_HOST_VERSION, /*accounted=*/false);
+    Module &module = context.Load(/*accounted=*/false);
     MainEntryModel model;
     std::vector<Action> done;
     const int length = 2 + static_cast<int>(random.Below(30));
