@@ -6,8 +6,9 @@
 // not yet written out reach standard output first.
 //
 // The handler uses only what is safe in a signal handler: the line is made
-// beforehand, whenever what the host does changes, and the handler writes it
-// and ends the process. It catches faults of the process itself that reach
+// beforehand, whole, whenever what the host does changes, and the handler
+// writes it and ends the process. Whichever thread crashes first writes the
+// one line; a thread that crashes meanwhile waits for that end. It catches faults of the process itself that reach
 // it as a signal (a store through null, an illegal instruction, a division by
 // zero, an abort); the same signal sent by another process ends the host as
 // that signal does by default, with no line, for the module did nothing. It
@@ -29,7 +30,8 @@ constexpr int kCrashStatus = 3;
 void InstallCrashReport();
 
 // From now on a crash is reported as of the module at path, in what the
-// host is doing ("system init", "Output"), with folder as validate's.
+// host is doing ("system init", "Output"), with folder as validate's. Set
+// from one thread at a time.
 void SetCrashContext(const std::string &path, const std::string &folder, const std::string &doing);
 
 // From now on a crash report adds what write_note writes into the buffer it
