@@ -108,6 +108,11 @@ const char *Digits(long number, char (&buffer)[24]) {
     WriteError(line->after_signal);
   else
     WriteError(")\n");
+#ifdef _WIN32
+  // At once, with every thread: an exit that notifies the libraries first
+  // waits for locks that the threads stopped in a crash may hold.
+  TerminateProcess(GetCurrentProcess(), kCrashStatus);
+#endif
   _exit(kCrashStatus);
 }
 
