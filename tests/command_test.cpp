@@ -388,7 +388,8 @@ TEST(Command, TheCrashLinesValidateCommandRunsTheModuleThatCrashed) {
 #endif
   const std::string odd = TempFile("a $(folder) `x`");
   std::string long_folder = odd;
-  for (int level = 0; level < 12; ++level) long_folder += "/" + std::string(250, static_cast<char>('a' + level));
+  for (int level = 0; level < 12; ++level)
+    long_folder += "/" + std::string(250, static_cast<char>('a' + level));
   for (const std::string &folder : {odd, long_folder}) {
     SCOPED_TRACE(folder.size());
     std::filesystem::create_directories(folder);
@@ -397,7 +398,8 @@ TEST(Command, TheCrashLinesValidateCommandRunsTheModuleThatCrashed) {
     const CommandResult result =
         RunCommand(Host("sample --normal 0,0,1 --direction 0,0,-1 --module=-x.so --plugin '" + folder + "'"));
     EXPECT_EQ(3, result.status) << result.err;
-    EXPECT_EQ(0u, result.err.find("orvane-host: " + folder + "/-x.so crashed in the sample command (SIGSEGV)"))
+    EXPECT_EQ(0u,
+              result.err.find("orvane-host: " + folder + "/-x.so crashed in the sample command (SIGSEGV)"))
         << result.err;
     EXPECT_EQ(1u, Lines(result.err)) << result.err;
     const std::string before = "); orvane-host validate ", after = " runs each check apart\n";

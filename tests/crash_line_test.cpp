@@ -73,7 +73,8 @@ TEST(CrashLine, SamplesKeepsTheAnswersBeforeACrashAndNamesTheLine) {
 TEST(CrashLine, ACrashOnEveryThreadIsOneLineAndStatusThree) {
   SKIP_UNDER_SANITIZERS();
   const std::string together = Fixture("crash_in_concurrent_output");
-  const CommandResult alone = RunCommand(Host("sample --normal 0,0,1 --direction 0,0,-1 --plugin " + together));
+  const CommandResult alone =
+      RunCommand(Host("sample --normal 0,0,1 --direction 0,0,-1 --plugin " + together));
   ASSERT_EQ(0, alone.status) << "calls one at a time answer: " << alone.err;
   const struct {
     std::string fixture, command, doing, note; // what the line names after the module
@@ -81,13 +82,14 @@ TEST(CrashLine, ACrashOnEveryThreadIsOneLineAndStatusThree) {
       {"crash_in_output", "preview --threads 8 --size 512x512 -o /dev/null", "the preview command", ""},
       {"crash_in_concurrent_output", "preview --threads 8 --size 512x512 -o /dev/null", "the preview command",
        ""},
-      {"crash_in_concurrent_output", "validate --in-process --only threads --threads 8", "the validate command",
-       " at check threads"},
+      {"crash_in_concurrent_output", "validate --in-process --only threads --threads 8",
+       "the validate command", " at check threads"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.fixture + ": " + c.command);
     const std::string folder = Fixture(c.fixture);
-    const std::string start = "orvane-host: " + folder + "/" + c.fixture + ".so crashed in " + c.doing + c.note;
+    const std::string start =
+        "orvane-host: " + folder + "/" + c.fixture + ".so crashed in " + c.doing + c.note;
     const std::string end = " (SIGSEGV); orvane-host validate --plugin " + folder + " --module " + c.fixture +
                             ".so runs each check apart\n";
     for (int run = 0; run < 20; ++run) {
