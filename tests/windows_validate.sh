@@ -6,10 +6,10 @@
 # which the comparisons leave out), and the run goes on to its summary; a
 # module's printing cannot pass a check, and what it starts ends with the
 # check. A crash names the step the check was at (and, in the validator's
-# own process, the check, with exit status 3), and the check's process
-# reads its token from standard input: it is not on its command line. The
-# checks run at the host version given, and the command that runs what
-# failed runs as cmd.exe reads it.
+# own process, the check, with exit status 3, also when threads crash at
+# once), and the check's process reads its token from standard input: it is
+# not on its command line. The checks run at the host version given, and the
+# command that runs what failed runs as cmd.exe reads it.
 set -u
 fixtures=$1 package=$2
 shift 2
@@ -45,6 +45,23 @@ if [ "$status" -eq 3 ] && grep -q "$crash_line" "$out"; then
   echo "PASS: a crash in the validator's own process names the check and its step"
 else
   echo "FAIL: a crash in the validator's own process: expected exit status 3 and the line '$crash_line', saw $status:"
+  cat "$out"
+  failures=$((failures + 1))
+fi
+# Threads that crash at once: the first writes the one line, and the process
+# ends with status 3, every time.
+run=0 lines=0 status=3
+while [ "$run" -lt 5 ] && [ "$status" -eq 3 ] && [ "$lines" -le 1 ]; do
+  "$@" validate --plugin "$fixtures/crash_in_concurrent_output" --only threads --threads 8 --in-process \
+    >/dev/null 2>"$out"
+  status=$?
+  lines=$(wc -l <"$out")
+  run=$((run + 1))
+done
+if [ "$status" -eq 3 ] && [ "$lines" -eq 1 ] && grep -q "crashed in the validate command at check threads" "$out"; then
+  echo "PASS: threads that crash at once give one line and exit status 3"
+else
+  echo "FAIL: threads that crash at once, run $run: expected exit status 3 and one line, saw $status:"
   cat "$out"
   failures=$((failures + 1))
 fi
