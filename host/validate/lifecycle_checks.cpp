@@ -49,8 +49,8 @@ Verdict EntryAnswers(CheckContext &context) {
   MainEntryModel model;
   for (const int32_t action : {ORV_ACTION_START, ORV_ACTION_MESSAGE, ORV_ACTION_END, ORV_ACTION_QUERY}) {
     const int32_t expected = model.Answer(action, ORV_MSG_QUERY);
-    const int32_t seen = context.Calling(ActionText({action, ORV_MSG_QUERY}).c_str(),
-                                         [&] { return module.Main(action); });
+    const int32_t seen =
+        context.Calling(ActionText({action, ORV_MSG_QUERY}).c_str(), [&] { return module.Main(action); });
     if (seen != expected)
       return Expected(ActionText({action, ORV_MSG_QUERY}) + " before system init to answer " + Text(expected),
                       Text(seen));
@@ -116,8 +116,8 @@ Verdict Messages(CheckContext &context) {
   } steps[] = {{ORV_MSG_QUERY, 0}, {ORV_MSG_LOAD_RESOURCE, 1}, {ORV_MSG_LOAD_RESOURCE, 1}, {2, 1}, {-1, 1}};
   for (const auto &step : steps) {
     const int32_t expected = model.Answer(ORV_ACTION_MESSAGE, step.id);
-    const int32_t seen = context.Calling(("message " + Text(step.id)).c_str(),
-                                         [&] { return module.Message(step.id); });
+    const int32_t seen =
+        context.Calling(("message " + Text(step.id)).c_str(), [&] { return module.Message(step.id); });
     // A resource the host could not load is the plug-in folder's fault, not
     // the message's.
     if (step.id == ORV_MSG_LOAD_RESOURCE && seen != expected && !module.diagnostics().empty())
@@ -273,7 +273,8 @@ Verdict QuietRender(CheckContext &context) {
 Verdict Release(CheckContext &context) {
   Module &module = context.Started();
   const size_t made = module.string_creations();
-  const std::vector<std::string> left = context.Calling("the module's end", [&] { return module.Shutdown(); });
+  const std::vector<std::string> left =
+      context.Calling("the module's end", [&] { return module.Shutdown(); });
   if (!left.empty()) return Expected("nothing left allocated at the end", left.front());
   if (module.live_strings() != 0)
     return Expected("every String destroyed", std::to_string(module.live_strings()) + " alive");
