@@ -286,13 +286,10 @@ TEST(CallOrder, TheHostRefusesACallOutOfOrder) {
   // Disposed of while rendering: FreeRender first gives the render's table
   // back, and the module sees no destructor during a render.
   const std::shared_ptr<ShaderNode> node = module->NewNode(id);
-  {
-    const NodeRender render(*node);
-    EXPECT_EQ(ORV_RENDER_OK, render.status());
-    output(*node);
-    node->Dispose();
-    EXPECT_FALSE(node->rendering());
-  }
+  EXPECT_EQ(ORV_RENDER_OK, node->InitRender());
+  output(*node);
+  node->Dispose();
+  EXPECT_FALSE(node->rendering());
   EXPECT_EQ(before, module->live_allocations());
   EXPECT_TRUE(module->diagnostics().empty());
 }

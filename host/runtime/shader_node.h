@@ -102,26 +102,6 @@ private:
   bool out_of_order_ = false;
 };
 
-// One render of a node: InitRender when it is made, FreeRender when it goes,
-// however the caller leaves, unless the node's render was ended already.
-class NodeRender {
-public:
-  explicit NodeRender(ShaderNode &node, const void *irs = nullptr)
-      : node_(node), status_(node.InitRender(irs)) {}
-  ~NodeRender() {
-    if (node_.rendering()) node_.FreeRender();
-  }
-  // What InitRender answered.
-  int32_t status() const { return status_; }
-
-  NodeRender(const NodeRender &) = delete;
-  NodeRender &operator=(const NodeRender &) = delete;
-
-private:
-  ShaderNode &node_;
-  int32_t status_;
-};
-
 } // namespace orvane
 
 #endif

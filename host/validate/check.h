@@ -275,7 +275,9 @@ public:
     } after{what};
     return call();
   }
-  // One render of node, its InitRender and FreeRender each leaving its step.
+  // One render of node: InitRender when it is made, FreeRender when it
+  // goes, however the check leaves (unless the render was ended already),
+  // each leaving its step.
   class Render {
   public:
     explicit Render(ShaderNode &node);

@@ -96,12 +96,14 @@ void NoteSignalsFromOutside(SharedPage &page) {
 // puts back.
 struct sigaction fault_actions[NSIG];
 
-// Notes the thread a fault came on, where the thread that made the fault
-// runs the handler, then leaves the signal to the action it had: the same
-// fault comes again as the handler returns, and a signal that was sent is
-// raised again.
+// Notes the thread a fault of the process came on (raised by the processor,
+// or sent by the process to itself, as abort() does), which is the thread
+// that runs the handler; then leaves the signal to the action it had: the
+// same fault comes again as the handler returns, and a signal that was sent
+// is raised again.
 void OnFault(int signal, siginfo_t *info, void *) {
-  if (signalled_page != nullptr) NoteCrashingThread(signalled_page->step);
+  const bool own = info == nullptr || info->si_code > 0 || info->si_pid == getpid();
+  if (own && signalled_page != nullptr) NoteCrashingThread(signalled_page->step);
   sigaction(signal, &fault_actions[signal], nullptr);
   if (info == nullptr || info->si_code <= 0) raise(signal);
 }
