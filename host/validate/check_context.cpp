@@ -60,8 +60,10 @@ bool Read(const StepSlot &slot, StepCopy &copy) {
   std::memcpy(copy.what, slot.what, sizeof slot.what);
   copy.what[sizeof slot.what] = '\0';
   copy.sample = slot.sample;
-  std::atomic_thread_fence(std::memory_order_acquire);
-  return slot.serial.load(std::memory_order_relaxed) == before && copy.what[0] != '\0';
+  // Unchanged while it was read: the validator reads a page whose writers
+  // have all ended, and a crash report one whose other threads may still
+  // write theirs.
+  return slot.serial.load(std::memory_order_acquire) == before && copy.what[0] != '\0';
 }
 
 // The step a crash or hang came in (see StepText): preferred's, the slot of
