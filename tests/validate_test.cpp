@@ -814,23 +814,23 @@ TEST(Validate, ACrashNamesTheStepItCameIn) {
 }
 
 // Every check keeps the contract's order of calls on a module that traps on
-// any break of it and takes a table from the host for each render: all pass,
-// and the module stays near its own size, under a limit of memory that one
-// table left per render would exceed many times over.
+// any break of it and takes a table from the host for each render.
 TEST(Validate, EveryCheckKeepsTheOrderOfCalls) {
-  const std::string folder = Fixture("render_table");
-  const CommandResult result = Validate("--plugin " + folder);
+  const CommandResult result = Validate("--plugin " + Fixture("render_table"));
   EXPECT_EQ(0, result.status) << result.out << result.err;
   EXPECT_EQ("validate: all 19 checks passed at strictness 5 (seed 1)", LastLine(result.out)) << result.out;
+}
+
+// That module stays near its own size: about 25,000 renders at strictness 5
+// would hold 6 GiB of tables if none went back, many times the limit.
+TEST(Validate, EveryCheckRunsUnderALimitOfMemory) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
-#else
-  // About 25,000 renders at strictness 5: 6 GiB of tables if none went back.
-  const CommandResult limited =
-      RunCommand("ulimit -v 2500000 && " + Host("validate --threads 4 --plugin " + folder));
-  EXPECT_EQ(0, limited.status) << limited.out << limited.err;
-  EXPECT_EQ(std::vector<std::string>{}, LinesStartingWith(limited.out, "ERROR ")) << limited.out;
 #endif
+  const CommandResult limited =
+      RunCommand("ulimit -v 2500000 && " + Host("validate --threads 4 --plugin " + Fixture("render_table")));
+  EXPECT_EQ(0, limited.status) << limited.out << limited.err;
+  EXPECT_EQ("validate: all 19 checks passed at strictness 5 (seed 1)", LastLine(limited.out)) << limited.out;
 }
 
 // Each check that calls Output, on a module that crashes in every Output
