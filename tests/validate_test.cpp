@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
-#include <sstream>
 #include <thread>
 
 #include "test_support.h"
@@ -876,10 +876,17 @@ TEST(Validate, ACrashOnAnotherThreadNamesThatThreadsCall) {
   const std::string during = "the module crashed (SIGSEGV) during Output of the samples line '";
   const size_t at = failures.front().find(during);
   ASSERT_NE(std::string::npos, at) << failures.front();
-  std::istringstream line(failures.front().substr(at + during.size()));
-  double ior = 0, invert = 0, normal[3] = {0, 0, 0};
-  ASSERT_TRUE(line >> ior >> invert >> normal[0] >> normal[1] >> normal[2]) << failures.front();
-  for (const double component : normal) EXPECT_GT(component, 0.0) << failures.front();
+  // The index, invert, then the normal's three components, in C's notation.
+  const char *at_number = failures.front().c_str() + at + during.size();
+  for (int field = 0; field < 5; ++field) {
+    char *end = nullptr;
+    const double value = std::strtod(at_number, &end);
+    ASSERT_NE(at_number, end) << failures.front();
+    if (field >= 2) {
+      EXPECT_GT(value, 0.0) << failures.front();
+    }
+    at_number = end;
+  }
 }
 
 // A SIGTERM that another process sends a check's process ends the check as
