@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 
 #include "api_vector.h"
@@ -56,6 +57,7 @@ TEST_F(ShaderNodeTest, InitWritesTheDefaults) {
 
 TEST_F(ShaderNodeTest, InitOverwritesWhatTheContainerHeld) {
   const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
+  node->AllowCallsOutOfOrder();
   node->SetReal(kIorId, 3.0f);
   node->SetBool(kInvertId, 1);
   EXPECT_EQ(1, node->Init());
@@ -176,6 +178,7 @@ TEST(UnitGrey, IsFiniteInZeroToOneWithEqualComponents) {
 
 TEST_F(ShaderNodeTest, OutputSeesParameterChangesOnlyAfterInitRender) {
   const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
+  node->AllowCallsOutOfOrder();
   node->SetReal(kIorId, 1.5f);
   node->InitRender();
   node->SetReal(kIorId, 2.0f);
@@ -189,6 +192,7 @@ TEST_F(ShaderNodeTest, OutputSeesParameterChangesOnlyAfterInitRender) {
 
 TEST_F(ShaderNodeTest, BeforeTheFirstInitRenderOutputUsesTheDefaults) {
   const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
+  node->AllowCallsOutOfOrder();
   node->SetReal(kIorId, 2.0f);
   ExpectGrey(NormalIncidence(1.6f), Shade(*node, {0, 0, 1}, {0, 0, -1}));
 }
@@ -202,6 +206,7 @@ TEST_F(ShaderNodeTest, ANodeWithoutAContainerIsLeftAlone) {
 
 TEST_F(ShaderNodeTest, InitRenderWithoutAContainerKeepsTheLastSnapshot) {
   const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
+  node->AllowCallsOutOfOrder();
   node->SetReal(kIorId, 1.5f);
   node->SetBool(kInvertId, 1);
   node->InitRender();
@@ -243,6 +248,57 @@ TEST_F(ShaderNodeTest, AllocReturnsNullWhenTheHostHasNoMemory) {
 // Without a host (before system init, after the end) a container's reads
 // answer their presets and its writes do nothing, as GetDataInstance and
 // String already do, instead of calling through a null table.
+// The host keeps a node's calls in the contract's order: one out of it is
+// refused before it reaches the module, whose fixture traps on any, and a
+// node disposed of while it renders ends the render first.
+TEST(CallOrder, TheHostRefusesACallOutOfOrder) {
+  const std::unique_ptr<Module> module = StartedModule(Fixture("render_table"));
+  const int32_t id = module->FirstShader().id;
+  const auto output = [](ShaderNode &node) { Shade(node, {0, 0, 1}, {0, 0, -1}); };
+  const auto nothing = [](ShaderNode &) {};
+  const std::string order = ", out of the contract's order";
+  const struct {
+    const char *what;
+    std::function<void(ShaderNode &)> before, refused;
+    std::string error;
+  } cases[] = {
+      {"Init again", nothing, [](ShaderNode &n) { n.Init(); },
+       "the host called Init on a node between renders" + order},
+      {"Output before a render", nothing, output, "the host called Output on a node between renders" + order},
+      {"FreeRender before a render", nothing, [](ShaderNode &n) { n.FreeRender(); },
+       "the host called FreeRender on a node between renders" + order},
+      {"InitRender during a render", [](ShaderNode &n) { n.InitRender(); },
+       [](ShaderNode &n) { n.InitRender(); }, "the host called InitRender on a node during a render" + order},
+      {"Output after the render",
+       [](ShaderNode &n) {
+         n.InitRender();
+         n.FreeRender();
+       },
+       output, "the host called Output on a node between renders" + order},
+      {"InitRender after the destructor", [](ShaderNode &n) { n.Dispose(); },
+       [](ShaderNode &n) { n.InitRender(); },
+       "the host called InitRender on a node after the destructor" + order},
+      {"Output after the destructor", [](ShaderNode &n) { n.Dispose(); }, output,
+       "the host called Output on a node after the destructor" + order},
+  };
+  const size_t before = module->live_allocations();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::shared_ptr<ShaderNode> node = module->NewNode(id);
+    c.before(*node);
+    EXPECT_EQ(c.error, ErrorOf<CallOrderError>([&] { c.refused(*node); }));
+  }
+  // Disposed of while rendering: FreeRender first gives the render's table
+  // back, and the module sees no destructor during a render.
+  const std::shared_ptr<ShaderNode> node = module->NewNode(id);
+  EXPECT_EQ(ORV_RENDER_OK, node->InitRender());
+  output(*node);
+  node->Dispose();
+  EXPECT_FALSE(node->rendering());
+  EXPECT_EQ(before, module->live_allocations());
+  EXPECT_TRUE(module->diagnostics().empty());
+}
+
 TEST(ApiContainer, WithoutAHostReadsAnswerThePreset) {
   ASSERT_EQ(nullptr, ApiHost()) << "the tests' own copy of the api is never started";
   OrvContainer storage;

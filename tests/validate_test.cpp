@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -1076,6 +1077,82 @@ TEST(Validate, ACrashNamesTheStepItCameIn) {
     ASSERT_EQ(1u, lines.size()) << result.out;
     EXPECT_EQ(0u, lines.front().find(c.line)) << lines.front();
     EXPECT_NE(std::string::npos, lines.front().find(c.step)) << lines.front();
+  }
+}
+
+// Every check keeps the contract's order of calls on a module that traps on
+// any break of it and takes a table from the host for each render.
+TEST(Validate, EveryCheckKeepsTheOrderOfCalls) {
+  const CommandResult result = Validate("--plugin " + Fixture("render_table"));
+  EXPECT_EQ(0, result.status) << result.out << result.err;
+  EXPECT_EQ("validate: all 19 checks passed at strictness 5 (seed 1)", LastLine(result.out)) << result.out;
+}
+
+// That module stays near its own size: about 25,000 renders at strictness 5
+// would hold 6 GiB of tables if none went back, many times the limit.
+TEST(Validate, EveryCheckRunsUnderALimitOfMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+  const CommandResult limited =
+      RunCommand("ulimit -v 2500000 && " + Host("validate --threads 4 --plugin " + Fixture("render_table")));
+  EXPECT_EQ(0, limited.status) << limited.out << limited.err;
+  EXPECT_EQ("validate: all 19 checks passed at strictness 5 (seed 1)", LastLine(limited.out)) << limited.out;
+}
+
+// Each check that calls Output, on a module that crashes in every Output
+// with a surface, names that call and the samples line it was given, which
+// crashes the module again when orvane-host samples is given it.
+TEST(Validate, ACrashInOutputNamesItsSamplesLineInEveryCheck) {
+  const std::string folder = Fixture("crash_in_output");
+  const std::string during = " during Output of the samples line '";
+  for (const char *check : {"finite-output", "threads", "quiet-render", "reload", "fresnel-snapshot",
+                            "fresnel-range", "fresnel-invert"}) {
+    SCOPED_TRACE(check);
+    const CommandResult result = Validate(std::string("--only ") + check + " --plugin " + folder);
+    const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL ");
+    ASSERT_EQ(1u, failures.size()) << result.out;
+    const size_t at = failures.front().find(kCrashed);
+    ASSERT_NE(std::string::npos, at) << failures.front();
+    const size_t named = failures.front().find(during, at);
+    ASSERT_NE(std::string::npos, named) << failures.front();
+    const size_t start = named + during.size(), end = failures.front().find('\'', start);
+    ASSERT_NE(std::string::npos, end) << failures.front();
+    const std::string line = failures.front().substr(start, end - start) + "\n";
+    const int again = RunCommand(Host("samples --plugin " + folder), line).status;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    EXPECT_NE(0, again) << line;
+#else
+    EXPECT_EQ(3, again) << line;
+#endif
+  }
+}
+
+// A crash on one of the threads the threads check starts names that
+// thread's call: the module crashes off its render's thread only, for a
+// shading normal with three positive components, and the line names such a
+// normal, not the step of the check's own thread or of another thread.
+TEST(Validate, ACrashOnAnotherThreadNamesThatThreadsCall) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "under the sanitizers their own handlers stay, and the crashed thread is not known";
+#endif
+  const CommandResult result =
+      Validate("--only threads --threads 8 --plugin " + Fixture("crash_off_render_thread"));
+  const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL ");
+  ASSERT_EQ(1u, failures.size()) << result.out;
+  const std::string during = "the module crashed (SIGSEGV) during Output of the samples line '";
+  const size_t at = failures.front().find(during);
+  ASSERT_NE(std::string::npos, at) << failures.front();
+  // The index, invert, then the normal's three components, in C's notation.
+  const char *at_number = failures.front().c_str() + at + during.size();
+  for (int field = 0; field < 5; ++field) {
+    char *end = nullptr;
+    const double value = std::strtod(at_number, &end);
+    ASSERT_NE(at_number, end) << failures.front();
+    if (field >= 2) {
+      EXPECT_GT(value, 0.0) << failures.front();
+    }
+    at_number = end;
   }
 }
 

@@ -5,11 +5,12 @@
 # endless Output fail their check (each line ends with the check's duration,
 # which the comparisons leave out), and the run goes on to its summary; a
 # module's printing cannot pass a check, and what it starts ends with the
-# check. A crash names the step the check was at (and, in the validator's
-# own process, the check, with exit status 3, also when threads crash at
-# once), and the check's process reads its token from standard input: it is
-# not on its command line. The checks run at the host version given, and the
-# command that runs what failed runs as cmd.exe reads it.
+# check. A crash names the step the check was at, on the thread it came (and,
+# in the validator's own process, the check, with exit status 3, also when
+# threads crash at once), and the check's process reads its token from
+# standard input: it is not on its command line. The checks run at the host
+# version given, and the command that runs what failed runs as cmd.exe reads
+# it.
 set -u
 fixtures=$1 package=$2
 shift 2
@@ -62,6 +63,17 @@ if [ "$status" -eq 3 ] && [ "$lines" -eq 1 ] && grep -q "crashed in the validate
   echo "PASS: threads that crash at once give one line and exit status 3"
 else
   echo "FAIL: threads that crash at once, run $run: expected exit status 3 and one line, saw $status:"
+  cat "$out"
+  failures=$((failures + 1))
+fi
+# A crash on one of the threads of the threads check names that thread's
+# call: the module crashes there only for a normal of three positive
+# components, which the line then holds.
+"$@" validate --plugin "$fixtures/crash_off_render_thread" --only threads --threads 4 --timeout 60 >"$out" 2>/dev/null
+expect "a crash on another thread names that thread's call" 1 \
+  "FAIL threads: Output on one node from many threads at once returns what one thread returns: the module crashed (EXCEPTION_ACCESS_VIOLATION) during Output of the samples line '" "$out" $?
+if ! grep -q "samples line '[^ ]* [^ ]* [0-9i][^ ]* [0-9i][^ ]* [0-9i][^ ]* " "$out"; then
+  echo "FAIL: a crash on another thread: expected a normal of three positive components, saw:"
   cat "$out"
   failures=$((failures + 1))
 fi
