@@ -98,19 +98,19 @@ Verdict Broken(const OneRender &render, const SampleLine &sample, float expected
   return Fault{Show(expected) + as + " for " + render.Line(sample), SeenGrey(seen, expected)};
 }
 
-// Indices the laws are tried at, below and above 1; neither 0 nor 1, where
-// the module's limits are its own choice.
+// Indices the laws are tried at, above and below 1, the shader's default
+// first; neither 0 nor 1, where the module's limits are its own choice.
+const std::vector<float> &IndicesAboveOne() {
+  static const std::vector<float> indices = {kFresnelDefaultIor, 1.1f, 1.33f, 1.5f, 2.0f, 2.42f, 3.0f, 10.0f};
+  return indices;
+}
 const std::vector<float> &IndicesBelowOne() {
   static const std::vector<float> indices = {0.5f, 0.75f, 1 / 1.33f, 0.9f};
   return indices;
 }
-const std::vector<float> &IndicesAboveOne() {
-  static const std::vector<float> indices = {1.1f, 1.33f, 1.5f, 1.6f, 2.0f, 2.42f, 3.0f, 10.0f};
-  return indices;
-}
 std::vector<float> Indices() {
-  std::vector<float> all = IndicesBelowOne();
-  all.insert(all.end(), IndicesAboveOne().begin(), IndicesAboveOne().end());
+  std::vector<float> all = IndicesAboveOne();
+  all.insert(all.end(), IndicesBelowOne().begin(), IndicesBelowOne().end());
   return all;
 }
 
