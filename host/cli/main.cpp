@@ -19,6 +19,7 @@
 #include "cli/arguments.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/compare_command.h"
 #include "cli/crash_report.h"
 #include "cli/render_commands.h"
 #include "cli/standard_descriptors.h"
@@ -61,6 +62,11 @@ int RunCommandLine(Arguments &arguments, int argc, char **argv) {
   }
   if (arguments.command == "validate") {
     const int status = ValidateCommand(arguments);
+    FinishStandardOutput();
+    return status;
+  }
+  if (arguments.command == "compare") {
+    const int status = CompareCommand(arguments);
     FinishStandardOutput();
     return status;
   }
