@@ -64,7 +64,7 @@ TEST(Compare, ASecondModuleIsNeededAndMustBeAnotherFile) {
           {"compare --other-module orvane.so",
            "both modules are the file " + built + "/orvane.so; name a second one" + HelpHint("compare")},
           {"compare --other-plugin . --count -1",
-           "--count -1 is not between 0 and 10000000" + HelpHint("compare")},
+           "--count -1 is not between 0 and 1000000" + HelpHint("compare")},
       },
       "orvane-host: ");
   const CommandResult missing = RunCommand(Host("compare --other-plugin " + TempFile("nowhere")));

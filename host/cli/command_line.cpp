@@ -284,7 +284,7 @@ const std::vector<Command> &Commands() {
                [](Arguments &a, const Value &v) { a.compare.module = v.Text(); }),
         Integer("--seed", "N", 0, INT32_MAX, "the seed of the random samples", std::to_string(compare.seed),
                 [](Arguments &a, const Value &v) { a.compare.seed = static_cast<uint64_t>(v.Integer()); }),
-        Integer("--count", "N", 0, 10000000,
+        Integer("--count", "N", 0, 1000000,
                 "random samples beside the edge cases, each with its own index "
                 "and invert switch",
                 std::to_string(compare.count),
