@@ -63,6 +63,9 @@ TEST(Compare, ASecondModuleIsNeededAndMustBeAnotherFile) {
            "both modules are the file " + built + "/orvane.so; name a second one" + HelpHint("compare")},
           {"compare --other-module orvane.so",
            "both modules are the file " + built + "/orvane.so; name a second one" + HelpHint("compare")},
+          {"compare --other-plugin " + built + "/orvane.so",
+           "--other-plugin " + built + "/orvane.so is a file: give --other-plugin " + built +
+               " --other-module orvane.so" + HelpHint("compare")},
           {"compare --other-plugin . --count -1",
            "--count -1 is not between 0 and 1000000" + HelpHint("compare")},
       },

@@ -93,9 +93,17 @@ int CompareCommand(const Arguments &arguments) {
   Compared first{arguments.folder, "", arguments.host, nullptr};
   Compared second{options.folder.empty() ? arguments.folder : options.folder, "", arguments.host, nullptr};
   second.host.module = options.module;
+  // A module file given for the second folder is answered with the folder
+  // and the file apart, in the second module's own options.
+  std::error_code error;
+  if (!options.folder.empty() && std::filesystem::is_regular_file(options.folder, error)) {
+    const std::filesystem::path file(options.folder);
+    throw UsageError("--other-plugin " + Escaped(options.folder) + " is a file: give --other-plugin " +
+                     Escaped(file.parent_path().string()) + " --other-module " +
+                     Escaped(file.filename().string()));
+  }
   first.path = Module::Locate(first.folder, first.host.module);
   second.path = Module::Locate(second.folder, second.host.module);
-  std::error_code error;
   if (std::filesystem::equivalent(first.path, second.path, error))
     throw UsageError("both modules are the file " + Escaped(first.path) + "; name a second one");
 
