@@ -336,8 +336,8 @@ TEST(Command, ATruncatedMacModuleIsNamed) {
 // A module of another platform is named as one, with the host that loads it;
 // a folder without this platform's module says which modules it holds.
 TEST(Command, AModuleOfAnotherPlatformIsNamed) {
-  const std::string package = std::string(ORVANE_TEST_MACOS_FOLDER);
-  if (package.find("/package/") == std::string::npos) GTEST_SKIP() << "the package was not built";
+  const std::string package = PackageFolder();
+  if (package.empty()) GTEST_SKIP() << kNoPackage;
   ExpectUsageError(
       RunCommand(Host("info --module orvane.cdl64 --plugin " + package)),
       "orvane-host: " + package +

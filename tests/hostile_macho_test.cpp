@@ -142,16 +142,17 @@ private:
 };
 
 std::string MacOSModule() {
-  const std::string folder = ORVANE_TEST_MACOS_FOLDER;
+  const std::string folder = MacOSFolder();
   return folder.empty() ? "" : folder + "/orvane.dylib";
 }
 
 // The macOS module as the package holds it and as its build linked it,
-// where it was built.
+// where each was built.
 std::vector<std::string> MacOSModules() {
-  const std::string unstripped = ORVANE_TEST_MACOS_UNSTRIPPED_FOLDER;
-  if (MacOSModule().empty()) return {};
-  return {MacOSModule(), unstripped + "/orvane.dylib"};
+  std::vector<std::string> modules;
+  for (const std::string &folder : {MacOSFolder(), UnstrippedMacOSFolder()})
+    if (!folder.empty()) modules.push_back(folder + "/orvane.dylib");
+  return modules;
 }
 
 // A symbol table of count external symbols in __TEXT, all named by the
@@ -251,7 +252,7 @@ template <typename T> std::string RepeatedError(const MachOFile &f, uint32_t cmd
 TEST(MachOModules, TheUnstrippedModuleLoadsAndAnswersAsTheStrippedOne) {
   // The linker ends the last segment where its data ends; the mapper rounds
   // it up to whole pages as the platform's loader does.
-  if (MacOSModule().empty()) GTEST_SKIP() << kNoMacModule;
+  if (MacOSModules().size() < 2) GTEST_SKIP() << kNoMacModule;
   std::vector<std::string> folders, info;
   for (const std::string &module : MacOSModules()) {
     SCOPED_TRACE(module);

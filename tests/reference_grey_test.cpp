@@ -6,11 +6,14 @@
 
 #include <cstdio>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "c4d_api.h"
-#include "orvane.h"
+#include "instruction_set.h"
 #include "reflectance_cases.h"
 #include "runtime/render_records.h"
+#include "sample_grey.h"
 #include "samples/sample_generator.h"
 #include "shader/reference_grey.h"
 #include "support/bits.h"
@@ -118,8 +121,15 @@ TEST(ReferenceGrey, ASampleShadesAsItsStepsSay) {
 
 TEST(ReferenceGrey, GivesTheBitsOfThePluginsOwnCode) {
   // The same sample set the validator draws, at many times its size, each
-  // with invert off and on, through the SSE2 copy of Output's steps (a test
-  // of its own holds the VEX copy to it).
+  // with invert off and on, through Output's steps in each encoding this
+  // processor runs.
+  std::vector<std::pair<const char *, Vector (*)(const ChannelData *, LReal, Bool)>> encodings = {
+      {"SSE2", [](const ChannelData *cd, LReal ior_squared, Bool invert) {
+         return SampleGrey(cd, ior_squared, invert);
+       }}};
+#if ORVANE_HAS_VEX
+  if (RunsVex()) encodings.push_back({"VEX", SampleGreyVex});
+#endif
   std::vector<SampleLine> samples = EdgeCaseSamples();
   const std::vector<SampleLine> random = RandomSamples(31, 300000);
   samples.insert(samples.end(), random.begin(), random.end());
@@ -130,15 +140,16 @@ TEST(ReferenceGrey, GivesTheBitsOfThePluginsOwnCode) {
     const float square = sample.ior * sample.ior;
     for (const int32_t invert : {0, 1}) {
       sample.invert = invert;
-      const Vector module =
-          OutputGrey(ApiRecord(&records.channel), static_cast<double>(square), invert, false);
       const float expected = ReferenceGrey(sample);
-      if (Bits(module.x) == Bits(expected) && Bits(module.y) == Bits(expected) &&
-          Bits(module.z) == Bits(expected))
-        continue;
-      if (++differed <= 5)
-        ADD_FAILURE() << SampleLineText(sample) << ": the plug-in gives " << module.x << ", the reference "
-                      << expected;
+      for (const auto &[encoding, grey_of] : encodings) {
+        const Vector module = grey_of(ApiRecord(&records.channel), static_cast<double>(square), invert);
+        if (Bits(module.x) == Bits(expected) && Bits(module.y) == Bits(expected) &&
+            Bits(module.z) == Bits(expected))
+          continue;
+        if (++differed <= 5)
+          ADD_FAILURE() << SampleLineText(sample) << ": the plug-in's " << encoding << " copy gives "
+                        << module.x << ", the reference " << expected;
+      }
     }
   }
   EXPECT_EQ(0u, differed) << "of " << 2 * samples.size() << " samples";

@@ -9,8 +9,12 @@
 #include "api_vector.h"
 #include "c4d_api.h"
 #include "reflectance.h"
+#include "runtime/host_table.h"
 #include "shader/fresnel_shader.h"
 #include "test_support.h"
+
+// The tests' own copy of the api's entry (orvane_hosted).
+extern "C" int32_t ORV_CALL c4d_main(int32_t action, void *arg1, void *arg2, void *arg3);
 
 namespace orvane::test {
 namespace {
@@ -136,8 +140,9 @@ TEST_F(ShaderNodeTest, TheGreyIsClampedIntoZeroToOne) {
   // -4.4e-16.
   const OrvLVector normal{0x1.a5a52e8137c64p-2, -0x1.a1554a6cc83bcp-2, -0x1.82f8caca14cf4p-2};
   const OrvLVector direction{-0x1.c871bdce31021p-2, -0x1.633c1da61e79cp-2, -0x1.c8f221b41918dp-4};
-  const LVector d = !ApiVector(direction);
-  const double unclamped = Fresnel(-d, !FaceForward(!ApiVector(normal), d), static_cast<double>(1.6f * 1.6f));
+  const LVector d = Normalize(ApiVector(direction));
+  const double unclamped = Fresnel(Negate(d), Normalize(FaceForward(Normalize(ApiVector(normal)), d)),
+                                   static_cast<double>(1.6f * 1.6f));
   ASSERT_GT(unclamped, 1.0);
   for (const int32_t invert : {0, 1}) {
     const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
@@ -214,8 +219,8 @@ TEST_F(ShaderNodeTest, TheIndexIsSquaredInSinglePrecision) {
   const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
   node->InitRender();
   const OrvLVector n{0.3, 0.4, 1.0}, d{0.1, -0.2, -1.0};
-  const LVector unit_n = !ApiVector(n), unit_d = !ApiVector(d);
-  const float expected = static_cast<float>(Fresnel(-unit_d, !unit_n, single));
+  const LVector unit_n = Normalize(ApiVector(n)), unit_d = Normalize(ApiVector(d));
+  const float expected = static_cast<float>(Fresnel(Negate(unit_d), Normalize(unit_n), single));
   ExpectGrey(expected, Shade(*node, n, d));
 }
 
@@ -246,6 +251,29 @@ TEST(ApiContainer, WithoutAHostReadsAnswerThePreset) {
   container->SetBool(kInvertId, TRUE);
   EXPECT_EQ(1.5f, container->GetReal(kIorId, 1.5f));
   EXPECT_EQ(FALSE, container->GetBool(kInvertId, FALSE));
+}
+
+// A String that outlives the module's end (one kept in a static, say) is
+// copied into and measured without a host as one the host could not create:
+// nothing happens, and its length is 0.
+TEST(ApiString, AfterTheEndCopiesAndLengthsDoNothing) {
+  ASSERT_EQ(nullptr, ApiHost()) << "the tests' own copy of the api is never started";
+  HostServices services;
+  services.main_thread = std::this_thread::get_id();
+  HostContext context;
+  InitHostTable(context, services);
+  services.state = TableState::Open;
+  ASSERT_EQ(ORV_ANSWER_OK, c4d_main(ORV_ACTION_SYSTEM_INIT, &context.table, nullptr,
+                                    const_cast<char *>("plugin/orvane.so")));
+  String kept("kept"), copy;
+  copy = kept;
+  EXPECT_EQ(4, copy.GetLength());
+  ASSERT_EQ(ORV_ANSWER_OK, c4d_main(ORV_ACTION_END, nullptr, nullptr, nullptr));
+  ASSERT_EQ(nullptr, ApiHost());
+  const uint64_t calls = services.calls;
+  copy = kept;
+  EXPECT_EQ(0, copy.GetLength());
+  EXPECT_EQ(calls, services.calls.load()) << "the table was called after the end";
 }
 
 } // namespace

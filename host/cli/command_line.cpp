@@ -12,6 +12,7 @@
 #include "cli/help_text.h"
 #include "cli/render_commands.h"
 #include "loader/dynamic_library.h"
+#include "runtime/default_plugin_folder.h"
 #include "shader/fresnel_shader.h"
 #include "support/numbers.h"
 #include "support/quote.h"
@@ -159,7 +160,8 @@ constexpr int32_t kMostThreads = 1024;
 // The options every command takes: which module to load, and how.
 const std::vector<Option> &CommonOptions() {
   static const std::vector<Option> options = {
-      Path("--plugin", "DIR", "the plug-in folder", "orvane/ beside this program",
+      Path("--plugin", "DIR", "the plug-in folder",
+           "orvane/ beside this program, then ../../orvane from tools/PLATFORM/",
            [](Arguments &a, const Value &v) { a.folder = v.Text(); })
           .ForChild(),
       Valued("--module", "FILE", "the module file of the folder to load", "the one for this platform",
@@ -498,9 +500,11 @@ void ParseOptions(const Command &command, int argc, char **argv, Arguments &argu
   }
 }
 
-std::string DefaultPluginFolder() {
-  const std::string folder = DynamicLibrary::ExecutableFolder();
-  return AbsolutePath(folder.empty() ? "orvane" : folder + "/orvane");
+// The plug-in folder found from where this program lies, which a check
+// started apart is given as well, so that it loads the same folder.
+void UseDefaultPluginFolder(Arguments &arguments) {
+  arguments.folder = FindDefaultPluginFolder(DynamicLibrary::ExecutableFolder());
+  arguments.validate.request.options.child_arguments.push_back("--plugin=" + arguments.folder);
 }
 
 } // namespace
@@ -536,7 +540,7 @@ std::optional<int> ParseCommandLine(int argc, char **argv, Arguments &arguments)
   for (int i = 2; i < argc && std::string(argv[i]) != "--"; ++i)
     if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") return Print(CommandHelp(command));
   ParseOptions(command, argc, argv, arguments);
-  if (arguments.folder.empty()) arguments.folder = DefaultPluginFolder();
+  if (arguments.folder.empty()) UseDefaultPluginFolder(arguments);
   if (command.check != nullptr) command.check(arguments);
   return std::nullopt;
 }

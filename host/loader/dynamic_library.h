@@ -35,11 +35,14 @@ public:
   static std::string ExecutableFolder();
 };
 
+#ifndef _WIN32
 // A macOS x86-64 dynamic library that imports nothing, mapped into this
 // process: segments, rebases and the export table. Null with error set when
 // path is no such library. The Linux host maps it, as the calling
-// conventions agree; the Windows hosts always refuse.
+// conventions agree; the Windows hosts have no mapper and refuse a macOS
+// module by its format (Loads).
 std::unique_ptr<DynamicLibrary> OpenMachOImage(const std::string &path, std::string &error);
+#endif
 
 } // namespace orvane
 

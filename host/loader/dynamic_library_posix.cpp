@@ -45,7 +45,8 @@ bool DynamicLibrary::Loads(ModuleFormat format, Processor) { return format != Mo
 std::string DynamicLibrary::ExecutableFolder() {
   std::vector<char> buffer(4096);
   const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (length <= 0) return "";
+  // A name that fills the buffer may have been cut: not known, then.
+  if (length <= 0 || static_cast<size_t>(length) >= buffer.size() - 1) return "";
   const std::string exe(buffer.data(), static_cast<size_t>(length));
   return exe.substr(0, exe.find_last_of('/'));
 }

@@ -56,9 +56,4 @@ std::string DynamicLibrary::ExecutableFolder() {
   return exe.substr(0, exe.find_last_of("\\/"));
 }
 
-std::unique_ptr<DynamicLibrary> OpenMachOImage(const std::string &, std::string &error) {
-  error = "macOS modules can only be mapped by an x86-64 System V host";
-  return nullptr;
-}
-
 } // namespace orvane

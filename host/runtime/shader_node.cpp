@@ -42,10 +42,6 @@ int32_t ShaderNode::GetBool(int32_t id, int32_t preset) const {
   return ContainerGet<int32_t>(Container(), id, preset);
 }
 
-int32_t ShaderNode::GetLong(int32_t id, int32_t preset) const {
-  return ContainerGet<int32_t>(Container(), id, preset);
-}
-
 bool ShaderNode::Holds(int32_t id) const { return Container().values.count(id) != 0; }
 
 bool ShaderNode::HoldsReal(int32_t id) const {

@@ -42,7 +42,8 @@ public:
   void SetBool(int32_t id, int32_t value);
   float GetReal(int32_t id, float preset) const;
   int32_t GetBool(int32_t id, int32_t preset) const;
-  int32_t GetLong(int32_t id, int32_t preset) const;
+  // A LONG is held as a boolean is, a 32-bit integer, and read the same way.
+  int32_t GetLong(int32_t id, int32_t preset) const { return GetBool(id, preset); }
   bool Holds(int32_t id) const;
   // Whether the container holds a real, or a 32-bit integer (a boolean or a
   // LONG), under id.
