@@ -126,7 +126,10 @@ int CompareCommand(const Arguments &arguments) {
       std::printf("'%s': %s from the first module, %s from the second\n", SampleLineText(samples[i]).c_str(),
                   ColourText(ours[i]).c_str(), ColourText(theirs[i]).c_str());
   }
-  const bool clean = EndClean(first) & EndClean(second);
+  // Both modules end, whatever the first one's end says.
+  const bool first_clean = EndClean(first);
+  const bool second_clean = EndClean(second);
+  const bool clean = first_clean && second_clean;
   if (differed == 0)
     std::printf("%s samples, bit-identical\n", std::to_string(samples.size()).c_str());
   else
