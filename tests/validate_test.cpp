@@ -496,6 +496,14 @@ TEST(Validate, BadSelectionsAndSetUpsGiveStatusTwo) {
           {"--strictness 1 --skip loads,entry-answers,registration",
            "the selection leaves no check to run" + HelpHint("validate")},
           {"--timeout 0", "--timeout 0 must be more than 0 and at most 86400 seconds" + HelpHint("validate")},
+          // A value of any length is cut where the line quotes it.
+          {"--only loads," + std::string(100000, 'a'), "--only: no check is called '" + std::string(60, 'a') +
+                                                           "...' (see --list)" + HelpHint("validate")},
+          {"--skip " + std::string(100000, 'a'), "--skip: no check is called '" + std::string(60, 'a') +
+                                                     "...' (see --list)" + HelpHint("validate")},
+          {"--timeout " + std::string(100000, '9'), "--timeout " + std::string(60, '9') +
+                                                        "... must be more than 0 and at most 86400 seconds" +
+                                                        HelpHint("validate")},
           {"--run-check loads --result-handle x --result-token -",
            "--result-handle 'x' is not a handle" + HelpHint("validate")},
           {"--plugin /nonexistent/orvane",

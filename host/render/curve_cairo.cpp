@@ -92,12 +92,15 @@ void DrawCurvesAndLegend(cairo_t *cr, const CurveTable &table) {
 
 } // namespace
 
-std::string CurvePng(const CurveTable &table) {
-  cairo_surface_t *surface =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(kWidth), static_cast<int>(kHeight));
+std::string CurvePng(const CurveTable &table, const CurveSize &size) {
+  const int width = size.width, height = size.height;
+  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   cairo_t *cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
+  const Fit fit = FitTo(width, height);
+  cairo_translate(cr, fit.left, fit.top);
+  cairo_scale(cr, fit.scale, fit.scale);
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   DrawGridAndTicks(cr);
   DrawLabels(cr);
