@@ -86,7 +86,9 @@ TEST(Command, SamplesAnswerEachLineBeforeTheNextArrives) {
     SCOPED_TRACE(line);
     ASSERT_EQ(static_cast<ssize_t>(std::strlen(line)), write(to_host[1], line, std::strlen(line)));
     pollfd answer{from_host[0], POLLIN, 0};
-    ASSERT_EQ(1, poll(&answer, 1, 20000)) << "no answer while the input stays open";
+    // Two minutes bound only a host that never answers: a busy machine under
+    // a sanitizer answers well within them.
+    ASSERT_EQ(1, poll(&answer, 1, 120000)) << "no answer while the input stays open";
     char text[128] = {};
     EXPECT_GT(read(from_host[0], text, sizeof text - 1), 0);
   }

@@ -29,9 +29,32 @@ expect() { # expect WHAT STATUS LINE_START OUTPUT_FILE CODE
 }
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
+# Waits for a state, not for a time: for a process that matches a pattern to
+# be there, or to be gone, two minutes at most however busy the machine;
+# whether it came.
+appears() {
+  waited=0
+  while ! pgrep -f "$1" >/dev/null && [ "$waited" -lt 1200 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  pgrep -f "$1" >/dev/null
+}
+gone() {
+  waited=0
+  while pgrep -f "$1" >/dev/null && [ "$waited" -lt 1200 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  ! pgrep -f "$1" >/dev/null
+}
+# Timeouts for checks that end, far above what they take under Wine on a busy
+# machine, and for a check that hangs on purpose, which the run waits out but
+# which leaves a new Wine process time to load and start the module.
+ending=300 hang=20
 "$@" validate --plugin "$package" --strictness 2 >"$out" 2>/dev/null
 expect "the package's module passes" 0 "" "$out" $?
-"$@" validate --plugin "$fixtures/crash_in_output" --strictness 2 --timeout 30 >"$out" 2>/dev/null
+"$@" validate --plugin "$fixtures/crash_in_output" --strictness 2 --timeout "$ending" >"$out" 2>/dev/null
 expect "a crash in Output fails its check" 1 \
   "FAIL finite-output: Output gives finite components for every sample: the module crashed (EXCEPTION_ACCESS_VIOLATION) during Output of the samples line '" "$out" $?
 # Run in the validator's own process, the crash ends the run as it ends every
@@ -46,9 +69,18 @@ else
   cat "$out"
   failures=$((failures + 1))
 fi
-"$@" validate --plugin "$fixtures/endless_output" --only loads,finite-output --timeout 5 >"$out" 2>/dev/null
+# The line names the module as Windows writes a path: folder and file joined
+# by a backslash.
+if grep -qF 'crash_in_output\crash_in_output.cdl' "$out" && ! grep -qF 'crash_in_output/crash_in_output.cdl' "$out"; then
+  echo "PASS: the crash line joins the folder and the module with the platform's separator"
+else
+  echo "FAIL: the crash line should name ...\\crash_in_output\\crash_in_output.cdl*, saw:"
+  cat "$out"
+  failures=$((failures + 1))
+fi
+"$@" validate --plugin "$fixtures/endless_output" --only loads,finite-output --timeout "$hang" >"$out" 2>/dev/null
 expect "an endless Output fails its check" 1 \
-  "FAIL finite-output: Output gives finite components for every sample: no answer within 5 s" "$out" $?
+  "FAIL finite-output: Output gives finite components for every sample: no answer within $hang s" "$out" $?
 "$@" validate --plugin "$fixtures/noisy" --only registration,release >"$out" 2>/dev/null
 expect "a module that prints PASS lines fails its checks" 1 \
   "validate: 1 of 2 checks failed at strictness 5 (seed 1)" "$out" $?
@@ -63,19 +95,21 @@ fi
 endless=$(echo "$fixtures/endless_output" | sed 's|/|.|g')
 
 # A module that starts a validator of its own, which hangs in its check: the
-# job object ends that whole tree when the check ends.
+# job object ends that whole tree when the check ends. The check is given 90
+# seconds and the validator it starts 600 for its own hang: a run that took
+# 100 seconds, or a process of it still there two minutes after, waited for
+# or spared what the module started.
 for last; do :; done
 windows() { echo "Z:$1" | tr / '\\'; }
-ORVANE_HOSTILE_SPAWN="\"$(windows "$last")\" validate --plugin \"$(windows "$fixtures/endless_output")\" --only finite-output --timeout 120"
+ORVANE_HOSTILE_SPAWN="\"$(windows "$last")\" validate --plugin \"$(windows "$fixtures/endless_output")\" --only finite-output --timeout 600"
 export ORVANE_HOSTILE_SPAWN
 start=$(date +%s)
-"$@" validate --plugin "$fixtures/spawns" --only loads,registration --timeout 20 >"$out" 2>/dev/null
+"$@" validate --plugin "$fixtures/spawns" --only loads,registration --timeout 90 >"$out" 2>/dev/null
 expect "a module that starts processes passes what it passes" 0 "" "$out" $?
-sleep 2
-if [ $(($(date +%s) - start)) -ge 60 ]; then
+if [ $(($(date +%s) - start)) -ge 100 ]; then
   echo "FAIL: the checks waited for the processes the module started"
   failures=$((failures + 1))
-elif pgrep -f "$endless" >/dev/null; then
+elif ! gone "$endless"; then
   echo "FAIL: a process the module started outlived its check:"
   pgrep -af "$endless"
   failures=$((failures + 1))
@@ -84,12 +118,8 @@ else
 fi
 # A validator killed while a check hangs: its job goes with it, and the
 # check's process too.
-"$@" validate --plugin "$fixtures/endless_output" --only finite-output --timeout 120 >/dev/null 2>&1 &
-waited=0
-while ! pgrep -f "run-check finite-output.*$endless" >/dev/null && [ "$waited" -lt 60 ]; do
-  sleep 1
-  waited=$((waited + 1))
-done
+"$@" validate --plugin "$fixtures/endless_output" --only finite-output --timeout "$ending" >/dev/null 2>&1 &
+appears "run-check finite-output.*$endless"
 line=$(pgrep -af "run-check finite-output.*$endless" | head -1)
 case $line in
 *"--result-token - "*) echo "PASS: the token is not on the check's command line" ;;
@@ -99,8 +129,7 @@ case $line in
   ;;
 esac
 pkill -KILL -f "^[^ ]*orvane-host.exe validate --plugin $endless" || true
-sleep 3
-if pgrep -f "run-check finite-output.*$endless" >/dev/null; then
+if ! gone "run-check finite-output.*$endless"; then
   echo "FAIL: a check's process outlived the validator that was killed"
   pkill -KILL -f "run-check finite-output.*$endless"
   failures=$((failures + 1))
