@@ -66,7 +66,8 @@ CommandResult Validate(const std::string &arguments) {
 
 // 85,000 strings, each resource file under the size a resource file may
 // have: the host reads each file once per check's process, so the hardest
-// run passes at the default timeout.
+// run passes at the default timeout (under a sanitizer, which costs what it
+// costs, at the tests' timeout for checks that end).
 TEST(Validate, LargeResourcesPassTheHardestRunInTime) {
   ScratchPlugin plugin;
   std::string header = "enum {\n  IDS_FRESNEL = 10000,\n",
@@ -77,7 +78,12 @@ TEST(Validate, LargeResourcesPassTheHardestRunInTime) {
   }
   plugin.Write("c4d_symbols.h", header + "};\n");
   plugin.Write("strings_us/c4d_strings.str", table + "}\n");
-  const CommandResult result = Validate("--strictness 10 --plugin " + plugin.folder());
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  const std::string timeout = std::string(" --timeout ") + kEndingTimeout;
+#else
+  const std::string timeout;
+#endif
+  const CommandResult result = Validate("--strictness 10 --plugin " + plugin.folder() + timeout);
   EXPECT_EQ(0, result.status) << result.out << result.err;
   EXPECT_EQ(0u, LastLine(result.out).find("validate: all 19 checks passed")) << result.out;
 }
