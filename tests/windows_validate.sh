@@ -14,7 +14,8 @@ shift 2
 failures=0
 expect() { # expect WHAT STATUS LINE_START OUTPUT_FILE CODE
   if [ "$5" -ne "$2" ]; then
-    echo "FAIL: $1: expected exit status $2, saw $5"
+    echo "FAIL: $1: expected exit status $2, saw $5:"
+    cat "$4"
     failures=$((failures + 1))
   elif [ -n "$3" ] && ! sed 's/ ([0-9.]* s)$//' "$4" | awk -v l="$3" 'index($0, l) == 1 { f = 1 } END { exit !f }'; then
     echo "FAIL: $1: expected the line '$3', saw:"
@@ -52,7 +53,7 @@ gone() {
 # machine, and for a check that hangs on purpose, which the run waits out but
 # which leaves a new Wine process time to load and start the module.
 ending=300 hang=20
-"$@" validate --plugin "$package" --strictness 2 >"$out" 2>/dev/null
+"$@" validate --plugin "$package" --strictness 2 --timeout "$ending" >"$out" 2>/dev/null
 expect "the package's module passes" 0 "" "$out" $?
 "$@" validate --plugin "$fixtures/crash_in_output" --strictness 2 --timeout "$ending" >"$out" 2>/dev/null
 expect "a crash in Output fails its check" 1 \
@@ -81,7 +82,7 @@ fi
 "$@" validate --plugin "$fixtures/endless_output" --only loads,finite-output --timeout "$hang" >"$out" 2>/dev/null
 expect "an endless Output fails its check" 1 \
   "FAIL finite-output: Output gives finite components for every sample: no answer within $hang s" "$out" $?
-"$@" validate --plugin "$fixtures/noisy" --only registration,release >"$out" 2>/dev/null
+"$@" validate --plugin "$fixtures/noisy" --only registration,release --timeout "$ending" >"$out" 2>/dev/null
 expect "a module that prints PASS lines fails its checks" 1 \
   "validate: 1 of 2 checks failed at strictness 5 (seed 1)" "$out" $?
 if grep -q '^PASS: injected' "$out"; then
