@@ -21,7 +21,7 @@ OrvNodeObject *ORV_CALL Alloc(OpaqueAllocator allocator) {
 void ORV_CALL Destructor(OrvNodeObject *object) { BaseData::Destructor(AsNodeData(object)); }
 
 int32_t ORV_CALL Init(OrvNodeObject *object, OrvNode *node) {
-  return AsNodeData(object)->Init(AsShader(node)) ? 1 : 0;
+  return AsNodeData(object)->Init(AsShader(node)) ? ORV_INIT_OK : ORV_INIT_NO_CONTAINER;
 }
 
 int32_t ORV_CALL InitRender(OrvNodeObject *object, OrvNode *node, const void *irs) {

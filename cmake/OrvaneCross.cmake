@@ -12,9 +12,29 @@ find_program(ORVANE_CLANG clang++)
 find_program(ORVANE_LD64 NAMES ld64.lld ld64.lld-14 ld64.lld-15 ld64.lld-16)
 find_program(ORVANE_LLVM_OBJDUMP NAMES llvm-objdump llvm-objdump-14)
 find_program(ORVANE_WINE wine)
+# Wine's 64-bit loader itself: Debian keeps it out of PATH.
+find_program(ORVANE_WINE64 wine64 PATHS /usr/lib/wine /usr/lib64/wine)
 find_program(ORVANE_STRIP_X64 x86_64-w64-mingw32-strip)
 find_program(ORVANE_STRIP_X86 i686-w64-mingw32-strip)
 find_program(ORVANE_LLVM_STRIP NAMES llvm-strip llvm-strip-14)
+
+# Whether this machine runs 32-bit x86 programs, found out once for the build
+# tree and kept in the cache (-DORVANE_RUNS_32BIT=OFF tries the other answer).
+# Where it does not, Wine's 32-bit loader cannot start, and with it neither the
+# Windows x86 host nor Debian's wine script when wine32 is installed.
+if(NOT DEFINED ORVANE_RUNS_32BIT)
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/runs-32bit-programs ${CMAKE_BINARY_DIR}
+                  RESULT_VARIABLE runs_32bit)
+  if(runs_32bit EQUAL 1)
+    set(runs_32bit OFF)
+    message(STATUS "Orvane: this machine runs no 32-bit x86 programs; the Windows x86 host's tests are skipped")
+  else()
+    # 0, or a build folder that runs no program at all, where nothing is
+    # skipped on a guess.
+    set(runs_32bit ON)
+  endif()
+  set(ORVANE_RUNS_32BIT ${runs_32bit} CACHE BOOL "This machine runs 32-bit x86 programs")
+endif()
 
 # orvane_cross(FOUND NAME TOOLCHAIN MODULE FIXTURES TARGETS...): when FOUND
 # (its compiler) is there, builds TARGETS of the project with cmake/TOOLCHAIN
@@ -71,12 +91,12 @@ if(NOT ORVANE_LABEL_FONT_LICENCE)
   list(APPEND ORVANE_MISSING_TOOLS "the copyright file of fonts-dejavu-core (the package)")
 endif()
 
-# The package: INSTALL.txt, orvane/ with the three modules and res/, and
-# beside it tools/ with the hosts that load them and the licence of the font
-# they carry, and its zip. The Linux
-# module is the project's own and stays out; the Linux host stays in, for the
-# macOS module. Modules and hosts lose their debugging information, nothing
-# else: symbols and exports stay.
+# The package: INSTALL.txt, orvane/ with the three modules and res/, beside
+# it tools/ with the hosts that load them and the licence of the font they
+# carry, and the plug-in's own code and resources, source/ and res/, for a
+# build in the SDK; and its zip. The Linux module is the project's own and
+# stays out; the Linux host stays in, for the macOS module. Modules and hosts
+# lose their debugging information, nothing else: symbols and exports stay.
 set(ORVANE_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
 set(ORVANE_PACKAGE_ZIP ${ORVANE_PACKAGE_DIR}/orvane.zip)
 set(ORVANE_PACKAGE_HOST_X64 ${ORVANE_CROSS_DIR}/windows-x64/orvane-host.exe)
@@ -89,9 +109,10 @@ else()
   set(tools ${ORVANE_PACKAGE_DIR}/tools)
   add_custom_command(
     OUTPUT ${ORVANE_PACKAGE_ZIP}
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${plugin} ${tools} ${ORVANE_PACKAGE_DIR}/INSTALL.txt ${ORVANE_PACKAGE_ZIP}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${plugin} ${tools} ${ORVANE_PACKAGE_DIR}/source ${ORVANE_PACKAGE_DIR}/res
+            ${ORVANE_PACKAGE_DIR}/INSTALL.txt ${ORVANE_PACKAGE_ZIP}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${plugin} ${tools}/linux-x86-64 ${tools}/windows-x64
-            ${tools}/windows-x86
+            ${tools}/windows-x86 ${ORVANE_PACKAGE_DIR}/source
     COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_PACKAGE_MODULES} ${plugin}/
     COMMAND ${ORVANE_STRIP_X64} --strip-debug ${plugin}/orvane.cdl64
     COMMAND ${ORVANE_STRIP_X86} --strip-debug ${plugin}/orvane.cdl
@@ -104,11 +125,13 @@ else()
     COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_PACKAGE_HOST_X86} ${tools}/windows-x86/
     COMMAND ${ORVANE_STRIP_X86} --strip-debug ${tools}/windows-x86/orvane-host.exe
     COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_LABEL_FONT_LICENCE} ${tools}/LICENSE-DejaVu
+    COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_PLUGIN_CODE} ${ORVANE_PACKAGE_DIR}/source/
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${ORVANE_RES_DIR} ${ORVANE_PACKAGE_DIR}/res
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/INSTALL.txt ${ORVANE_PACKAGE_DIR}/
     COMMAND ${CMAKE_COMMAND} -E chdir ${ORVANE_PACKAGE_DIR}
             ${CMAKE_COMMAND} -E tar cf orvane.zip --format=zip "--mtime=2000-01-01 00:00:00 UTC"
-            INSTALL.txt orvane tools
-    DEPENDS ${ORVANE_PACKAGE_MODULES} ${ORVANE_RES_FILES} ${PROJECT_SOURCE_DIR}/INSTALL.txt
+            INSTALL.txt orvane tools source res
+    DEPENDS ${ORVANE_PACKAGE_MODULES} ${ORVANE_RES_FILES} ${ORVANE_PLUGIN_CODE} ${PROJECT_SOURCE_DIR}/INSTALL.txt
             ${ORVANE_LABEL_FONT_LICENCE}
             orvane-host ${ORVANE_PACKAGE_HOST_X64} ${ORVANE_PACKAGE_HOST_X86}
             orvane_cross_windows-x64 orvane_cross_windows-x86 orvane_cross_macos

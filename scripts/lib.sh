@@ -8,11 +8,25 @@
 # Every build: the Linux module, the host and the tests.
 build_packages="g++ cmake ninja-build binutils pkg-config libgtest-dev libbenchmark-dev nlohmann-json3-dev libpugixml-dev clang-format libstb-dev libcairo2-dev fonts-dejavu-core"
 # The Windows and macOS modules and hosts, and Wine to run the Windows ones.
-cross_packages="mingw-w64 clang lld llvm wine wine64 wine32:i386"
+cross_packages="mingw-w64 clang lld llvm wine wine64"
+# Wine's 32-bit loader, for the Windows x86 host: only on a machine that runs
+# 32-bit programs (scripts/runs-32bit-programs), as it cannot start elsewhere
+# and Debian's wine script would pick it even for the x86-64 host.
+wine32_packages="wine32:i386"
 # The fuzzers.
 fuzz_packages="clang libclang-rt-14-dev"
 # The benchmarks' instruction counts.
 bench_packages="valgrind"
+
+# cross_packages_here: the cross packages this machine can use: wine32 only
+# where 32-bit programs run.
+cross_packages_here() {
+  if scripts/runs-32bit-programs; then
+    echo "$cross_packages $wine32_packages"
+  else
+    echo "$cross_packages"
+  fi
+}
 
 # stage TEXT: says what the script is doing now.
 stage() { echo "==> $*"; }

@@ -1,8 +1,7 @@
-// The module's start, message and end callbacks.
+// The module's message and end callbacks. Its start callback, which
+// registers the shader, is start.cpp's: a module built on this plug-in with
+// a start of its own keeps these two.
 #include "c4d.h"
-#include "orvane.h"
-
-Bool PluginStart() { return RegisterFresnel() != 0 ? TRUE : FALSE; }
 
 Bool PluginMessage(LONG id, void *) {
   switch (id) {

@@ -27,19 +27,15 @@ private:
   Bool invert = FALSE;
 };
 
-// Registers the shader with its display name and description; nonzero on
-// success, and 1 when there is no display name to register it under. It
-// first lets Output run in VEX where the processor and the system do.
-LONG RegisterFresnel();
+// Registers the shader with its display name and description, its nodes
+// made by allocate: FresnelData's own, or, for a module built on this one,
+// a node of its own kind. Nonzero on success, and 1 when there is no display
+// name to register it under. It first lets Output run in VEX where the
+// processor and the system do.
+LONG RegisterFresnel(DataAllocator *allocate = FresnelData::Alloc);
 
 // Lets Output run its VEX copy where the processor and the system run it,
 // else its SSE2 copy (the same bits either way). Never while an Output runs.
 void ChooseOutputEncoding();
-
-// One sample's grey as Output computes it for a node whose snapshot is
-// ior_squared and invert: in the VEX copy when vex is set and
-// ChooseOutputEncoding chose it, else in the SSE2 copy. The tests hold the two
-// copies to the same bits through it.
-Vector OutputGrey(const ChannelData *cd, LReal ior_squared, Bool invert, bool vex);
 
 #endif

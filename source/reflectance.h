@@ -27,7 +27,7 @@ static inline LReal Sign(LReal x) {
 // N turned to face against the ray direction D: N when it already does, -N
 // when it points along D, and the zero vector when N is perpendicular to D or
 // either is zero. The length of N is kept.
-static inline LVector FaceForward(LVector N, LVector D) { return N * Sign(Dot(N, -D)); }
+static inline LVector FaceForward(LVector N, LVector D) { return Scale(N, Sign(Dot(N, Negate(D)))); }
 
 // |x - (g + ik)|^2 / |x + (g + ik)|^2, given k^2. The ratio is 0/0 only where
 // the boundary vanishes (g = k = 0 with x = 0): there it takes the value
@@ -80,7 +80,7 @@ static inline LReal Fresnel(LVector V, LVector N, LReal ior_squared) {
 static inline LReal ReferenceReflectance(const LVector &normal, const LVector &direction, LReal ior_squared) {
   const LVector D = Normalize(direction);
   const LVector U = Normalize(FaceForward(Normalize(normal), D));
-  return Fresnel(-D, U, ior_squared);
+  return Fresnel(Negate(D), U, ior_squared);
 }
 
 // ============================= why the common path gives the same bits ===
@@ -177,13 +177,14 @@ static inline bool IsCommonSample(LReal nn, LReal dd, LReal ior_squared) {
 }
 
 // ReferenceReflectance of a common sample (n with nn = n · n, v with
-// dd = v · v), by the shorter steps argued above.
+// dd = v · v), by the shorter steps argued above, for a finite square of the
+// index (CommonFresnelAtCosine checks it).
 static ORVANE_ALWAYS_INLINE LReal CommonReflectance(const LVector &n, LReal nn, const LVector &v, LReal dd,
                                                     LReal ior_squared) {
-  ORVANE_EXPECTS(InNormalRange(nn) && InNormalRange(dd) && IsFinite(ior_squared));
-  const LVector D = v * (1.0 / Sqrt(dd));
-  const LVector N = n * (1.0 / Sqrt(nn));
-  const LVector M = N * ReciprocalLength(Dot(N, N));
+  ORVANE_EXPECTS(InNormalRange(nn) && InNormalRange(dd));
+  const LVector D = Scale(v, 1.0 / Sqrt(dd));
+  const LVector N = Scale(n, 1.0 / Sqrt(nn));
+  const LVector M = Scale(N, ReciprocalLength(Dot(N, N)));
   const LReal c = TimesSignOf(Dot(D, M), Dot(N, D));
   return CommonFresnelAtCosine(c, ior_squared);
 }
@@ -229,7 +230,7 @@ static inline LVector Rescaled(const LVector &a) {
   if (largest == 0.0) return a;
   const int s = -ExponentOf(largest);
   const int half = s >= 0 ? s / 2 : -((1 - s) / 2); // floor(s / 2)
-  return (a * PowerOfTwo(half)) * PowerOfTwo(s - half);
+  return Scale(Scale(a, PowerOfTwo(half)), PowerOfTwo(s - half));
 }
 
 // The reflectance of a sample that has one and is not common: a perfect

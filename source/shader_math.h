@@ -1,7 +1,8 @@
-// The shader's own numeric helpers, beside what the api layer gives: the
-// square root and absolute value as the instructions take them, tests of
-// finiteness and NaN, a double's bits, the dot product and normalisation
-// under the names the maths uses, the largest double and a grey colour.
+// The shader's own numeric helpers: the square root and absolute value as
+// the instructions take them, tests of finiteness and NaN, a double's bits,
+// the largest double, the vector operations and a grey colour. Of the api
+// layer it takes the types alone, so that a build against another api layer
+// rounds as this one does.
 #ifndef ORVANE_SOURCE_SHADER_MATH_H
 #define ORVANE_SOURCE_SHADER_MATH_H
 
@@ -58,11 +59,30 @@ static inline bool InNormalRange(LReal x) {
 
 // ---------------------------------------------------------- vectors ---
 
-// a · b and a / |a|, as the api layer forms them (its * and !, which keep the
-// SDK's spelling): the x and y products added first, and a zero vector
-// normalised to the zero vector.
-static inline LReal Dot(const LVector &a, const LVector &b) { return a * b; }
-static inline LVector Normalize(const LVector &a) { return !a; }
+// The shader's own, whatever the api layer's operators on LVector do: each
+// rounds in the order written. Inline functions of the whole module, not
+// static ones of each file: the compiler inlines those in another order, and
+// the sample path would take other instructions (with the same bits).
+
+// a · b: the x and y products added first, then the z product.
+inline LReal Dot(const LVector &a, const LVector &b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
+
+// -a: an exact sign change of every component, zeros included.
+inline LVector Negate(const LVector &a) { return LVector{-a.x, -a.y, -a.z}; }
+
+// a·s: every component times s.
+inline LVector Scale(const LVector &a, LReal s) { return LVector{a.x * s, a.y * s, a.z * s}; }
+
+// |a|: the root of a · a.
+inline LReal Length(const LVector &a) { return Sqrt(Dot(a, a)); }
+
+// a / |a|: every component times the reciprocal of the length, formed once,
+// not divided by it; a vector of length 0 becomes the zero vector.
+inline LVector Normalize(const LVector &a) {
+  const LReal length = Length(a);
+  if (length == 0.0) return LVector{0.0, 0.0, 0.0};
+  return Scale(a, 1.0 / length);
+}
 
 // A grey colour: three equal components.
 static inline Vector Grey(Real value) { return Vector{value, value, value}; }

@@ -424,8 +424,8 @@ TEST(Command, ATruncatedMacModuleIsNamed) {
 // A module of another platform is named as one, with the host that loads it;
 // a folder without this platform's module says which modules it holds.
 TEST(Command, AModuleOfAnotherPlatformIsNamed) {
-  const std::string package = std::string(ORVANE_TEST_MACOS_FOLDER);
-  if (package.find("/package/") == std::string::npos) GTEST_SKIP() << "the package was not built";
+  const std::string package = PackageFolder();
+  if (package.empty()) GTEST_SKIP() << kNoPackage;
   ExpectUsageError(
       RunCommand(Host("info --module orvane.cdl64 --plugin " + package)),
       "orvane-host: " + package +
@@ -459,8 +459,8 @@ TEST(Command, AModuleThatCrashesIsNamedWithStatusThree) {
     const std::string folder = Fixture(c.fixture);
     const CommandResult result = RunCommand(Host(c.command + " --plugin " + folder));
     EXPECT_EQ(3, result.status);
-    EXPECT_EQ("orvane-host: " + folder + "/" + c.fixture + ".so crashed in " + c.doing +
-                  " (SIGSEGV); orvane-host validate --plugin " + folder + " --module " + c.fixture +
+    EXPECT_EQ("orvane-host: " + folder + "/" + c.fixture + ".so crashed in " + c.doing + " (SIGSEGV); " +
+                  HostCommand() + " validate --plugin " + folder + " --module " + c.fixture +
                   ".so runs each check apart\n",
               result.err);
   }
@@ -468,26 +468,39 @@ TEST(Command, AModuleThatCrashesIsNamedWithStatusThree) {
 
 // The crash line's way to the validator runs as printed from a shell and
 // validates the module that crashed, also one a shell or the command line
-// would otherwise take apart.
+// would otherwise take apart, and one in a folder thousands of bytes long:
+// the line is whole, the module's path and the command in it too.
 TEST(Command, TheCrashLinesValidateCommandRunsTheModuleThatCrashed) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "under the sanitizers their own report stands for this line";
 #endif
-  const std::string folder = TempFile("a $(folder) `x`");
-  std::filesystem::copy(Fixture("crash_in_output"), folder, std::filesystem::copy_options::recursive);
-  std::filesystem::rename(folder + "/crash_in_output.so", folder + "/-x.so");
-  const CommandResult result =
-      RunCommand(Host("sample --normal 0,0,1 --direction 0,0,-1 --module=-x.so --plugin '" + folder + "'"));
-  EXPECT_EQ(3, result.status) << result.err;
-  const std::string before = "); orvane-host validate ", after = " runs each check apart\n";
-  const size_t start = result.err.find(before), end = result.err.rfind(after);
-  ASSERT_NE(std::string::npos, start) << result.err;
-  ASSERT_NE(std::string::npos, end) << result.err;
-  const std::string words = result.err.substr(start + before.size(), end - start - before.size());
-  const CommandResult validate = RunCommand(HostCommand() + " validate --only finite-output " + words);
-  EXPECT_EQ(1, validate.status) << words << "\n" << validate.err;
-  EXPECT_NE(std::string::npos, validate.out.find("FAIL finite-output: ")) << validate.out;
-  std::filesystem::remove_all(folder);
+  const std::string odd = TempFile("a $(folder) `x`");
+  std::string long_folder = odd;
+  for (int level = 0; level < 12; ++level)
+    long_folder += "/" + std::string(250, static_cast<char>('a' + level));
+  for (const std::string &folder : {odd, long_folder}) {
+    SCOPED_TRACE(folder.size());
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy(Fixture("crash_in_output"), folder, std::filesystem::copy_options::recursive);
+    std::filesystem::rename(folder + "/crash_in_output.so", folder + "/-x.so");
+    const CommandResult result =
+        RunCommand(Host("sample --normal 0,0,1 --direction 0,0,-1 --module=-x.so --plugin '" + folder + "'"));
+    EXPECT_EQ(3, result.status) << result.err;
+    EXPECT_EQ(0u,
+              result.err.find("orvane-host: " + folder + "/-x.so crashed in the sample command (SIGSEGV)"))
+        << result.err;
+    EXPECT_EQ(1u, Lines(result.err)) << result.err;
+    const std::string before = "); " + HostCommand() + " validate ", after = " runs each check apart\n";
+    const size_t start = result.err.find(before), end = result.err.rfind(after);
+    ASSERT_NE(std::string::npos, start) << result.err;
+    ASSERT_NE(std::string::npos, end) << result.err;
+    EXPECT_EQ(result.err.size(), end + after.size()) << result.err;
+    const std::string command = result.err.substr(start + 3, end - start - 3);
+    const CommandResult validate = RunCommand(command + " --only finite-output");
+    EXPECT_EQ(1, validate.status) << command << "\n" << validate.err;
+    EXPECT_NE(std::string::npos, validate.out.find("FAIL finite-output: ")) << validate.out;
+  }
+  std::filesystem::remove_all(odd);
 }
 
 TEST(Command, AFileThatIsNoModuleIsNamed) {

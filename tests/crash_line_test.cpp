@@ -60,9 +60,52 @@ TEST(CrashLine, SamplesKeepsTheAnswersBeforeACrashAndNamesTheLine) {
     EXPECT_EQ(3, result.status);
     EXPECT_EQ(expected, result.out);
     EXPECT_EQ("orvane-host: " + folder + "/crash_in_output.so crashed in the samples command at input line " +
-                  std::to_string(before + 1) + " (SIGSEGV); orvane-host validate --plugin " + folder +
-                  " --module crash_in_output.so runs each check apart\n",
+                  std::to_string(before + 1) + " (SIGSEGV); " + HostCommand() + " validate --plugin " +
+                  folder + " --module crash_in_output.so runs each check apart\n",
               result.err);
+  }
+}
+
+// A module that crashes on many threads at once, in preview's tiles or in
+// the validator's threads check run in its own process: the first thread to
+// crash writes the one line and the exit status is 3, every time, however the
+// others' faults fall. One fixture crashes in every call, the other only
+// while another call is under way, so that threads crash together.
+TEST(CrashLine, ACrashOnEveryThreadIsOneLineAndStatusThree) {
+  SKIP_UNDER_SANITIZERS();
+  const std::string together = Fixture("crash_in_concurrent_output");
+  const CommandResult alone =
+      RunCommand(Host("sample --normal 0,0,1 --direction 0,0,-1 --plugin " + together));
+  ASSERT_EQ(0, alone.status) << "calls one at a time answer: " << alone.err;
+  const struct {
+    std::string fixture, command, doing, note; // what the line names after the module
+  } cases[] = {
+      {"crash_in_output", "preview --threads 8 --size 512x512 -o /dev/null", "the preview command", ""},
+      {"crash_in_concurrent_output", "preview --threads 8 --size 512x512 -o /dev/null", "the preview command",
+       ""},
+      {"crash_in_concurrent_output", "validate --in-process --only threads --threads 8",
+       "the validate command", " at check threads"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fixture + ": " + c.command);
+    const std::string folder = Fixture(c.fixture);
+    const std::string start =
+        "orvane-host: " + folder + "/" + c.fixture + ".so crashed in " + c.doing + c.note;
+    const std::string end = " (SIGSEGV); " + HostCommand() + " validate --plugin " + folder + " --module " +
+                            c.fixture + ".so runs each check apart\n";
+    for (int run = 0; run < 20; ++run) {
+      SCOPED_TRACE(run);
+      const CommandResult result = RunCommand(Host(c.command + " --plugin " + folder));
+      ASSERT_EQ(3, result.status) << result.err;
+      if (c.note.empty()) {
+        ASSERT_EQ(start + end, result.err);
+        continue;
+      }
+      ASSERT_EQ(0u, result.err.find(start)) << result.err;
+      ASSERT_GE(result.err.size(), start.size() + end.size()) << result.err;
+      ASSERT_EQ(end, result.err.substr(result.err.size() - end.size())) << result.err;
+      ASSERT_EQ(1u, Lines(result.err)) << result.err;
+    }
   }
 }
 

@@ -10,7 +10,7 @@ namespace orvane::test {
 namespace {
 
 TEST(CrossModules, TheMacModuleRendersTheLinuxModulesBytesWithEveryCommonOption) {
-  const std::string folder = ORVANE_TEST_MACOS_FOLDER;
+  const std::string folder = MacOSFolder();
   if (folder.empty()) GTEST_SKIP() << kNoMacModule;
   ScratchPlugin scratch;
   const std::string linux_png = scratch.folder() + "/linux.png", mac_png = scratch.folder() + "/mac.png";

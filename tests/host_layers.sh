@@ -38,12 +38,13 @@ for dir in "$host"/*/; do
   done
 done
 # Inside render/, the writers of files serve preview and curve and use none
-# of them: each includes from render/ only the layout and table it writes.
-for writer in png_file curve_svg curve_cairo srgb degrees curve_layout curve_table; do
+# of them: each includes from render/ only the layout and table it writes,
+# and the PNG plot the cairo it draws with.
+for writer in png_file curve_svg curve_cairo cairo_library srgb degrees curve_layout curve_table; do
   used=$(grep -ho '^#include "render/[a-z_]*\.h"' "$host/render/$writer".* 2>/dev/null |
     sed 's|^#include "render/||; s|\.h"$||' | sort -u)
   for other in $used; do
-    case " $writer curve_layout curve_table " in
+    case " $writer curve_layout curve_table cairo_library " in
     *" $other "*) ;;
     *)
       echo "FAIL: host/render/$writer includes render/$other.h; the writers depend on no renderer"

@@ -142,16 +142,17 @@ private:
 };
 
 std::string MacOSModule() {
-  const std::string folder = ORVANE_TEST_MACOS_FOLDER;
+  const std::string folder = MacOSFolder();
   return folder.empty() ? "" : folder + "/orvane.dylib";
 }
 
 // The macOS module as the package holds it and as its build linked it,
-// where it was built.
+// where each was built.
 std::vector<std::string> MacOSModules() {
-  const std::string unstripped = ORVANE_TEST_MACOS_UNSTRIPPED_FOLDER;
-  if (MacOSModule().empty()) return {};
-  return {MacOSModule(), unstripped + "/orvane.dylib"};
+  std::vector<std::string> modules;
+  for (const std::string &folder : {MacOSFolder(), UnstrippedMacOSFolder()})
+    if (!folder.empty()) modules.push_back(folder + "/orvane.dylib");
+  return modules;
 }
 
 // A symbol table of count external symbols in __TEXT, all named by the
@@ -251,7 +252,7 @@ template <typename T> std::string RepeatedError(const MachOFile &f, uint32_t cmd
 TEST(MachOModules, TheUnstrippedModuleLoadsAndAnswersAsTheStrippedOne) {
   // The linker ends the last segment where its data ends; the mapper rounds
   // it up to whole pages as the platform's loader does.
-  if (MacOSModule().empty()) GTEST_SKIP() << kNoMacModule;
+  if (MacOSModules().size() < 2) GTEST_SKIP() << kNoMacModule;
   const std::string samples = "1.6 0 none\n1.6 1 none\n1.33 0 0 0 1 0 0.6 -0.8\n2.4 1 0 0 1 0.99 0 -0.1\n"
                               "1.0001 0 0 0 1 0 0 -1\n10 1 0 0.6 0.8 0 -0.8 -0.6\n";
   std::vector<CommandResult> info, answers;

@@ -1,8 +1,9 @@
 #!/bin/sh
 # package_contents.sh CMAKE ZIP: the package holds INSTALL.txt, the plug-in
 # folder with the three modules and the resources, the three hosts and the
-# licence of the font they carry, and nothing else; the Linux host is
-# executable as unpacked.
+# licence of the font they carry, and the plug-in's code and resources for
+# the build in the SDK, and nothing else; the Linux host is executable as
+# unpacked, and needs no library but glibc's and GCC's, as INSTALL.txt says.
 set -u
 expected="INSTALL.txt
 orvane/orvane.cdl
@@ -13,6 +14,20 @@ orvane/res/description/Xfresnel.h
 orvane/res/description/Xfresnel.res
 orvane/res/strings_us/c4d_strings.str
 orvane/res/strings_us/description/Xfresnel.str
+res/c4d_symbols.h
+res/description/Xfresnel.h
+res/description/Xfresnel.res
+res/strings_us/c4d_strings.str
+res/strings_us/description/Xfresnel.str
+source/compiler.h
+source/instruction_set.h
+source/main.cpp
+source/orvane.cpp
+source/orvane.h
+source/reflectance.h
+source/sample_grey.h
+source/shader_math.h
+source/start.cpp
 tools/LICENSE-DejaVu
 tools/linux-x86-64/orvane-host
 tools/windows-x64/orvane-host.exe
@@ -32,4 +47,12 @@ if [ ! -x "$work/tools/linux-x86-64/orvane-host" ]; then
   echo "FAIL: tools/linux-x86-64/orvane-host should be executable as unpacked, but is not"
   exit 1
 fi
-echo "PASS: the package holds INSTALL.txt, orvane/ with the three modules and res/, the three hosts and the font's licence"
+# cairo above all: the host opens it for a curve as PNG alone.
+needed=$(readelf -d "$work/tools/linux-x86-64/orvane-host" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
+  grep -vxE 'libc\.so\.6|libm\.so\.6|libstdc\+\+\.so\.6|libgcc_s\.so\.1')
+if [ -n "$needed" ]; then
+  echo "FAIL: tools/linux-x86-64/orvane-host should need only glibc's and GCC's libraries, but needs $(echo "$needed" | tr '\n' ' ')"
+  exit 1
+fi
+echo "PASS: the package holds INSTALL.txt, orvane/ with the three modules and res/, the three hosts and the" \
+  "font's licence, and source/ and res/; the Linux host needs only glibc's and GCC's libraries"

@@ -6,7 +6,7 @@ set -u
 # README's text on one line with single spaces, as the lists wrap there.
 text=$(tr '\n' ' ' <"$2" | tr -s ' ')
 failed=0 packages=""
-for list in build_packages cross_packages fuzz_packages bench_packages; do
+for list in build_packages cross_packages wine32_packages fuzz_packages bench_packages; do
   eval "packages=\$$list"
   case $text in
     *"\`$packages\`"*) echo "same: $list" ;;

@@ -1,6 +1,6 @@
 // The reflectance functions and vector operations of the shader, bit for
-// bit, from the plug-in's own header, built with the module's arithmetic
-// flags; and the two encodings of Output's steps, from the module's code.
+// bit, and the two encodings of Output's steps for one sample, from the
+// plug-in's own headers built with the module's arithmetic flags.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,9 +10,9 @@
 #include "api_vector.h"
 #include "c4d_api.h"
 #include "instruction_set.h"
-#include "orvane.h"
 #include "reflectance.h"
 #include "runtime/render_records.h"
+#include "sample_grey.h"
 #include "samples/sample_generator.h"
 #include "support/splitmix.h"
 #include "test_support.h"
@@ -98,12 +98,12 @@ TEST(Fresnel, TheCommonPathGivesTheBitsOfTheReferenceSteps) {
     const float square = sample.ior * sample.ior;
     const double ior_squared = static_cast<double>(square);
     if (!IsFinite(ior_squared)) continue;
-    const LVector D = !direction;
-    const LVector U = !FaceForward(!normal, D);
-    const double in_order = Fresnel(-D, U, ior_squared);
+    const LVector D = Normalize(direction);
+    const LVector U = Normalize(FaceForward(Normalize(normal), D));
+    const double in_order = Fresnel(Negate(D), U, ior_squared);
     ASSERT_TRUE(SameBits(in_order, ReferenceReflectance(normal, direction, ior_squared)))
         << SampleLineText(sample);
-    const double nn = normal * normal, dd = direction * direction;
+    const double nn = Dot(normal, normal), dd = Dot(direction, direction);
     if (IsCommonSample(nn, dd, ior_squared)) {
       ASSERT_TRUE(SameBits(in_order, CommonReflectance(normal, nn, direction, dd, ior_squared)))
           << SampleLineText(sample);
@@ -114,11 +114,12 @@ TEST(Fresnel, TheCommonPathGivesTheBitsOfTheReferenceSteps) {
 }
 
 TEST(Output, TheVexCopyGivesTheBitsOfTheSse2Copy) {
+  // Output's steps compiled here in both encodings, as Output's own file
+  // compiles them.
 #if !ORVANE_HAS_VEX
   GTEST_SKIP() << "this build has no VEX copy of Output";
 #else
   if (!RunsVex()) GTEST_SKIP() << "this processor or its system does not run AVX";
-  ChooseOutputEncoding();
   std::vector<SampleLine> samples = EdgeCaseSamples();
   const std::vector<SampleLine> random = RandomSamples(7, 200000);
   samples.insert(samples.end(), random.begin(), random.end());
@@ -128,8 +129,8 @@ TEST(Output, TheVexCopyGivesTheBitsOfTheSse2Copy) {
     const ChannelData *cd = ApiRecord(&records.channel);
     const float square = sample.ior * sample.ior;
     for (const Bool invert : {FALSE, TRUE}) {
-      const Vector sse2 = OutputGrey(cd, static_cast<double>(square), invert, false);
-      const Vector vex = OutputGrey(cd, static_cast<double>(square), invert, true);
+      const Vector sse2 = SampleGrey(cd, static_cast<double>(square), invert);
+      const Vector vex = SampleGreyVex(cd, static_cast<double>(square), invert);
       ASSERT_TRUE(Bits(sse2.x) == Bits(vex.x) && Bits(sse2.y) == Bits(vex.y) && Bits(sse2.z) == Bits(vex.z))
           << SampleLineText(sample) << (invert ? " inverted" : "") << ": SSE2 gives " << sse2.x << ", VEX "
           << vex.x;
@@ -227,21 +228,22 @@ TEST(FaceForward, TurnsTheNormalAgainstTheRay) {
 }
 
 TEST(Normalisation, MultipliesByTheReciprocalOfTheLength) {
-  ExpectSameVector({0, 0, 1}, !LVector{0, 0, 2});
-  ExpectSameVector({0, 0, 0}, !LVector{0, 0, 0});
+  ExpectSameVector({0, 0, 1}, Normalize(LVector{0, 0, 2}));
+  ExpectSameVector({0, 0, 0}, Normalize(LVector{0, 0, 0}));
   // 3 times the reciprocal of 5, not 3 / 5.
-  ExpectSameVector({0.6000000000000001, 0.8, 0}, !LVector{3, 4, 0});
+  ExpectSameVector({0.6000000000000001, 0.8, 0}, Normalize(LVector{3, 4, 0}));
   // A length whose square underflows is zero.
-  ExpectSameVector({0, 0, 0}, !LVector{1e-300, 0, 0});
+  ExpectSameVector({0, 0, 0}, Normalize(LVector{1e-300, 0, 0}));
 }
 
 TEST(VectorOperations, RoundInTheirOrder) {
   // (x·x + y·y) + z·z: with the z product added last, 1 + 1e-16 - 1 is lost
   // in a way that another order would not lose.
   const LVector a{1.0, 1e-16, -1.0};
-  EXPECT_SAME_DOUBLE((1.0 + 1e-16) - 1.0, a * LVector{1.0, 1.0, 1.0});
-  ExpectSameVector({-1.0, -0.0, 0.0}, -LVector{1.0, 0.0, -0.0});
-  EXPECT_SAME_DOUBLE(5.0, Len(LVector{3, 4, 0}));
+  EXPECT_SAME_DOUBLE((1.0 + 1e-16) - 1.0, Dot(a, LVector{1.0, 1.0, 1.0}));
+  ExpectSameVector({-1.0, -0.0, 0.0}, Negate(LVector{1.0, 0.0, -0.0}));
+  ExpectSameVector({0.30000000000000004, -0.0, 0.0}, Scale(LVector{0.1, -0.0, 0.0}, 3.0));
+  EXPECT_SAME_DOUBLE(5.0, Length(LVector{3, 4, 0}));
 }
 
 } // namespace

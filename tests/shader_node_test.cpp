@@ -4,13 +4,18 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 
 #include "api_vector.h"
 #include "c4d_api.h"
 #include "reflectance.h"
+#include "runtime/host_table.h"
 #include "shader/fresnel_shader.h"
 #include "test_support.h"
+
+// The tests' own copy of the api's entry (orvane_hosted).
+extern "C" int32_t ORV_CALL c4d_main(int32_t action, void *arg1, void *arg2, void *arg3);
 
 namespace orvane::test {
 namespace {
@@ -52,6 +57,7 @@ TEST_F(ShaderNodeTest, InitWritesTheDefaults) {
 
 TEST_F(ShaderNodeTest, InitOverwritesWhatTheContainerHeld) {
   const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
+  node->AllowCallsOutOfOrder();
   node->SetReal(kIorId, 3.0f);
   node->SetBool(kInvertId, 1);
   EXPECT_EQ(1, node->Init());
@@ -136,8 +142,9 @@ TEST_F(ShaderNodeTest, TheGreyIsClampedIntoZeroToOne) {
   // -4.4e-16.
   const OrvLVector normal{0x1.a5a52e8137c64p-2, -0x1.a1554a6cc83bcp-2, -0x1.82f8caca14cf4p-2};
   const OrvLVector direction{-0x1.c871bdce31021p-2, -0x1.633c1da61e79cp-2, -0x1.c8f221b41918dp-4};
-  const LVector d = !ApiVector(direction);
-  const double unclamped = Fresnel(-d, !FaceForward(!ApiVector(normal), d), static_cast<double>(1.6f * 1.6f));
+  const LVector d = Normalize(ApiVector(direction));
+  const double unclamped = Fresnel(Negate(d), Normalize(FaceForward(Normalize(ApiVector(normal)), d)),
+                                   static_cast<double>(1.6f * 1.6f));
   ASSERT_GT(unclamped, 1.0);
   for (const int32_t invert : {0, 1}) {
     const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
@@ -171,6 +178,7 @@ TEST(UnitGrey, IsFiniteInZeroToOneWithEqualComponents) {
 
 TEST_F(ShaderNodeTest, OutputSeesParameterChangesOnlyAfterInitRender) {
   const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
+  node->AllowCallsOutOfOrder();
   node->SetReal(kIorId, 1.5f);
   node->InitRender();
   node->SetReal(kIorId, 2.0f);
@@ -184,6 +192,7 @@ TEST_F(ShaderNodeTest, OutputSeesParameterChangesOnlyAfterInitRender) {
 
 TEST_F(ShaderNodeTest, BeforeTheFirstInitRenderOutputUsesTheDefaults) {
   const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
+  node->AllowCallsOutOfOrder();
   node->SetReal(kIorId, 2.0f);
   ExpectGrey(NormalIncidence(1.6f), Shade(*node, {0, 0, 1}, {0, 0, -1}));
 }
@@ -197,6 +206,7 @@ TEST_F(ShaderNodeTest, ANodeWithoutAContainerIsLeftAlone) {
 
 TEST_F(ShaderNodeTest, InitRenderWithoutAContainerKeepsTheLastSnapshot) {
   const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
+  node->AllowCallsOutOfOrder();
   node->SetReal(kIorId, 1.5f);
   node->SetBool(kInvertId, 1);
   node->InitRender();
@@ -214,8 +224,8 @@ TEST_F(ShaderNodeTest, TheIndexIsSquaredInSinglePrecision) {
   const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
   node->InitRender();
   const OrvLVector n{0.3, 0.4, 1.0}, d{0.1, -0.2, -1.0};
-  const LVector unit_n = !ApiVector(n), unit_d = !ApiVector(d);
-  const float expected = static_cast<float>(Fresnel(-unit_d, !unit_n, single));
+  const LVector unit_n = Normalize(ApiVector(n)), unit_d = Normalize(ApiVector(d));
+  const float expected = static_cast<float>(Fresnel(Negate(unit_d), Normalize(unit_n), single));
   ExpectGrey(expected, Shade(*node, n, d));
 }
 
@@ -238,6 +248,57 @@ TEST_F(ShaderNodeTest, AllocReturnsNullWhenTheHostHasNoMemory) {
 // Without a host (before system init, after the end) a container's reads
 // answer their presets and its writes do nothing, as GetDataInstance and
 // String already do, instead of calling through a null table.
+// The host keeps a node's calls in the contract's order: one out of it is
+// refused before it reaches the module, whose fixture traps on any, and a
+// node disposed of while it renders ends the render first.
+TEST(CallOrder, TheHostRefusesACallOutOfOrder) {
+  const std::unique_ptr<Module> module = StartedModule(Fixture("render_table"));
+  const int32_t id = module->FirstShader().id;
+  const auto output = [](ShaderNode &node) { Shade(node, {0, 0, 1}, {0, 0, -1}); };
+  const auto nothing = [](ShaderNode &) {};
+  const std::string order = ", out of the contract's order";
+  const struct {
+    const char *what;
+    std::function<void(ShaderNode &)> before, refused;
+    std::string error;
+  } cases[] = {
+      {"Init again", nothing, [](ShaderNode &n) { n.Init(); },
+       "the host called Init on a node between renders" + order},
+      {"Output before a render", nothing, output, "the host called Output on a node between renders" + order},
+      {"FreeRender before a render", nothing, [](ShaderNode &n) { n.FreeRender(); },
+       "the host called FreeRender on a node between renders" + order},
+      {"InitRender during a render", [](ShaderNode &n) { n.InitRender(); },
+       [](ShaderNode &n) { n.InitRender(); }, "the host called InitRender on a node during a render" + order},
+      {"Output after the render",
+       [](ShaderNode &n) {
+         n.InitRender();
+         n.FreeRender();
+       },
+       output, "the host called Output on a node between renders" + order},
+      {"InitRender after the destructor", [](ShaderNode &n) { n.Dispose(); },
+       [](ShaderNode &n) { n.InitRender(); },
+       "the host called InitRender on a node after the destructor" + order},
+      {"Output after the destructor", [](ShaderNode &n) { n.Dispose(); }, output,
+       "the host called Output on a node after the destructor" + order},
+  };
+  const size_t before = module->live_allocations();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::shared_ptr<ShaderNode> node = module->NewNode(id);
+    c.before(*node);
+    EXPECT_EQ(c.error, ErrorOf<CallOrderError>([&] { c.refused(*node); }));
+  }
+  // Disposed of while rendering: FreeRender first gives the render's table
+  // back, and the module sees no destructor during a render.
+  const std::shared_ptr<ShaderNode> node = module->NewNode(id);
+  EXPECT_EQ(ORV_RENDER_OK, node->InitRender());
+  output(*node);
+  node->Dispose();
+  EXPECT_FALSE(node->rendering());
+  EXPECT_EQ(before, module->live_allocations());
+  EXPECT_TRUE(module->diagnostics().empty());
+}
+
 TEST(ApiContainer, WithoutAHostReadsAnswerThePreset) {
   ASSERT_EQ(nullptr, ApiHost()) << "the tests' own copy of the api is never started";
   OrvContainer storage;
@@ -246,6 +307,29 @@ TEST(ApiContainer, WithoutAHostReadsAnswerThePreset) {
   container->SetBool(kInvertId, TRUE);
   EXPECT_EQ(1.5f, container->GetReal(kIorId, 1.5f));
   EXPECT_EQ(FALSE, container->GetBool(kInvertId, FALSE));
+}
+
+// A String that outlives the module's end (one kept in a static, say) is
+// copied into and measured without a host as one the host could not create:
+// nothing happens, and its length is 0.
+TEST(ApiString, AfterTheEndCopiesAndLengthsDoNothing) {
+  ASSERT_EQ(nullptr, ApiHost()) << "the tests' own copy of the api is never started";
+  HostServices services;
+  services.main_thread = std::this_thread::get_id();
+  HostContext context;
+  InitHostTable(context, services);
+  services.state = TableState::Open;
+  ASSERT_EQ(ORV_ANSWER_OK, c4d_main(ORV_ACTION_SYSTEM_INIT, &context.table, nullptr,
+                                    const_cast<char *>("plugin/orvane.so")));
+  String kept("kept"), copy;
+  copy = kept;
+  EXPECT_EQ(4, copy.GetLength());
+  ASSERT_EQ(ORV_ANSWER_OK, c4d_main(ORV_ACTION_END, nullptr, nullptr, nullptr));
+  ASSERT_EQ(nullptr, ApiHost());
+  const uint64_t calls = services.calls;
+  copy = kept;
+  EXPECT_EQ(0, copy.GetLength());
+  EXPECT_EQ(calls, services.calls.load()) << "the table was called after the end";
 }
 
 } // namespace

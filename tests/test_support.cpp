@@ -16,6 +16,25 @@ namespace fs = std::filesystem;
 
 std::string BuiltPluginFolder() { return ORVANE_TEST_PLUGIN_DIR; }
 
+namespace {
+
+// folder, when it holds the macOS module file: "" otherwise.
+std::string HoldingMacOSModule(const std::string &folder) {
+  std::error_code error;
+  return !folder.empty() && fs::is_regular_file(folder + "/orvane.dylib", error) ? folder : "";
+}
+
+} // namespace
+
+std::string MacOSFolder() { return HoldingMacOSModule(ORVANE_TEST_MACOS_FOLDER); }
+
+std::string UnstrippedMacOSFolder() { return HoldingMacOSModule(ORVANE_TEST_MACOS_UNSTRIPPED_FOLDER); }
+
+std::string PackageFolder() {
+  const std::string folder = MacOSFolder();
+  return folder.find("/package/") == std::string::npos ? "" : folder;
+}
+
 std::string HostCommand() { return ORVANE_TEST_HOST_EXE; }
 
 std::string Host(const std::string &arguments) { return HostCommand() + " " + arguments; }

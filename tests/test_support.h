@@ -27,9 +27,20 @@ constexpr int32_t kFresnelId = 1022669;
 constexpr int32_t kIorId = FRESNEL_IOR;
 constexpr int32_t kInvertId = FRESNEL_INVERT;
 
-// Why a test of the macOS module skips where there is none.
+// Why a test of the macOS module or of the package skips where there is none.
 constexpr const char *kNoMacModule = "no macOS module was built (the default build makes it with clang, lld "
-                                     "and llvm; the sanitizer builds do not)";
+                                     "and llvm; the sanitizer builds and scripts/build --linux-only do not)";
+constexpr const char *kNoPackage = "the package was not built (scripts/build makes it; the sanitizer builds "
+                                   "and scripts/build --linux-only do not)";
+
+// The folder that holds the macOS module, as the tests load it (the
+// package's when there is one), and the folder of its build's unstripped
+// copy: "" where this build configured none or its module file is not
+// there (a build of the tests alone).
+std::string MacOSFolder();
+std::string UnstrippedMacOSFolder();
+// The package's plug-in folder, where the package was built: "" otherwise.
+std::string PackageFolder();
 
 // The plug-in folder the build laid out.
 std::string BuiltPluginFolder();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -345,6 +346,9 @@ TEST(Validate, ActionOrdersNameTheStepThatDiffered) {
       LinesStartingWith(result.out, "FAIL "));
 }
 
+// What the line that runs again what failed starts with.
+const std::string kRerunLead = "validate: to run only what failed: ";
+
 // A word as a POSIX shell reads it back.
 std::string ShellQuoted(const std::string &word) {
   std::string quoted = "'";
@@ -379,14 +383,14 @@ TEST(Validate, AFailureSaysHowToReproduceItAndRunItAgain) {
   EXPECT_EQ(0, samples.status) << samples.err;
   EXPECT_EQ(seen + " " + seen + " " + seen + "\n", samples.out) << line;
 
-  const std::vector<std::string> rerun = LinesStartingWith(result.out, "validate: to run only what failed: ");
+  const std::vector<std::string> rerun = LinesStartingWith(result.out, kRerunLead);
   ASSERT_EQ(1u, rerun.size()) << result.out;
-  const std::string prefix = "validate: to run only what failed: orvane-host validate ";
+  const std::string prefix = kRerunLead + HostCommand() + " validate ";
   ASSERT_EQ(0u, rerun.front().find(prefix)) << rerun.front();
   EXPECT_NE(std::string::npos, rerun.front().find("--only fresnel-invert --plugin ")) << rerun.front();
   EXPECT_NE(std::string::npos, rerun.front().find(" --module ignore_invert")) << rerun.front();
   EXPECT_NE(std::string::npos, rerun.front().find(" --strictness 3 --seed 9")) << rerun.front();
-  const CommandResult again = Validate(rerun.front().substr(prefix.size()));
+  const CommandResult again = RunCommand(rerun.front().substr(kRerunLead.size()));
   EXPECT_EQ(1, again.status) << again.out << again.err;
   EXPECT_EQ(fails, LinesStartingWith(again.out, "FAIL ")) << again.out;
   EXPECT_TRUE(LinesStartingWith(again.out, "PASS ").empty()) << again.out;
@@ -402,14 +406,278 @@ TEST(Validate, TheRunAgainLineTakesAModuleNamedLikeAnOption) {
   const CommandResult result =
       Validate("--only loads,fresnel-invert --strictness 3 --plugin " + folder + " --module=-x.so");
   EXPECT_EQ(1, result.status) << result.out << result.err;
-  const std::vector<std::string> rerun = LinesStartingWith(result.out, "validate: to run only what failed: ");
+  const std::vector<std::string> rerun = LinesStartingWith(result.out, kRerunLead);
   ASSERT_EQ(1u, rerun.size()) << result.out;
-  const std::string prefix = "validate: to run only what failed: orvane-host validate ";
-  ASSERT_EQ(0u, rerun.front().find(prefix)) << rerun.front();
-  const CommandResult again = Validate(rerun.front().substr(prefix.size()));
+  EXPECT_NE(std::string::npos, rerun.front().find(" --module=-x.so ")) << rerun.front();
+  const CommandResult again = RunCommand(rerun.front().substr(kRerunLead.size()));
   EXPECT_EQ(1, again.status) << rerun.front() << "\n" << again.err;
   EXPECT_EQ(LinesStartingWith(result.out, "FAIL "), LinesStartingWith(again.out, "FAIL ")) << again.out;
   std::filesystem::remove_all(folder);
+}
+
+// A plug-in folder and a module file named name (the module's with '_' for
+// a backslash, which the host takes for a folder's separator), holding the
+// module that ignores the invert switch: the folder, and the module's file
+// name.
+std::pair<std::string, std::string> IgnoreInvertNamed(const std::string &root, const std::string &name) {
+  std::string module = name + ".so";
+  std::replace(module.begin(), module.end(), '\\', '_');
+  const std::string folder = root + "/" + name;
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy(Fixture("ignore_invert"), folder, std::filesystem::copy_options::recursive);
+  std::filesystem::rename(folder + "/ignore_invert.so", folder + "/" + module);
+  return {folder, module};
+}
+
+// The command that runs again what failed runs as pasted into dash (the sh
+// of Debian) and bash, from a plug-in folder and a module file named with
+// what a shell would otherwise take apart: the same check fails, and
+// nothing else runs. A name no pasted line carries safely (a line break,
+// a tab, ESC, bytes that are not UTF-8) is said, and no command is printed.
+// The JSON report holds the command as printed, and its words.
+TEST(Validate, TheRunAgainLineRunsAsPastedWhateverTheNames) {
+  for (const char *shell : {"dash", "bash"})
+    if (RunCommand(std::string("command -v ") + shell).status != 0)
+      GTEST_SKIP() << shell << " is not installed";
+  const std::string root = TempFile("names");
+  const struct {
+    std::string name;
+    std::string unpasteable; // why no line is shown, or ""
+  } cases[] = {
+      {"it's \"quoted\"", ""},
+      {"two  spaces", ""},
+      {"$(touch ran)", ""},
+      {"`touch ran`", ""},
+      {"caf\xC3\xA9 \xE2\x80\x94 \xE6\x97\xA5", ""},
+      {"-x", ""},
+      {"a;b&c|d>e<f", ""},
+      {"*?[a] ~ #!{a,b} = x=y", ""},
+      {"back\\slash $HOME %PATH% \\'", ""},
+      {"line\nbreak", "a control character"},
+      {"tab\there", "a control character"},
+      {"esc\x1B[31mred", "a control character"},
+      {"c1 \xC2\x9B", "a control character"},
+      {"not utf-8 \xFF", "bytes that are not UTF-8"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(ShellQuoted(c.name));
+    std::filesystem::remove_all(root);
+    const auto [folder, module] = IgnoreInvertNamed(root, c.name);
+    const std::string json_path = root + "/report.json";
+    const std::string in_root = "cd " + ShellQuoted(root) + " && ";
+    const CommandResult result =
+        RunCommand(in_root + Host("validate --only fresnel-invert --plugin " + ShellQuoted(folder) +
+                                  " --module=" + ShellQuoted(module) + " --json " + json_path));
+    ASSERT_EQ(1, result.status) << result.out << result.err;
+    const std::vector<std::string> fails = LinesStartingWith(result.out, "FAIL ");
+    ASSERT_EQ(1u, fails.size()) << result.out;
+    const std::vector<std::string> rerun = LinesStartingWith(result.out, kRerunLead);
+    ASSERT_EQ(1u, rerun.size()) << result.out;
+    const nlohmann::json json = nlohmann::json::parse(Slurp(json_path));
+    ASSERT_TRUE(json["rerun_arguments"].is_array());
+    EXPECT_EQ("--plugin", json["rerun_arguments"][4]);
+    if (!c.unpasteable.empty()) {
+      EXPECT_EQ(kRerunLead + "no command line can be shown, since the value of --plugin holds " +
+                    c.unpasteable + "; run validate --only fresnel-invert with this run's other options",
+                rerun.front());
+      EXPECT_TRUE(json["rerun"].is_null());
+      EXPECT_EQ(std::string::npos, result.out.find('\x1B')) << result.out;
+      EXPECT_EQ(std::string::npos, result.out.find('\t')) << result.out;
+      continue;
+    }
+    EXPECT_EQ(folder, json["rerun_arguments"][5]);
+    const std::string command = rerun.front().substr(kRerunLead.size());
+    EXPECT_EQ(command, json["rerun"]);
+    Spill(root + "/rerun", command + "\n");
+    for (const char *shell : {"dash", "bash"}) {
+      SCOPED_TRACE(shell);
+      const CommandResult again = RunCommand(in_root + shell + " ./rerun");
+      EXPECT_EQ(1, again.status) << command << "\n" << again.out << again.err;
+      EXPECT_EQ(fails, LinesStartingWith(again.out, "FAIL ")) << command << "\n" << again.out;
+      EXPECT_FALSE(std::filesystem::exists(root + "/ran")) << command;
+    }
+  }
+  std::filesystem::remove_all(root);
+}
+
+// The command names the program as it was run where the shell finds this
+// program so (on PATH, or by a path), and by its absolute path where it
+// would not (a name PATH does not lead to, a path that names another
+// program): every way, it runs as pasted.
+TEST(Validate, TheRunAgainLineNamesTheProgramAsItWasRun) {
+  if (RunCommand("command -v bash").status != 0) GTEST_SKIP() << "bash is not installed";
+  const std::filesystem::path host(HostCommand());
+  const std::string folder = host.parent_path().string(), name = host.filename().string();
+  const std::string absolute = std::filesystem::canonical(host).string();
+  const struct {
+    std::string where; // the working folder and PATH bash runs it with
+    std::string how;   // how bash starts the program, its arguments after it
+    std::string named;
+  } cases[] = {
+      {"PATH=" + folder + ":$PATH; ", name, name},
+      {"cd " + folder + " && ", "./" + name, "./" + name},
+      {"PATH=/nonexistent; ", "exec -a " + name + " " + HostCommand(), absolute},
+      {"", "exec -a /bin/true " + HostCommand(), absolute},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.where + c.how);
+    const std::string arguments = " validate --only fresnel-invert --plugin " + Fixture("ignore_invert");
+    const CommandResult result = RunCommand("bash -c " + ShellQuoted(c.where + c.how + arguments));
+    EXPECT_EQ(1, result.status) << result.out << result.err;
+    const std::vector<std::string> rerun = LinesStartingWith(result.out, kRerunLead);
+    ASSERT_EQ(1u, rerun.size()) << result.out;
+    EXPECT_EQ(0u, rerun.front().find(kRerunLead + c.named + " validate ")) << rerun.front();
+    // Pasted where the program ran, with the same PATH.
+    const std::string command = rerun.front().substr(kRerunLead.size());
+    const CommandResult again = RunCommand("bash -c " + ShellQuoted(c.where + command));
+    EXPECT_EQ(1, again.status) << c.where + command << "\n" << again.err;
+    EXPECT_EQ(LinesStartingWith(result.out, "FAIL "), LinesStartingWith(again.out, "FAIL ")) << again.out;
+  }
+}
+
+// The options that shape a verdict are what the reports record and what the
+// command that runs again what failed gives, alike: JSON with its values,
+// JUnit with the same as properties (a flag true or false, an option
+// without a value left out), the command those given or always named.
+TEST(Validate, TheReportsAndTheRunAgainLineGiveTheSameOptions) {
+  const std::string json_path = TempFile("options.json"), junit_path = TempFile("options.xml");
+  const struct {
+    std::string arguments;
+    nlohmann::json recorded; // what JSON records
+    std::string rerun;       // the rerun's words after the module's
+  } cases[] = {
+      {"--strictness 2 --seed 4 --threads 3 --timeout 300 --host-version 11500",
+       {{"host_version", 11500},
+        {"strictness", 2},
+        {"seed", 4},
+        {"threads", 3},
+        {"timeout", 300.0},
+        {"in_process", false}},
+       " --host-version 11500 --strictness 2 --seed 4 --threads 3 --timeout 300"},
+      {"",
+       {{"host_version", 11500},
+        {"strictness", 5},
+        {"seed", 1},
+        {"threads", nullptr},
+        {"timeout", 30.0},
+        {"in_process", false}},
+       " --strictness 5 --seed 1"},
+      {"--in-process --seed 7",
+       {{"host_version", 11500},
+        {"strictness", 5},
+        {"seed", 7},
+        {"threads", nullptr},
+        {"timeout", 30.0},
+        {"in_process", true}},
+       " --strictness 5 --seed 7 --in-process"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const CommandResult result =
+        Validate("--only loads,fresnel-invert --plugin " + Fixture("ignore_invert") + " " + c.arguments +
+                 " --json " + json_path + " --junit " + junit_path);
+    EXPECT_EQ(1, result.status) << result.out << result.err;
+    const nlohmann::json json = nlohmann::json::parse(Slurp(json_path));
+    pugi::xml_document junit;
+    ASSERT_TRUE(junit.load_file(junit_path.c_str()));
+    const pugi::xml_node properties = junit.child("testsuites").child("testsuite").child("properties");
+    for (const auto &[key, value] : c.recorded.items()) {
+      SCOPED_TRACE(key);
+      EXPECT_EQ(value, json[key]);
+      const pugi::xml_node property = properties.find_child_by_attribute("property", "name", key.c_str());
+      if (value.is_null()) {
+        EXPECT_FALSE(property);
+      } else {
+        ASSERT_TRUE(property);
+        // A number as the command line takes it: 20, not 20.0.
+        const std::string text = value.is_number_float() ? std::to_string(value.get<int>()) : value.dump();
+        EXPECT_EQ(text, property.attribute("value").value());
+      }
+    }
+    const std::string module_words = " --plugin " + Fixture("ignore_invert") + " --module ignore_invert.so";
+    const std::string command =
+        kRerunLead + HostCommand() + " validate --only fresnel-invert" + module_words + c.rerun;
+    EXPECT_EQ(std::vector<std::string>{command}, LinesStartingWith(result.out, kRerunLead));
+    EXPECT_EQ(command.substr(kRerunLead.size()), json["rerun"]);
+    EXPECT_EQ(command.substr(kRerunLead.size()),
+              properties.find_child_by_attribute("property", "name", "rerun").attribute("value").value());
+  }
+  std::filesystem::remove(json_path);
+  std::filesystem::remove(junit_path);
+}
+
+// --host-version is the version every check loads the module at, and what
+// the reports record: a newer host's passes; one the module refuses fails
+// the first check that starts it, once, naming the answer and the version,
+// and every later check that needs it started is skipped pointing there.
+TEST(Validate, ChecksRunAtTheHostVersionGiven) {
+  const std::string json_path = TempFile("version.json");
+  const CommandResult newer = Validate("--strictness 2 --host-version 11600 --json " + json_path);
+  EXPECT_EQ(0, newer.status) << newer.out;
+  EXPECT_EQ(11600, nlohmann::json::parse(Slurp(json_path))["host_version"]);
+
+  const CommandResult refused = Validate("--strictness 10 --host-version 0 --json " + json_path);
+  EXPECT_EQ(1, refused.status) << refused.out;
+  const std::vector<std::string> fails = LinesStartingWith(refused.out, "FAIL ");
+  ASSERT_EQ(1u, fails.size()) << refused.out;
+  const std::string id = fails.front().substr(5, fails.front().find(':') - 5);
+  EXPECT_NE(std::string::npos, fails.front().find("expected a module that loads and starts, saw "))
+      << fails.front();
+  EXPECT_TRUE(fails.front().find("system init answering -3 at host version 0") != std::string::npos ||
+              fails.front().find("refused system init (answer -3, host version 0)") != std::string::npos)
+      << fails.front();
+  for (const std::string &skip : LinesStartingWith(refused.out, "SKIP "))
+    EXPECT_NE(std::string::npos, skip.find("(see " + id + ")")) << skip;
+  // What passes needs no started module: loading, and the refusals.
+  for (const std::string &pass : LinesStartingWith(refused.out, "PASS "))
+    EXPECT_TRUE(pass.find("PASS loads: ") == 0 || pass.find("PASS refuses-") == 0) << pass;
+  EXPECT_EQ(0, nlohmann::json::parse(Slurp(json_path))["host_version"]);
+  EXPECT_EQ(0u, LastLine(refused.out).find("validate: 1 of ")) << refused.out;
+  std::filesystem::remove(json_path);
+}
+
+// A module's texts, and the name of its folder, that hold every character
+// XML 1.0 does not allow, and invalid UTF-8: both reports parse (the JUnit
+// one as xmllint reads it), each such character one '?' in JUnit, and what
+// XML allows (tab, line feed, carriage return, DEL, other text) read back as
+// it was.
+TEST(Validate, ReportsParseWhateverTheModulesTextsHold) {
+  const std::string odd = "odd \xEF\xBF\xBE \xEF\xBF\xBF \xED\xA0\x80 \xED\xB0\x80 \xED\xA0\x80\xED\xB0\x80 "
+                          "\x01\x08\x0B\x0C\x1B\x1F\x7F \t\n\r \xFF \xE2\x82";
+  // As JUnit holds it: one '?' for each character XML does not allow, and
+  // for each byte of no character.
+  const std::string in_junit = "odd ? ? ? ? ?? ??????\x7F \t\n\r ? ??";
+  const std::string root = TempFile("odd"), folder = root + "/" + odd;
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy(Fixture("odd_text"), folder, std::filesystem::copy_options::recursive);
+  const std::string json_path = root + "/report.json", junit_path = root + "/report.xml";
+  const CommandResult result =
+      Validate("--only registration,described-parameters,release --plugin " + ShellQuoted(folder) +
+               " --json " + json_path + " --junit " + junit_path);
+  EXPECT_EQ(1, result.status) << result.out << result.err;
+  EXPECT_EQ(2u, LinesStartingWith(result.out, "FAIL ").size()) << result.out;
+
+  const nlohmann::json json = nlohmann::json::parse(Slurp(json_path));
+  EXPECT_EQ(3u, json["checks"].size());
+  if (RunCommand("command -v xmllint").status == 0) {
+    const CommandResult lint = RunCommand("xmllint --noout " + junit_path);
+    EXPECT_EQ(0, lint.status) << lint.err;
+  }
+  pugi::xml_document junit;
+  ASSERT_TRUE(junit.load_file(junit_path.c_str(), pugi::parse_default & ~pugi::parse_eol));
+  const pugi::xml_node suite = junit.child("testsuites").child("testsuite");
+  EXPECT_EQ(root + "/" + in_junit + "/odd_text.so",
+            std::string(suite.child("properties")
+                            .find_child_by_attribute("property", "name", "module")
+                            .attribute("value")
+                            .value()));
+  const std::string release = suite.find_child_by_attribute("testcase", "name", "release")
+                                  .child("failure")
+                                  .attribute("message")
+                                  .value();
+  EXPECT_NE(std::string::npos, release.find("odd ? ? \\xED\\xA0\\x80")) << release;
+  std::filesystem::remove_all(root);
 }
 
 // The summary's words for one check, --list with --only and --skip, and a
@@ -460,7 +728,7 @@ TEST(Validate, StatusesInColourOnATerminalAndFailuresOnly) {
   const std::vector<std::string> lines = LinesStartingWith(failures.out, "");
   ASSERT_EQ(3u, lines.size()) << failures.out;
   EXPECT_EQ(0u, lines[0].find("FAIL release: ")) << failures.out;
-  EXPECT_EQ(0u, lines[1].find("validate: to run only what failed: ")) << failures.out;
+  EXPECT_EQ(0u, lines[1].find(kRerunLead)) << failures.out;
   EXPECT_EQ("validate: 1 of 2 checks failed at strictness 5 (seed 1)", lines[2]);
 }
 
@@ -846,6 +1114,82 @@ TEST(Validate, ACrashNamesTheStepItCameIn) {
   }
 }
 
+// Every check keeps the contract's order of calls on a module that traps on
+// any break of it and takes a table from the host for each render.
+TEST(Validate, EveryCheckKeepsTheOrderOfCalls) {
+  const CommandResult result = Validate("--plugin " + Fixture("render_table"));
+  EXPECT_EQ(0, result.status) << result.out << result.err;
+  EXPECT_EQ("validate: all 19 checks passed at strictness 5 (seed 1)", LastLine(result.out)) << result.out;
+}
+
+// That module stays near its own size: about 25,000 renders at strictness 5
+// would hold 6 GiB of tables if none went back, many times the limit.
+TEST(Validate, EveryCheckRunsUnderALimitOfMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+  const CommandResult limited =
+      RunCommand("ulimit -v 2500000 && " + Host("validate --threads 4 --plugin " + Fixture("render_table")));
+  EXPECT_EQ(0, limited.status) << limited.out << limited.err;
+  EXPECT_EQ("validate: all 19 checks passed at strictness 5 (seed 1)", LastLine(limited.out)) << limited.out;
+}
+
+// Each check that calls Output, on a module that crashes in every Output
+// with a surface, names that call and the samples line it was given, which
+// crashes the module again when orvane-host samples is given it.
+TEST(Validate, ACrashInOutputNamesItsSamplesLineInEveryCheck) {
+  const std::string folder = Fixture("crash_in_output");
+  const std::string during = " during Output of the samples line '";
+  for (const char *check : {"finite-output", "threads", "quiet-render", "reload", "fresnel-snapshot",
+                            "fresnel-range", "fresnel-invert"}) {
+    SCOPED_TRACE(check);
+    const CommandResult result = Validate(std::string("--only ") + check + " --plugin " + folder);
+    const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL ");
+    ASSERT_EQ(1u, failures.size()) << result.out;
+    const size_t at = failures.front().find(kCrashed);
+    ASSERT_NE(std::string::npos, at) << failures.front();
+    const size_t named = failures.front().find(during, at);
+    ASSERT_NE(std::string::npos, named) << failures.front();
+    const size_t start = named + during.size(), end = failures.front().find('\'', start);
+    ASSERT_NE(std::string::npos, end) << failures.front();
+    const std::string line = failures.front().substr(start, end - start) + "\n";
+    const int again = RunCommand(Host("samples --plugin " + folder), line).status;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    EXPECT_NE(0, again) << line;
+#else
+    EXPECT_EQ(3, again) << line;
+#endif
+  }
+}
+
+// A crash on one of the threads the threads check starts names that
+// thread's call: the module crashes off its render's thread only, for a
+// shading normal with three positive components, and the line names such a
+// normal, not the step of the check's own thread or of another thread.
+TEST(Validate, ACrashOnAnotherThreadNamesThatThreadsCall) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "under the sanitizers their own handlers stay, and the crashed thread is not known";
+#endif
+  const CommandResult result =
+      Validate("--only threads --threads 8 --plugin " + Fixture("crash_off_render_thread"));
+  const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL ");
+  ASSERT_EQ(1u, failures.size()) << result.out;
+  const std::string during = "the module crashed (SIGSEGV) during Output of the samples line '";
+  const size_t at = failures.front().find(during);
+  ASSERT_NE(std::string::npos, at) << failures.front();
+  // The index, invert, then the normal's three components, in C's notation.
+  const char *at_number = failures.front().c_str() + at + during.size();
+  for (int field = 0; field < 5; ++field) {
+    char *end = nullptr;
+    const double value = std::strtod(at_number, &end);
+    ASSERT_NE(at_number, end) << failures.front();
+    if (field >= 2) {
+      EXPECT_GT(value, 0.0) << failures.front();
+    }
+    at_number = end;
+  }
+}
+
 // A SIGTERM that another process sends a check's process ends the check as
 // the host's failure, naming the sender, not as the module's crash; one the
 // module sends its own process is its crash.
@@ -917,8 +1261,8 @@ TEST(Validate, InProcessACrashNamesTheCheckAndItsStep) {
               LinesStartingWith(result.out, ""));
     const std::string start =
         "orvane-host: " + folder + "/" + c.fixture + ".so crashed in the validate command";
-    const std::string end = " (SIGSEGV); orvane-host validate --plugin " + folder + " --module " + c.fixture +
-                            ".so runs each check apart\n";
+    const std::string end = " (SIGSEGV); " + HostCommand() + " validate --plugin " + folder + " --module " +
+                            c.fixture + ".so runs each check apart\n";
     ASSERT_EQ(0u, result.err.find(start + c.step)) << result.err;
     ASSERT_GT(result.err.size(), end.size());
     EXPECT_EQ(end, result.err.substr(result.err.size() - end.size())) << result.err;

@@ -5,9 +5,12 @@
 # endless Output fail their check (each line ends with the check's duration,
 # which the comparisons leave out), and the run goes on to its summary; a
 # module's printing cannot pass a check, and what it starts ends with the
-# check. A crash names the step the check was at (and, in the validator's
-# own process, the check, with exit status 3), and the check's process
-# reads its token from standard input: it is not on its command line.
+# check. A crash names the step the check was at, on the thread it came (and,
+# in the validator's own process, the check, with exit status 3, also when
+# threads crash at once), and the check's process reads its token from
+# standard input: it is not on its command line. The checks run at the host
+# version given, and the command that runs what failed runs as cmd.exe reads
+# it.
 set -u
 fixtures=$1 package=$2
 shift 2
@@ -79,6 +82,34 @@ else
   cat "$out"
   failures=$((failures + 1))
 fi
+# Threads that crash at once: the first writes the one line, and the process
+# ends with status 3, every time.
+run=0 lines=0 status=3
+while [ "$run" -lt 5 ] && [ "$status" -eq 3 ] && [ "$lines" -le 1 ]; do
+  "$@" validate --plugin "$fixtures/crash_in_concurrent_output" --only threads --threads 8 --in-process \
+    >/dev/null 2>"$out"
+  status=$?
+  lines=$(wc -l <"$out")
+  run=$((run + 1))
+done
+if [ "$status" -eq 3 ] && [ "$lines" -eq 1 ] && grep -q "crashed in the validate command at check threads" "$out"; then
+  echo "PASS: threads that crash at once give one line and exit status 3"
+else
+  echo "FAIL: threads that crash at once, run $run: expected exit status 3 and one line, saw $status:"
+  cat "$out"
+  failures=$((failures + 1))
+fi
+# A crash on one of the threads of the threads check names that thread's
+# call: the module crashes there only for a normal of three positive
+# components, which the line then holds.
+"$@" validate --plugin "$fixtures/crash_off_render_thread" --only threads --threads 4 --timeout "$ending" >"$out" 2>/dev/null
+expect "a crash on another thread names that thread's call" 1 \
+  "FAIL threads: Output on one node from many threads at once returns what one thread returns: the module crashed (EXCEPTION_ACCESS_VIOLATION) during Output of the samples line '" "$out" $?
+if ! grep -q "samples line '[^ ]* [^ ]* [0-9i][^ ]* [0-9i][^ ]* [0-9i][^ ]* " "$out"; then
+  echo "FAIL: a crash on another thread: expected a normal of three positive components, saw:"
+  cat "$out"
+  failures=$((failures + 1))
+fi
 "$@" validate --plugin "$fixtures/endless_output" --only loads,finite-output --timeout "$hang" >"$out" 2>/dev/null
 expect "an endless Output fails its check" 1 \
   "FAIL finite-output: Output gives finite components for every sample: no answer within $hang s" "$out" $?
@@ -138,4 +169,55 @@ else
   echo "PASS: a check's process dies with its validator"
 fi
 wait
+
+# The checks' processes run at the host version given: one the module
+# refuses fails the first check that starts it, once.
+"$@" validate --plugin "$package" --only loads,entry-answers,registration --host-version 0 --timeout "$ending" >"$out" 2>/dev/null
+expect "a refused host version fails one check" 1 "validate: 1 of 3 checks failed at strictness 5 (seed 1)" "$out" $?
+
+# The command that runs what failed runs as cmd.exe reads it (from a batch
+# file, as typed), from a folder named with what cmd.exe would otherwise
+# take apart; a folder whose name cmd.exe expands (%) gets no command.
+# cmd.exe runs under the same Wine as the host: the arguments but the last.
+run_cmd() {
+  words="" i=1
+  while [ "$i" -lt "$#" ]; do
+    words="$words \"\${$i}\""
+    i=$((i + 1))
+  done
+  eval "$words cmd /c \"\$bat\""
+}
+scratch=$(mktemp -d)
+trap 'rm -f "$out"; rm -rf "$scratch"' EXIT
+# (The Windows host reads its command line in the system's code page: the
+# names are ASCII.)
+for name in "a b&c^d(e)'f!g,h;i=j" "100% sure"; do
+  mkdir "$scratch/$name"
+  cp -r "$fixtures/ignore_invert/." "$scratch/$name/"
+  "$@" validate --only fresnel-invert --plugin "$scratch/$name" --timeout "$ending" >"$out" 2>/dev/null
+  line=$(sed -n 's/^validate: to run only what failed: //p' "$out")
+  case $name in
+  *%*)
+    case $line in
+    "no command line can be shown, since the value of --plugin holds a percent sign;"*)
+      echo "PASS: a folder cmd.exe would expand gets no command" ;;
+    *)
+      echo "FAIL: a folder cmd.exe would expand: expected no command, saw: $line"
+      failures=$((failures + 1)) ;;
+    esac
+    continue ;;
+  esac
+  printf '@echo off\r\n%s\r\nexit /b %%errorlevel%%\r\n' "$line" >"$scratch/rerun.bat"
+  bat=$(windows "$scratch/rerun.bat")
+  run_cmd "$@" >"$out.cmd" 2>/dev/null
+  status=$?
+  if [ "$status" -eq 1 ] && grep -q '^FAIL fresnel-invert: ' "$out.cmd"; then
+    echo "PASS: the command that runs what failed runs as cmd.exe reads it: $name"
+  else
+    echo "FAIL: the command that runs what failed, through cmd.exe ($status): $line"
+    cat "$out.cmd"
+    failures=$((failures + 1))
+  fi
+  rm -f "$out.cmd"
+done
 [ "$failures" -eq 0 ]

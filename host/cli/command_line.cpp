@@ -9,8 +9,10 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/help_text.h"
+#include "cli/program_name.h"
 #include "cli/render_commands.h"
 #include "loader/dynamic_library.h"
+#include "runtime/default_plugin_folder.h"
 #include "shader/fresnel_shader.h"
 #include "support/joined_path.h"
 #include "support/numbers.h"
@@ -26,6 +28,9 @@ namespace {
 
 class Value;
 using Setter = void (*)(Arguments &arguments, const Value &value);
+// The value a validation run takes for an option, given or not, as the
+// command line would give it; none when it has none.
+using Shown = std::optional<std::string> (*)(const Arguments &arguments);
 
 // One option: how it is named and shown, what its value may be, and the
 // field of Arguments it sets.
@@ -35,21 +40,32 @@ struct Option {
   std::string help;     // empty for an option the help does not show
   std::string fallback; // what holds when it is not given; empty: nothing
   Setter set = nullptr;
-  std::string required;                        // when it must be given, or empty
+  // Whether the command needs it; unless names the option that stands in
+  // for it, if one does. The parser refuses a command line without it.
+  bool required = false;
+  std::string unless;
   int32_t least = INT32_MIN, most = INT32_MAX; // an integer's range
   std::vector<std::string> choices;            // the words it takes, when a few
   bool path = false;                           // made absolute as it is read
-  bool child = false;                          // handed on to a check's own process
+  // Whether it shapes the validator's verdicts, and how (VerdictOption), with
+  // the value a run takes for it and what kind of value that is.
+  std::optional<VerdictOption::Role> shapes;
+  Shown shown = nullptr;
+  VerdictOption::Kind kind = VerdictOption::Kind::Text;
 
   std::string Name() const { return names.substr(0, names.find(',')); }
   std::string LongName() const { return names.substr(names.rfind(',') + 1); }
   bool Named(const std::string &name) const { return name == Name() || name == LongName(); }
-  Option &Required(std::string when) {
-    required = std::move(when);
+  Option &Required(std::string unless_given = "") {
+    required = true;
+    unless = std::move(unless_given);
     return *this;
   }
-  Option &ForChild() {
-    child = true;
+  // As the help says it: "required", "required without --csv".
+  std::string RequiredText() const { return unless.empty() ? "required" : "required without " + unless; }
+  Option &ShapesVerdicts(VerdictOption::Role role, Shown value_taken) {
+    shapes = role;
+    shown = value_taken;
     return *this;
   }
 };
@@ -64,7 +80,18 @@ Option Valued(const char *names, std::string value, std::string help, std::strin
   return option;
 }
 
-Option Flag(const char *names, const char *help, Setter set) { return Valued(names, "", help, "", set); }
+Option Flag(const char *names, const char *help, Setter set) {
+  Option option = Valued(names, "", help, "", set);
+  option.kind = VerdictOption::Kind::Flag;
+  return option;
+}
+
+// A number, as NumberArgument reads it.
+Option Number(const char *names, std::string value, std::string help, std::string fallback, Setter set) {
+  Option option = Valued(names, std::move(value), std::move(help), std::move(fallback), set);
+  option.kind = VerdictOption::Kind::Number;
+  return option;
+}
 
 Option Path(const char *names, std::string value, const char *help, std::string fallback, Setter set) {
   Option option = Valued(names, std::move(value), help, std::move(fallback), set);
@@ -80,6 +107,7 @@ Option Integer(const char *names, std::string value, int32_t least, int32_t most
   Option option = Valued(names, value, std::move(help), std::move(fallback), set);
   option.least = least;
   option.most = most;
+  option.kind = VerdictOption::Kind::Integer;
   return option;
 }
 
@@ -156,19 +184,28 @@ const Arguments &Defaults() {
 // The most threads a command starts.
 constexpr int32_t kMostThreads = 1024;
 
+using Role = VerdictOption::Role;
+
+// text as a value, none when it is empty.
+std::optional<std::string> NoneIfEmpty(const std::string &text) {
+  return text.empty() ? std::nullopt : std::optional<std::string>(text);
+}
+
 // The options every command takes: which module to load, and how.
 const std::vector<Option> &CommonOptions() {
   static const std::vector<Option> options = {
-      Path("--plugin", "DIR", "the plug-in folder", "orvane/ beside this program",
+      Path("--plugin", "DIR", "the plug-in folder",
+           "orvane/ beside this program, then ../../orvane from tools/PLATFORM/",
            [](Arguments &a, const Value &v) { a.folder = v.Text(); })
-          .ForChild(),
+          .ShapesVerdicts(Role::Module, [](const Arguments &a) { return NoneIfEmpty(a.folder); }),
       Valued("--module", "FILE", "the module file of the folder to load", "the one for this platform",
              [](Arguments &a, const Value &v) { a.host.module = v.Text(); })
-          .ForChild(),
-      Valued("--host-version", "N", "the version number the host's table carries",
-             std::to_string(Defaults().host.version),
-             [](Arguments &a, const Value &v) { a.host.version = v.Integer(); })
-          .ForChild(),
+          .ShapesVerdicts(Role::Module, [](const Arguments &a) { return NoneIfEmpty(a.host.module); }),
+      Integer("--host-version", "N", INT32_MIN, INT32_MAX, "the version number the host's table carries",
+              std::to_string(Defaults().host.version),
+              [](Arguments &a, const Value &v) { a.host.version = v.Integer(); })
+          .ShapesVerdicts(Role::WhenGiven,
+                          [](const Arguments &a) { return std::optional(std::to_string(a.host.version)); }),
   };
   return options;
 }
@@ -179,8 +216,13 @@ struct Command {
   std::string help;
   std::vector<Option> options;
   void (*check)(Arguments &arguments); // what is checked once all is read; may be null
+  CommandAction action;                // what it does then
   std::string note = "";               // a paragraph the help adds, or empty
 };
+
+// What a command does on the started module, as a row gives it.
+CommandAction OnModule(int (*run)(Module &module, const Arguments &arguments)) { return {run, nullptr}; }
+CommandAction ByItself(int (*run)(const Arguments &arguments)) { return {nullptr, run}; }
 
 const std::vector<Command> &Commands() {
   static const std::string shader_ior = FormatFloat(kFresnelDefaultIor);
@@ -188,7 +230,15 @@ const std::vector<Command> &Commands() {
   static const PreviewOptions &preview = Defaults().preview.options;
   static const CurveSize curve;
   static const std::vector<Command> commands = {
-      {"info", "[OPTIONS]", "The plug-ins the module registers, with their parameters.", {}, nullptr},
+      {"info",
+       "[OPTIONS]",
+       "The plug-ins the module registers, with their parameters.",
+       {},
+       nullptr,
+       OnModule([](Module &m, const Arguments &) {
+         InfoCommand(m);
+         return 0;
+       })},
       {"sample",
        "(--normal X,Y,Z --direction X,Y,Z | --no-volume) [OPTIONS]",
        "The colour the shader returns for one sample.",
@@ -200,17 +250,22 @@ const std::vector<Command> &Commands() {
              [](Arguments &a, const Value &) { a.sample.no_volume = true; }),
         Valued("--normal", "X,Y,Z", "the shading normal", "",
                [](Arguments &a, const Value &v) { a.sample.normal = v.Vector(); })
-            .Required("required without --no-volume"),
+            .Required("--no-volume"),
         Valued("--direction", "X,Y,Z", "the ray direction", "",
                [](Arguments &a, const Value &v) { a.sample.direction = v.Vector(); })
-            .Required("required without --no-volume")},
-       [](Arguments &a) { CheckSampleArguments(a.sample); }},
+            .Required("--no-volume")},
+       [](Arguments &a) { CheckSampleArguments(a.sample); },
+       OnModule([](Module &m, const Arguments &a) {
+         SampleCommand(m, a.sample);
+         return 0;
+       })},
       {"samples",
        "[OPTIONS] < LINES",
        "Reads 'IOR INVERT NX NY NZ DX DY DZ' or 'IOR INVERT none' lines from standard input, writes "
        "'R G B' for each.",
        {},
-       nullptr},
+       nullptr,
+       OnModule([](Module &m, const Arguments &) { return SamplesCommand(m); })},
       {"validate",
        "[OPTIONS]",
        "Tries the module as a host would, and harder; one line per check.",
@@ -219,18 +274,28 @@ const std::vector<Command> &Commands() {
                 "should pass, 10 all at the largest sizes",
                 std::to_string(validate.strictness),
                 [](Arguments &a, const Value &v) { a.validate.request.options.strictness = v.Integer(); })
-            .ForChild(),
+            .ShapesVerdicts(Role::Always,
+                            [](const Arguments &a) {
+                              return std::optional(std::to_string(a.validate.request.options.strictness));
+                            }),
         Integer("--seed", "N", 0, INT32_MAX,
                 "the seed of the random samples and orders, and of the order at strictness 10",
                 std::to_string(validate.seed),
                 [](Arguments &a, const Value &v) {
                   a.validate.request.options.seed = static_cast<uint64_t>(v.Integer());
                 })
-            .ForChild(),
+            .ShapesVerdicts(Role::Always,
+                            [](const Arguments &a) {
+                              return std::optional(std::to_string(a.validate.request.options.seed));
+                            }),
         Integer("--threads", "N", 1, kMostThreads, "threads for the concurrency check", "all cores",
                 [](Arguments &a, const Value &v) { a.validate.request.options.threads = v.Integer(); })
-            .ForChild(),
-        Valued("--timeout", "SECONDS", "how long one check may take before it counts as hung",
+            .ShapesVerdicts(Role::WhenGiven,
+                            [](const Arguments &a) {
+                              const int threads = a.validate.request.options.threads;
+                              return threads > 0 ? std::optional(std::to_string(threads)) : std::nullopt;
+                            }),
+        Number("--timeout", "SECONDS", "how long one check may take before it counts as hung",
                FormatNumber(validate.timeout),
                [](Arguments &a, const Value &v) {
                  const double seconds = v.Number();
@@ -238,7 +303,11 @@ const std::vector<Command> &Commands() {
                    throw UsageError("--timeout " + Abbreviate(v.Text()) +
                                     " must be more than 0 and at most 86400 seconds");
                  a.validate.request.options.timeout = seconds;
-               }),
+               })
+            .ShapesVerdicts(Role::WhenGiven,
+                            [](const Arguments &a) {
+                              return std::optional(FormatNumber(a.validate.request.options.timeout));
+                            }),
         Flag("--list", "list the checks, one line each: id, level, title",
              [](Arguments &a, const Value &) { a.validate.list = true; }),
         Valued("--only", "ID,...", "run only these checks", "",
@@ -254,7 +323,12 @@ const std::vector<Command> &Commands() {
         Flag("--in-process",
              "run every check in this process, for a debugger; a crash of the module then ends the run "
              "(exit status 3, naming the check and its step), and no timeout holds",
-             [](Arguments &a, const Value &) { a.validate.request.options.in_process = true; }),
+             [](Arguments &a, const Value &) { a.validate.request.options.in_process = true; })
+            .ShapesVerdicts(Role::WhenGiven,
+                            [](const Arguments &a) {
+                              return a.validate.request.options.in_process ? std::optional(std::string())
+                                                                           : std::nullopt;
+                            }),
         Valued("--run-check", "ID", "", "",
                [](Arguments &a, const Value &v) { a.validate.run_check = v.Text(); }),
         Valued("--result-handle", "H", "", "",
@@ -267,9 +341,14 @@ const std::vector<Command> &Commands() {
         Valued("--result-token", "T", "", "",
                [](Arguments &a, const Value &v) { a.validate.result_token = v.Text(); })},
        nullptr,
+       ByItself(ValidateCommand),
        "Holds against modules that crash, hang, exit, print, write to any descriptor, fork, start "
        "processes or daemons, flood their output or call the host out of turn; a module written on "
-       "purpose to deceive it is outside what it can judge."},
+       "purpose to deceive it is outside what it can judge. When a check did not pass, the run ends with "
+       "the command that runs only those again with the options that shape their verdicts, quoted for "
+       "a POSIX sh on Linux and macOS and for cmd.exe on Windows; where a name holds what no pasted "
+       "line carries safely (a control character, bytes that are not UTF-8; for cmd.exe a double quote "
+       "or a percent sign), it says so instead. The checks load the module at --host-version."},
       {"preview",
        "-o FILE.png [OPTIONS]",
        "Renders spheres shaded by the module to a PNG file.",
@@ -296,11 +375,15 @@ const std::vector<Command> &Commands() {
              [](Arguments &a, const Value &) { a.preview.options.flip_normals = true; }),
         Path("-o,--output", FileNames(kPreviewFormats), "the image to write; - for standard output", "",
              [](Arguments &a, const Value &v) { a.preview.output = v.Text(); })
-            .Required("required"),
+            .Required(),
         Valued("--format", Joined(FormatNames(kPreviewFormats), "|", "|"),
                "the file's format; PNG is the only one", "from the file's name",
                [](Arguments &a, const Value &v) { a.preview.format = v.Text(); })},
-       [](Arguments &a) { CheckPreviewArguments(a.preview); }},
+       [](Arguments &a) { CheckPreviewArguments(a.preview); },
+       OnModule([](Module &m, const Arguments &a) {
+         PreviewCommand(m, a.preview);
+         return 0;
+       })},
       {"curve",
        "(-o FILE | --csv) [OPTIONS]",
        "Plots the reflectance against the angle of incidence.",
@@ -310,7 +393,7 @@ const std::vector<Command> &Commands() {
              [](Arguments &a, const Value &) { a.curve.csv = true; }),
         Path("-o,--output", FileNames(kCurveFormats), "the plot or table to write; - for standard output", "",
              [](Arguments &a, const Value &v) { a.curve.output = v.Text(); })
-            .Required("required without --csv"),
+            .Required("--csv"),
         Valued("--format", Joined(FormatNames(kCurveFormats), "|", "|"), "the file's format",
                "from the file's name; svg for -",
                [](Arguments &a, const Value &v) { a.curve.format = v.Text(); }),
@@ -321,7 +404,11 @@ const std::vector<Command> &Commands() {
                   a.curve.size.emplace();
                   std::tie(a.curve.size->width, a.curve.size->height) = v.Size();
                 })},
-       [](Arguments &a) { CheckCurveArguments(a.curve); }},
+       [](Arguments &a) { CheckCurveArguments(a.curve); },
+       OnModule([](Module &m, const Arguments &a) {
+         CurveCommand(m, a.curve);
+         return 0;
+       })},
   };
   return commands;
 }
@@ -333,10 +420,10 @@ std::string OptionHelp(const Option &option) {
   if (const size_t comma = term.find(','); comma != std::string::npos) term.insert(comma + 1, " ");
   if (!option.value.empty()) term += " " + option.value;
   std::string text = option.help;
-  if (!option.required.empty() && !option.fallback.empty())
-    text += " (" + option.required + "; default: " + option.fallback + ")";
-  else if (!option.required.empty())
-    text += " (" + option.required + ")";
+  if (option.required && !option.fallback.empty())
+    text += " (" + option.RequiredText() + "; default: " + option.fallback + ")";
+  else if (option.required)
+    text += " (" + option.RequiredText() + ")";
   else if (!option.fallback.empty())
     text += " (default: " + option.fallback + ")";
   return HelpTable({{term, text}});
@@ -492,15 +579,46 @@ void ParseOptions(const Command &command, int argc, char **argv, Arguments &argu
       text = AbsolutePath(text);
     }
     option.set(arguments, Value(option, text));
-    // One word each, so that a value that starts with '-' reads back.
-    if (option.child)
-      arguments.validate.request.options.child_arguments.push_back(option.LongName() + "=" + text);
+    arguments.given.push_back(option.LongName());
   }
 }
 
-std::string DefaultPluginFolder() {
-  const std::string folder = DynamicLibrary::ExecutableFolder();
-  return AbsolutePath(folder.empty() ? "orvane" : JoinedPath(folder, "orvane"));
+bool Given(const Arguments &arguments, const Option &option) {
+  return std::find(arguments.given.begin(), arguments.given.end(), option.LongName()) !=
+         arguments.given.end();
+}
+
+// The values an option takes, in a sentence: "FILE.svg, FILE.png or FILE.csv".
+std::string Alternatives(const std::string &value) {
+  std::vector<std::string> words;
+  for (size_t start = 0;;) {
+    const size_t bar = value.find('|', start);
+    words.push_back(value.substr(start, bar - start));
+    if (bar == std::string::npos) return Joined(words, ", ", " or ");
+    start = bar + 1;
+  }
+}
+
+// UsageError when a required option is missing and what stands in for it
+// is not given either: "curve needs -o FILE.svg, FILE.png or FILE.csv, or
+// --csv"; options required alike are named together ("sample needs
+// --no-volume, or both --normal and --direction").
+void RequireGiven(const Command &command, const Arguments &arguments) {
+  for (const Option &missing : command.options) {
+    if (!missing.required || Given(arguments, missing)) continue;
+    const auto stood_in = std::find_if(command.options.begin(), command.options.end(),
+                                       [&](const Option &o) { return o.Named(missing.unless); });
+    if (stood_in != command.options.end() && Given(arguments, *stood_in)) continue;
+    std::vector<std::string> alike;
+    for (const Option &option : command.options)
+      if (option.required && option.unless == missing.unless) alike.push_back(option.Name());
+    const std::string &instead = missing.unless;
+    const std::string needs =
+        alike.size() == 1
+            ? missing.Name() + " " + Alternatives(missing.value) + (instead.empty() ? "" : ", or " + instead)
+            : (instead.empty() ? "" : instead + ", or ") + "both " + Joined(alike, ", ", " and ");
+    throw UsageError(std::string(command.name) + " needs " + needs);
+  }
 }
 
 } // namespace
@@ -540,10 +658,27 @@ std::optional<int> ParseCommandLine(int argc, char **argv, Arguments &arguments)
   arguments.command = command.name;
   for (int i = 2; i < argc && std::string(argv[i]) != "--"; ++i)
     if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") return Print(CommandHelp(command));
+  arguments.program = ProgramName(argv[0]);
+  arguments.action = command.action;
   ParseOptions(command, argc, argv, arguments);
-  if (arguments.folder.empty()) arguments.folder = DefaultPluginFolder();
+  RequireGiven(command, arguments);
+  // Without --plugin, the folder found from where this program lies; a
+  // check started apart is given it as every option that shapes a verdict.
+  if (arguments.folder.empty())
+    arguments.folder = FindDefaultPluginFolder(DynamicLibrary::ExecutableFolder());
   if (command.check != nullptr) command.check(arguments);
   return std::nullopt;
+}
+
+std::vector<VerdictOption> VerdictOptions(const Arguments &arguments) {
+  const Command &command = KnownCommand(arguments.command);
+  std::vector<VerdictOption> options;
+  for (const std::vector<Option> *table : {&CommonOptions(), &command.options})
+    for (const Option &option : *table)
+      if (option.shapes)
+        options.push_back({option.LongName(), option.shown(arguments), *option.shapes, option.kind,
+                           Given(arguments, option)});
+  return options;
 }
 
 std::string HelpHint(const std::string &command) {

@@ -16,8 +16,21 @@
 #include "render/preview.h"
 #include "runtime/host_table.h"
 #include "validate/validator.h"
+#include "validate/verdict_options.h"
 
 namespace orvane {
+
+class Module;
+struct Arguments;
+
+// What a command does once its command line is read: runs on the module,
+// loaded and started as a host starts it, with a crash of it reported; or
+// by itself (validate, which loads the module in processes of its own).
+// One of the two is set.
+struct CommandAction {
+  int (*on_module)(Module &module, const Arguments &arguments) = nullptr;
+  int (*by_itself)(const Arguments &arguments) = nullptr;
+};
 
 // The formats the picture commands write, by the names --format and a
 // file's extension give them.
@@ -63,7 +76,10 @@ struct ValidateArguments {
 // Everything a command line says, converted and checked.
 struct Arguments {
   std::string command;
-  std::string folder; // the plug-in folder, absolute
+  CommandAction action;
+  std::string program;            // how printed commands name this program (ProgramName)
+  std::vector<std::string> given; // the long names of the options given
+  std::string folder;             // the plug-in folder, absolute
   HostOptions host;
   SampleArguments sample;
   PreviewArguments preview;
@@ -76,6 +92,12 @@ struct Arguments {
 // version and nothing is left to do; otherwise nothing. UsageError for
 // anything it cannot take.
 std::optional<int> ParseCommandLine(int argc, char **argv, Arguments &arguments);
+
+// The options of arguments' command that shape the validator's verdicts,
+// each with the value the run takes: those every command takes first
+// (--plugin with the folder arguments hold, the default one when none was
+// given; --module; --host-version), then the command's own.
+std::vector<VerdictOption> VerdictOptions(const Arguments &arguments);
 
 // What a usage error ends with: "(try orvane-host COMMAND --help)", or
 // "(try orvane-host --help)" before a command is known ("").

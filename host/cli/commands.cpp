@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "cli/arguments.h"
@@ -76,10 +77,9 @@ void InfoCommand(Module &module) {
 }
 
 void CheckSampleArguments(const SampleArguments &arguments) {
+  // What is required, the parser holds to its table.
   const bool vectors = arguments.normal || arguments.direction;
   if (arguments.no_volume && vectors) throw UsageError("--no-volume takes neither --normal nor --direction");
-  if (!arguments.no_volume && !(arguments.normal && arguments.direction))
-    throw UsageError("sample needs --no-volume, or both --normal and --direction");
 }
 
 void SampleCommand(Module &module, const SampleArguments &arguments) {
@@ -181,10 +181,18 @@ int ValidateCommand(const Arguments &arguments) {
   const std::string &folder = arguments.folder;
   const HostOptions &host = arguments.host;
   const std::string module_path = Module::Locate(folder, host.module);
+  // The run records, and the command that runs what failed gives again, the
+  // module it found, and the Windows host starts a check's process with the
+  // same options.
+  request.program = arguments.program;
+  Arguments located = arguments;
+  located.host.module = std::filesystem::path(module_path).filename().string();
+  request.verdict_options = VerdictOptions(located);
+  options.child_arguments = OptionWords(request.verdict_options);
   // Checks run here report a crash as every other command does, naming the
   // check and its step.
   if (options.in_process) {
-    InstallCrashReport();
+    InstallCrashReport(arguments.program);
     SetCrashContext(module_path, folder, "the validate command");
     SetCrashNote(WriteCheckUnderWay);
   }

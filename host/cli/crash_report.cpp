@@ -8,33 +8,43 @@
 #include <unistd.h>
 #endif
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <filesystem>
 
 #include "support/quote.h"
+#include "support/shell_words.h"
 #include "support/signal_names.h"
-#include "validate/validator.h"
 
 namespace orvane {
 
 namespace {
 
-// The report's two halves, around the input line and the signal's name;
-// made before any crash.
-char before_signal[1024] = "orvane-host: the module crashed";
-char after_signal[1024] = ")\n";
+// The report's two halves, around the input line, the note and the signal's
+// name; made whole before any crash, however long the paths they name.
+struct CrashLine {
+  std::string before_signal;
+  std::string after_signal;
+};
+// The halves in force, or null before any context ("the module crashed").
+// Every set made stays to the end of the process (a run makes a handful), so
+// that a thread that crashes while the next is set reads the last one whole.
+std::atomic<const CrashLine *> crash_line{nullptr};
+static_assert(std::atomic<const CrashLine *>::is_always_lock_free, "the crash handler reads it");
+// Whether a thread has begun the report: the first thread to crash writes it
+// and ends the process, and one that crashes meanwhile waits for that end.
+std::atomic<bool> reporting{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the crash handler writes it");
 // The input line being answered, or 0.
 volatile long input_line = 0;
 // What writes the crash note, or nullptr.
 size_t (*volatile note_writer)(char *, size_t) = nullptr;
 // Answers not yet written out, or nullptr.
 const std::string *volatile pending_output = nullptr;
-
-void Keep(char (&buffer)[1024], const std::string &text) {
-  const size_t length = text.size() < sizeof buffer - 1 ? text.size() : sizeof buffer - 1;
-  std::memcpy(buffer, text.data(), length);
-  buffer[length] = '\0';
-}
+// How the line's command names this program.
+std::string program_name = "orvane-host";
 
 // Writes all of size bytes to the descriptor, or as many as it takes.
 void WriteAll(int descriptor, const char *text, size_t size) {
@@ -52,6 +62,7 @@ void WriteAll(int descriptor, const char *text, size_t size) {
 }
 
 void WriteError(const char *text) { WriteAll(2, text, std::strlen(text)); }
+void WriteError(const std::string &text) { WriteAll(2, text.data(), text.size()); }
 
 // The decimal digits of a positive number, into the end of buffer.
 const char *Digits(long number, char (&buffer)[24]) {
@@ -62,16 +73,33 @@ const char *Digits(long number, char (&buffer)[24]) {
   return digit;
 }
 
+// Where a thread that crashed while another writes the report stops: the
+// other's end of the process ends it too.
+[[noreturn]] void AwaitTheEnd() {
+  for (;;) {
+#ifdef _WIN32
+    Sleep(INFINITE);
+#else
+    pause();
+#endif
+  }
+}
+
 [[noreturn]] void Report(const char *name) {
+  if (reporting.exchange(true)) AwaitTheEnd();
   if (const std::string *answers = pending_output) WriteAll(1, answers->data(), answers->size());
-  WriteError(before_signal);
-  if (const long line = input_line; line > 0) {
+  const CrashLine *line = crash_line.load();
+  if (line != nullptr)
+    WriteError(line->before_signal);
+  else
+    WriteError("orvane-host: the module crashed");
+  if (const long number = input_line; number > 0) {
     char digits[24];
     WriteError(" at input line ");
-    WriteError(Digits(line, digits));
+    WriteError(Digits(number, digits));
   }
   if (const auto write_note = note_writer) {
-    char note[512];
+    char note[1024];
     if (write_note(note, sizeof note) > 0) {
       WriteError(" ");
       WriteError(note);
@@ -79,7 +107,15 @@ const char *Digits(long number, char (&buffer)[24]) {
   }
   WriteError(" (");
   WriteError(name);
-  WriteError(after_signal);
+  if (line != nullptr)
+    WriteError(line->after_signal);
+  else
+    WriteError(")\n");
+#ifdef _WIN32
+  // At once, with every thread: an exit that notifies the libraries first
+  // waits for locks that the threads stopped in a crash may hold.
+  TerminateProcess(GetCurrentProcess(), kCrashStatus);
+#endif
   _exit(kCrashStatus);
 }
 
@@ -96,11 +132,15 @@ void OnSignal(int signal) {
 
 // A fault of the process itself was raised by the processor (si_code above
 // 0) or sent by the process to itself, as abort() does. The same signal from
-// another process is not the module's doing: the action is the default
-// again (SA_RESETHAND), and the signal raised anew ends the process as that
-// default does once the handler returns.
+// another process is not the module's doing: the action is set back to the
+// default, and the signal raised anew ends the process as that default does
+// once the handler returns.
 void OnFault(int signal, siginfo_t *info, void *) {
   if (info != nullptr && info->si_code <= 0 && info->si_pid != getpid()) {
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    sigaction(signal, &default_action, nullptr);
     raise(signal);
     return;
   }
@@ -117,7 +157,8 @@ constexpr bool kUnderSanitizers = true;
 constexpr bool kUnderSanitizers = false;
 #endif
 
-void InstallCrashReport() {
+void InstallCrashReport(const std::string &program) {
+  program_name = program;
   if (kUnderSanitizers) return;
 #if defined(_WIN32)
   SetUnhandledExceptionFilter(OnException);
@@ -128,17 +169,35 @@ void InstallCrashReport() {
   alternate.ss_sp = stack;
   alternate.ss_size = sizeof stack;
   sigaltstack(&alternate, nullptr);
+  // The handler stays for every thread and every crash: the first reports,
+  // and those after it wait (Report). The faults are blocked while it runs,
+  // so that one in the handler itself ends the process as it does by default.
+  constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
   struct sigaction action {};
   action.sa_sigaction = OnFault;
-  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
-  for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(signal, &action, nullptr);
+  for (const int signal : kFaults) sigaddset(&action.sa_mask, signal);
+  for (const int signal : kFaults) sigaction(signal, &action, nullptr);
 #endif
 }
 
 void SetCrashContext(const std::string &path, const std::string &folder, const std::string &doing) {
-  Keep(before_signal, "orvane-host: " + Escaped(path) + " crashed in " + doing);
-  Keep(after_signal, "); orvane-host validate" + ModuleWords(folder, path) + " runs each check apart\n");
+  ShellCommand validate;
+  validate.Add(program_name, "the program's path")
+      .Add("validate")
+      .AddOption("--plugin", folder)
+      .AddOption("--module", std::filesystem::path(path).filename().string());
+  const std::string command = validate.Text();
+  // Reachable from here to the end of the process; set from one thread at a
+  // time, while the handler may be reading one set before.
+  static std::deque<CrashLine> &kept = *new std::deque<CrashLine>;
+  kept.push_back({"orvane-host: " + Escaped(path) + " crashed in " + doing,
+                  command.empty()
+                      ? "); validate runs each check apart (no command line can be shown, since " +
+                            validate.why() + ")\n"
+                      : "); " + command + " runs each check apart\n"});
+  crash_line.store(&kept.back());
 }
 
 void SetCrashNote(size_t (*write_note)(char *buffer, size_t size)) { note_writer = write_note; }

@@ -6,8 +6,9 @@
 // not yet written out reach standard output first.
 //
 // The handler uses only what is safe in a signal handler: the line is made
-// beforehand, whenever what the host does changes, and the handler writes it
-// and ends the process. It catches faults of the process itself that reach
+// beforehand, whole, whenever what the host does changes, and the handler
+// writes it and ends the process. Whichever thread crashes first writes the
+// one line; a thread that crashes meanwhile waits for that end. It catches faults of the process itself that reach
 // it as a signal (a store through null, an illegal instruction, a division by
 // zero, an abort); the same signal sent by another process ends the host as
 // that signal does by default, with no line, for the module did nothing. It
@@ -25,11 +26,14 @@ namespace orvane {
 // The exit status of a command whose module crashed.
 constexpr int kCrashStatus = 3;
 
-// Installs the handler.
-void InstallCrashReport();
+// Installs the handler; the line's command names this program as program
+// (see ProgramName).
+void InstallCrashReport(const std::string &program);
 
 // From now on a crash is reported as of the module at path, in what the
-// host is doing ("system init", "Output"), with folder as validate's.
+// host is doing ("system init", "Output"), with the command that validates
+// it from folder, quoted for the user's shell (or, when a word of it cannot
+// be pasted, why none is shown). Set from one thread at a time.
 void SetCrashContext(const std::string &path, const std::string &folder, const std::string &doing);
 
 // From now on a crash report adds what write_note writes into the buffer it

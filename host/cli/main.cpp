@@ -18,9 +18,7 @@
 
 #include "cli/arguments.h"
 #include "cli/command_line.h"
-#include "cli/commands.h"
 #include "cli/crash_report.h"
-#include "cli/render_commands.h"
 #include "cli/standard_descriptors.h"
 #include "runtime/module.h"
 #include "support/output_file.h"
@@ -38,29 +36,13 @@ void FinishStandardOutput() {
                       std::string(std::strerror(errno != 0 ? errno : EIO)));
 }
 
-// Runs the command on the started module; answers its exit status.
-int RunOn(Module &module, const Arguments &arguments) {
-  const std::string &command = arguments.command;
-  if (command == "info")
-    InfoCommand(module);
-  else if (command == "sample")
-    SampleCommand(module, arguments.sample);
-  else if (command == "samples")
-    return SamplesCommand(module);
-  else if (command == "preview")
-    PreviewCommand(module, arguments.preview);
-  else if (command == "curve")
-    CurveCommand(module, arguments.curve);
-  return 0;
-}
-
 int RunCommandLine(Arguments &arguments, int argc, char **argv) {
   if (const std::optional<int> done = ParseCommandLine(argc, argv, arguments)) {
     FinishStandardOutput();
     return *done;
   }
-  if (arguments.command == "validate") {
-    const int status = ValidateCommand(arguments);
+  if (arguments.action.by_itself != nullptr) {
+    const int status = arguments.action.by_itself(arguments);
     FinishStandardOutput();
     return status;
   }
@@ -69,13 +51,13 @@ int RunCommandLine(Arguments &arguments, int argc, char **argv) {
   // command runs it here, and reports its crash.
   const std::string &folder = arguments.folder;
   const std::string path = Module::Locate(folder, arguments.host.module);
-  InstallCrashReport();
+  InstallCrashReport(arguments.program);
   SetCrashContext(path, folder, "its loading");
   std::unique_ptr<Module> module = Module::Load(folder, arguments.host);
   SetCrashContext(path, folder, "its start");
   module->StartOrThrow();
   SetCrashContext(path, folder, "the " + arguments.command + " command");
-  const int status = RunOn(*module, arguments);
+  const int status = arguments.action.on_module(*module, arguments);
   SetCrashContext(path, folder, "its end");
   FinishStandardOutput();
   const std::vector<std::string> diagnostics = module->diagnostics();

@@ -84,15 +84,14 @@ void CheckPreviewArguments(const PreviewArguments &arguments) {
     throw UsageError("--scene inside shows one sphere; give --ior one index, not " +
                      std::to_string(o.iors.size()));
   if (const auto problem = PreviewSizeProblem(o)) throw UsageError("--size " + *problem);
-  if (arguments.output.empty()) throw UsageError("preview needs -o FILE.png");
   if (!FormatNamed(FormatOf(arguments.output, arguments.format, "png"), kPreviewFormats))
     throw UsageError("preview writes " + Formats(kPreviewFormats));
   RefuseTerminalOutput(arguments.output);
 }
 
 void CheckCurveArguments(CurveArguments &arguments) {
-  if (!arguments.csv && arguments.output.empty())
-    throw UsageError("curve needs -o FILE.svg, FILE.png or FILE.csv, or --csv");
+  // -o is required without --csv (the parser holds that): --csv alone
+  // writes to standard output.
   if (arguments.output.empty()) arguments.output = kStandardOutputPath;
   const std::string name = FormatOf(arguments.output, arguments.format,
                                     arguments.csv                             ? "csv"

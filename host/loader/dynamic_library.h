@@ -31,15 +31,20 @@ public:
   // rather than naming it another platform's.
   static bool Loads(ModuleFormat format, Processor processor);
 
-  // The folder this program's executable lies in, or "" when unknown.
+  // The absolute path of this program's executable, or "" when unknown.
+  static std::string ExecutablePath();
+  // The folder it lies in, or "" when unknown.
   static std::string ExecutableFolder();
 };
 
+#ifndef _WIN32
 // A macOS x86-64 dynamic library that imports nothing, mapped into this
 // process: segments, rebases and the export table. Null with error set when
 // path is no such library. The Linux host maps it, as the calling
-// conventions agree; the Windows hosts always refuse.
+// conventions agree; the Windows hosts have no mapper and refuse a macOS
+// module by its format (Loads).
 std::unique_ptr<DynamicLibrary> OpenMachOImage(const std::string &path, std::string &error);
+#endif
 
 } // namespace orvane
 

@@ -42,11 +42,16 @@ const char *DynamicLibrary::ModuleExtension() { return ".so"; }
 // one of another processor themselves.
 bool DynamicLibrary::Loads(ModuleFormat format, Processor) { return format != ModuleFormat::Pe; }
 
-std::string DynamicLibrary::ExecutableFolder() {
+std::string DynamicLibrary::ExecutablePath() {
   std::vector<char> buffer(4096);
   const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (length <= 0) return "";
-  const std::string exe(buffer.data(), static_cast<size_t>(length));
+  // A name that fills the buffer may have been cut: not known, then.
+  if (length <= 0 || static_cast<size_t>(length) >= buffer.size() - 1) return "";
+  return std::string(buffer.data(), static_cast<size_t>(length));
+}
+
+std::string DynamicLibrary::ExecutableFolder() {
+  const std::string exe = ExecutablePath();
   return exe.substr(0, exe.find_last_of('/'));
 }
 

@@ -48,17 +48,16 @@ bool DynamicLibrary::Loads(ModuleFormat format, Processor processor) {
   return format == ModuleFormat::Pe && processor == (kHostIs64Bit ? Processor::X86_64 : Processor::X86);
 }
 
-std::string DynamicLibrary::ExecutableFolder() {
+std::string DynamicLibrary::ExecutablePath() {
   std::vector<wchar_t> buffer(32768);
   const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
   if (length == 0 || length >= buffer.size()) return "";
-  const std::string exe = Narrow(std::wstring(buffer.data(), length));
-  return exe.substr(0, exe.find_last_of("\\/"));
+  return Narrow(std::wstring(buffer.data(), length));
 }
 
-std::unique_ptr<DynamicLibrary> OpenMachOImage(const std::string &, std::string &error) {
-  error = "macOS modules can only be mapped by an x86-64 System V host";
-  return nullptr;
+std::string DynamicLibrary::ExecutableFolder() {
+  const std::string exe = ExecutablePath();
+  return exe.substr(0, exe.find_last_of("\\/"));
 }
 
 } // namespace orvane

@@ -97,13 +97,9 @@ struct Segment {
   // The memory it takes: its size rounded up to whole pages.
   uint64_t PagedSize() const { return (vmsize + kPageBytes - 1) / kPageBytes * kPageBytes; }
   uint64_t PagedEnd() const { return vmaddr + PagedSize(); }
-  bool Holds(uint64_t address, uint64_t size) const { return Within(address, size, vmsize); }
   // Whether the bytes lie in the part the file fills, not in the zero fill.
-  bool HoldsInFile(uint64_t address, uint64_t size) const { return Within(address, size, filesize); }
-
-private:
-  bool Within(uint64_t address, uint64_t size, uint64_t extent) const {
-    return address >= vmaddr && size <= extent && address - vmaddr <= extent - size;
+  bool HoldsInFile(uint64_t address, uint64_t size) const {
+    return address >= vmaddr && size <= filesize && address - vmaddr <= filesize - size;
   }
 };
 

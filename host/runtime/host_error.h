@@ -11,6 +11,15 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// A call the host was about to make into a node out of the contract's order
+// (alloc, init, then for each render init_render, output calls, free_render;
+// the destructor last): the host's own fault, refused before the module
+// sees it.
+class CallOrderError : public HostError {
+public:
+  using HostError::HostError;
+};
+
 // What kind of fault of a module the host recorded: most are plain faults;
 // some a check provokes on purpose and tells apart.
 enum class DiagnosticKind {

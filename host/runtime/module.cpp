@@ -2,6 +2,7 @@
 
 #include "loader/module_kind.h"
 #include "support/joined_path.h"
+#include "support/shell_words.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -33,6 +34,15 @@ std::string ModulesIn(const std::string &folder) {
   return others;
 }
 
+// "give --plugin FOLDER --module FILE" for file, each word as the user's
+// shell reads it back, or in words when one of them cannot be pasted.
+std::string GiveFolderAndName(const std::filesystem::path &file) {
+  ShellCommand words;
+  words.AddOption("--plugin", file.parent_path().string()).AddOption("--module", file.filename().string());
+  const std::string text = words.Text();
+  return text.empty() ? "give its folder to --plugin and its file name to --module" : "give " + text;
+}
+
 // The module called name in folder, or the one module of this platform there.
 std::string FindModule(const std::string &folder, const std::string &name) {
   namespace fs = std::filesystem;
@@ -41,8 +51,7 @@ std::string FindModule(const std::string &folder, const std::string &name) {
     // A module named where its folder belongs: the folder and the name.
     if (fs::is_regular_file(folder, error)) {
       const fs::path file(folder);
-      throw HostError("plug-in folder " + folder + " is a file: give --plugin " +
-                      file.parent_path().string() + " --module " + file.filename().string());
+      throw HostError("plug-in folder " + folder + " is a file: " + GiveFolderAndName(file));
     }
     throw HostError("plug-in folder " + folder + " does not exist or is not a folder");
   }
@@ -50,10 +59,8 @@ std::string FindModule(const std::string &folder, const std::string &name) {
     if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") {
       const fs::path file(name);
       const bool split = file.has_parent_path() && file.has_filename() && file.filename() != "..";
-      throw HostError(
-          "module name '" + name + "' is not a file name" +
-          (split ? "; give --plugin " + file.parent_path().string() + " --module " + file.filename().string()
-                 : std::string()));
+      throw HostError("module name '" + name + "' is not a file name" +
+                      (split ? "; " + GiveFolderAndName(file) : std::string()));
     }
     const std::string path = JoinedPath(folder, name);
     if (!fs::is_regular_file(path, error))

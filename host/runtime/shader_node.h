@@ -1,9 +1,16 @@
 // A shader node as the host keeps it: the module's node object, the node
 // handle the module sees, and its parameter container. A Module makes them
 // (Module::NewNode) and disposes of those still alive when it shuts down.
+//
+// The node keeps the contract's order of calls: alloc, init, then for each
+// render InitRender, any number of Output calls, FreeRender; the destructor
+// last. A call out of that order is refused with CallOrderError before it
+// reaches the module, and disposing of a node that is rendering ends its
+// render first.
 #ifndef ORVANE_HOST_RUNTIME_SHADER_NODE_H
 #define ORVANE_HOST_RUNTIME_SHADER_NODE_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "orvane_abi.h"
@@ -25,24 +32,34 @@ public:
   int32_t init_answer() const { return init_answer_; }
   bool initialised() const { return init_answer_ != 0; }
 
+  // Init once, after alloc; InitRender on a node not rendering; FreeRender
+  // on one that is. CallOrderError otherwise.
   int32_t Init();
   int32_t InitRender(const void *irs = nullptr);
   void FreeRender();
-  // One sample; may run on any number of threads at once. Inline, as a
-  // renderer's own call site is: the host adds no call of its own to the
-  // module's.
+  // Whether the node is between InitRender and FreeRender.
+  bool rendering() const { return state_.load(std::memory_order_relaxed) == State::Rendering; }
+  // One sample, during a render (CallOrderError otherwise); may run on any
+  // number of threads at once. Inline, as a renderer's own call site is:
+  // the host adds no call of its own to the module's.
   OrvVector Output(const OrvChannelData &cd) const {
+    if (!rendering() && !(out_of_order_ && object_ != nullptr)) RefuseOutput();
     OrvVector colour{};
     shader_.record.output(object_, &node_, &cd, &colour);
     return colour;
   }
+  // From now on the node passes every call on to the module in whatever
+  // order it comes: for tests that hold a module to what it does outside
+  // the contract's order. The destructor still comes last.
+  void AllowCallsOutOfOrder() { out_of_order_ = true; }
 
   // The node's container, as the host's attribute interface edits it.
   void SetReal(int32_t id, float value);
   void SetBool(int32_t id, int32_t value);
   float GetReal(int32_t id, float preset) const;
   int32_t GetBool(int32_t id, int32_t preset) const;
-  int32_t GetLong(int32_t id, int32_t preset) const;
+  // A LONG is held as a boolean is, a 32-bit integer, and read the same way.
+  int32_t GetLong(int32_t id, int32_t preset) const { return GetBool(id, preset); }
   bool Holds(int32_t id) const;
   // Whether the container holds a real, or a 32-bit integer (a boolean or a
   // LONG), under id.
@@ -66,13 +83,24 @@ public:
   ShaderNode &operator=(const ShaderNode &) = delete;
 
 private:
+  enum class State { Allocated, Initialised, Rendering, Disposed };
+
   OrvContainer &Container() const;
+  // CallOrderError naming the call and the state it came in, unless the
+  // node is in the state allowed (or, allowing any order, not disposed of).
+  void Require(const char *call, State allowed) const;
+  [[noreturn]] void Refuse(const char *call) const;
+  [[noreturn]] void RefuseOutput() const { Refuse("Output"); }
 
   RegisteredShader shader_;
   OrvContainer container_;
   mutable OrvNode node_;
   OrvNodeObject *object_ = nullptr;
   int32_t init_answer_ = 0;
+  // Written by the thread that calls InitRender and FreeRender, while no
+  // Output runs; read by every Output.
+  std::atomic<State> state_{State::Allocated};
+  bool out_of_order_ = false;
 };
 
 } // namespace orvane

@@ -20,7 +20,7 @@ namespace orvane {
 
 struct ValidateOptions {
   std::string folder;
-  HostOptions host;   // the version is set by each check itself
+  HostOptions host;   // the module's name, and the version every check loads it at
   int strictness = 5; // which checks run and how hard (the command line gives its range)
   uint64_t seed = 1;
   int threads = 0; // 0: all cores
@@ -126,15 +126,28 @@ enum class Needs {
   FresnelParameters, // and a description that declares FRESNEL_IOR and FRESNEL_INVERT
 };
 
-// Where a check's process leaves the step it is at, for the validator to
-// read when the process dies or hangs before it answers: memory the
-// validator shares with the check's process, plain data the check writes
-// and the validator reads once the process has ended.
-struct StepBoard {
-  std::atomic<uint32_t> serial{0}; // odd while a step is being written
-  char what[160] = "";             // the step in words: "Output of"
+// Where a check's process leaves the step each of its threads is at, for
+// the validator to read when the process dies or hangs before it answers:
+// memory the validator shares with the check's process, plain data the
+// check writes and the validator reads once the process has ended.
+// Every call into the module leaves its step before it is made, on the slot
+// of the thread that makes it: the check's own thread the first, the threads
+// it starts (ThreadSteps) the others.
+struct alignas(64) StepSlot {
+  std::atomic<uint32_t> serial{0}; // odd while a step is being written; 0: no step yet
+  bool in_call = false;            // the step is a call into the module under way
   bool has_sample = false;         // a sample follows the words
+  char what[150] = "";             // the step in words: "Output of"
   SampleLine sample;               // as run: with the index and invert the node held
+};
+// The check's own thread, and one slot for each thread it starts, up to as
+// many threads as a check may start; a thread beyond them leaves no step.
+inline constexpr int kStepSlots = 1 + 1024;
+struct StepBoard {
+  StepSlot slots[kStepSlots];
+  // The slot of the thread that crashed, where the crash was seen on it
+  // (NoteCrashingThread); -1 when it was not.
+  std::atomic<int> crashed{-1};
 };
 // The steps in which the module is loaded and started: a check's process
 // that crashes, hangs or ends in one of them shows the module unavailable.
@@ -146,9 +159,16 @@ inline bool IsStartupStep(const std::string &step) { return step == kLoadStep ||
 // From now on the checks of this process leave their steps on board (null:
 // nowhere).
 void SetStepBoard(StepBoard *board);
-// The step on board as a line says it ("Output of the samples line
-// '1.6 0 none'"), or "" when there is none or it was being written.
+// The step a crash or a hang came in, as a line says it ("Output of the
+// samples line '1.6 0 none'"): the crashed thread's, where it is known; else
+// the first thread's in a call into the module, the check's own thread
+// first; else the check's own thread's. "" when there is none, or it was
+// being written.
 std::string StepText(const StepBoard &board);
+// Notes on board that the calling thread is the one that crashed. It
+// allocates nothing and takes no lock, for a signal handler or an
+// exception filter to call on the thread that crashed.
+void NoteCrashingThread(StepBoard &board);
 // From now on the checks this process runs keep their steps for a crash
 // report of this process too: check is the id of the check about to run
 // here, null when none is.
@@ -156,8 +176,23 @@ void NoteStepsForCrash(const char *check);
 // The check under way here and its step as a crash report names them ("at
 // check finite-output, during Output of the samples line '1.6 0 none'"),
 // into buffer as WriteSampleLine writes; "" when no check is under way.
-// It allocates nothing and takes no lock, for a signal handler to call.
+// Called on the thread that crashed, it names that thread's step. It
+// allocates nothing and takes no lock, for a signal handler to call.
 size_t WriteCheckUnderWay(char *buffer, size_t size);
+
+// The steps of one thread a check starts, on slot 1 + index, for as long as
+// it lives; the slot is empty again when it goes.
+class ThreadSteps {
+public:
+  explicit ThreadSteps(int index);
+  ~ThreadSteps();
+  ThreadSteps(const ThreadSteps &) = delete;
+  ThreadSteps &operator=(const ThreadSteps &) = delete;
+};
+// Leaves the calling thread's step: a call into the module about to be made
+// (in_call), or the check's own calls after one. What the checks and their
+// context call.
+void LeaveStep(const char *what, bool in_call, const SampleLine *sample = nullptr);
 
 class CheckContext;
 
@@ -188,11 +223,13 @@ public:
   const ValidateOptions &options() const { return options_; }
   int strictness() const { return options_.strictness; }
 
-  // A fresh load of the module, with the host version given. Unless
-  // accounted is false, what the host records while serving it is a fault of
-  // the check (see Account); a check that drives the host into refusals on
+  // A fresh load of the module, at the run's host version. Unless accounted
+  // is false, what the host records while serving it is a fault of the
+  // check (see Account); a check that drives the host into refusals on
   // purpose looks at the records itself.
-  Module &Load(int32_t version = ORV_MIN_HOST_VERSION, bool accounted = true);
+  Module &Load(bool accounted = true);
+  // The same at another host version, for a check of the version itself.
+  Module &LoadAt(int32_t version, bool accounted = true);
   // The module loaded and started as a host starts it, shared by the calls of
   // one check, with a shader registered; ModuleUnavailable naming what
   // stood in the way (see Start).
@@ -227,6 +264,34 @@ public:
   // The node's colour for sample, as ShadeSample gives it, leaving the
   // step (the samples line as run) on the step board.
   OrvVector Shade(const ShaderNode &node, const SampleLine &sample);
+  // The same for a sample already as rendered (AsRendered), on any thread.
+  static OrvVector ShadeAsRun(const ShaderNode &node, const SampleLine &as_run);
+  // A call into the module (what it is, in words) made by call, leaving its
+  // step before and, once it returns, after ("the check's own calls after
+  // " what).
+  template <typename Call> auto Calling(const char *what, Call call) -> decltype(call()) {
+    Step(what);
+    struct After {
+      const char *what;
+      ~After() { LeaveAfter(what); }
+    } after{what};
+    return call();
+  }
+  // One render of node: InitRender when it is made, FreeRender when it
+  // goes, however the check leaves (unless the render was ended already),
+  // each leaving its step.
+  class Render {
+  public:
+    explicit Render(ShaderNode &node);
+    ~Render();
+    int32_t status() const { return status_; }
+    Render(const Render &) = delete;
+    Render &operator=(const Render &) = delete;
+
+  private:
+    ShaderNode &node_;
+    int32_t status_;
+  };
 
   // Shuts every module down; the first of its diagnostics or left-overs, or
   // nothing.
@@ -236,8 +301,10 @@ public:
   CheckContext &operator=(const CheckContext &) = delete;
 
 private:
-  // Leaves the step on the step board, if there is one.
-  void Step(const char *what, const SampleLine *sample = nullptr);
+  // Leaves the step of a call about to be made on the step board, if there
+  // is one; and the step after one.
+  static void Step(const char *what, const SampleLine *sample = nullptr);
+  static void LeaveAfter(const char *what, const SampleLine *sample = nullptr);
 
   const ValidateOptions &options_;
   struct Loaded {
@@ -247,8 +314,6 @@ private:
   std::vector<Loaded> modules_;
   Module *started_ = nullptr;
   std::vector<SampleLine> samples_;
-  // The started shader's Fresnel parameters, or none, once Shade has asked.
-  std::optional<std::optional<FresnelParameters>> parameters_;
 };
 
 // Why module, started, registered no shader: the string it asked its

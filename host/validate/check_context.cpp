@@ -21,14 +21,60 @@ StepBoard *step_board = nullptr;
 // null; and its steps.
 const char *volatile noted_check = nullptr;
 StepBoard noted_steps;
+// The slot of the calling thread: the check's own thread's unless it is a
+// thread the check started (ThreadSteps); -1 for one beyond the slots.
+thread_local int this_slot = 0;
 
-// Leaves the step on board, its serial odd while it is being written.
-void Leave(StepBoard &board, const char *what, const SampleLine *sample) {
-  board.serial.fetch_add(1, std::memory_order_acq_rel);
-  std::strncpy(board.what, what, sizeof board.what - 1);
-  board.has_sample = sample != nullptr;
-  if (sample != nullptr) board.sample = *sample;
-  board.serial.fetch_add(1, std::memory_order_release);
+constexpr char kAfter[] = "the check's own calls after ";
+
+// Copies text into a slot's words, cut to fit.
+void CopyWords(char (&words)[sizeof StepSlot::what], const char *text) {
+  size_t i = 0;
+  for (; text[i] != '\0' && i + 1 < sizeof words; ++i) words[i] = text[i];
+  words[i] = '\0';
+}
+
+// Leaves the step on the slot, its serial odd while it is being written.
+void Leave(StepSlot &slot, const char *what, bool in_call, const SampleLine *sample) {
+  slot.serial.fetch_add(1, std::memory_order_acq_rel);
+  CopyWords(slot.what, what);
+  slot.in_call = in_call;
+  slot.has_sample = sample != nullptr;
+  if (sample != nullptr) slot.sample = *sample;
+  slot.serial.fetch_add(1, std::memory_order_release);
+}
+
+// A slot's step as it stood, read while its thread may still write it.
+struct StepCopy {
+  bool in_call = false;
+  bool has_sample = false;
+  char what[sizeof StepSlot::what + 1] = "";
+  SampleLine sample;
+};
+
+// The slot's step, or false when it has none or it was being written.
+bool Read(const StepSlot &slot, StepCopy &copy) {
+  const uint32_t before = slot.serial.load(std::memory_order_acquire);
+  if (before == 0 || before % 2 != 0) return false;
+  copy.in_call = slot.in_call;
+  copy.has_sample = slot.has_sample;
+  std::memcpy(copy.what, slot.what, sizeof slot.what);
+  copy.what[sizeof slot.what] = '\0';
+  copy.sample = slot.sample;
+  // Unchanged while it was read: the validator reads a page whose writers
+  // have all ended, and a crash report one whose other threads may still
+  // write theirs.
+  return slot.serial.load(std::memory_order_acquire) == before && copy.what[0] != '\0';
+}
+
+// The step a crash or hang came in (see StepText): preferred's, the slot of
+// the thread that crashed, when it has one; else the first in a call, the
+// check's own thread first; else the check's own thread's.
+bool Chosen(const StepBoard &board, int preferred, StepCopy &copy) {
+  if (preferred >= 0 && preferred < kStepSlots && Read(board.slots[preferred], copy)) return true;
+  for (const StepSlot &slot : board.slots)
+    if (Read(slot, copy) && copy.in_call) return true;
+  return Read(board.slots[0], copy);
 }
 
 // Appends text to buffer at length, within size - 1 characters.
@@ -43,8 +89,27 @@ void SetStepBoard(StepBoard *board) { step_board = board; }
 
 void NoteStepsForCrash(const char *check) {
   noted_check = nullptr;
-  noted_steps.serial.store(0, std::memory_order_release);
+  for (StepSlot &slot : noted_steps.slots) slot.serial.store(0, std::memory_order_release);
   noted_check = check;
+}
+
+void NoteCrashingThread(StepBoard &board) {
+  int none = -1;
+  if (this_slot >= 0) board.crashed.compare_exchange_strong(none, this_slot);
+}
+
+ThreadSteps::ThreadSteps(int index) { this_slot = index >= 0 && index + 1 < kStepSlots ? index + 1 : -1; }
+
+ThreadSteps::~ThreadSteps() {
+  LeaveStep("", false);
+  this_slot = -1;
+}
+
+void LeaveStep(const char *what, bool in_call, const SampleLine *sample) {
+  const int slot = this_slot;
+  if (slot < 0) return;
+  if (step_board != nullptr) Leave(step_board->slots[slot], what, in_call, sample);
+  if (noted_check != nullptr) Leave(noted_steps.slots[slot], what, in_call, sample);
 }
 
 size_t WriteCheckUnderWay(char *buffer, size_t size) {
@@ -56,38 +121,49 @@ size_t WriteCheckUnderWay(char *buffer, size_t size) {
   Append(buffer, size, length, "at check ");
   Append(buffer, size, length, check);
   // A step being written when the crash came is left out.
-  const StepBoard &board = noted_steps;
-  const uint32_t serial = board.serial.load(std::memory_order_acquire);
-  if (serial == 0 || serial % 2 != 0) return length;
+  StepCopy step;
+  if (!Chosen(noted_steps, this_slot, step)) return length;
   Append(buffer, size, length, ", during ");
-  char what[sizeof board.what + 1] = "";
-  std::memcpy(what, board.what, sizeof board.what);
-  Append(buffer, size, length, what);
-  if (!board.has_sample) return length;
+  if (!step.in_call) Append(buffer, size, length, kAfter);
+  Append(buffer, size, length, step.what);
+  if (!step.has_sample) return length;
   Append(buffer, size, length, " the samples line '");
-  length += WriteSampleLine(board.sample, buffer + length, size - length);
+  length += WriteSampleLine(step.sample, buffer + length, size - length);
   Append(buffer, size, length, "'");
   return length;
 }
 
 std::string StepText(const StepBoard &board) {
-  const uint32_t serial = board.serial.load(std::memory_order_acquire);
-  if (serial == 0 || serial % 2 != 0) return "";
-  const std::string what(board.what, strnlen(board.what, sizeof board.what));
-  if (!board.has_sample) return what;
-  return what + " the samples line '" + SampleLineText(board.sample) + "'";
+  StepCopy step;
+  if (!Chosen(board, board.crashed.load(std::memory_order_acquire), step)) return "";
+  const std::string what = (step.in_call ? "" : kAfter) + std::string(step.what);
+  if (!step.has_sample) return what;
+  return what + " the samples line '" + SampleLineText(step.sample) + "'";
 }
 
-void CheckContext::Step(const char *what, const SampleLine *sample) {
-  if (step_board != nullptr) Leave(*step_board, what, sample);
-  if (noted_check != nullptr) Leave(noted_steps, what, sample);
+void CheckContext::Step(const char *what, const SampleLine *sample) { LeaveStep(what, true, sample); }
+
+void CheckContext::LeaveAfter(const char *what, const SampleLine *sample) { LeaveStep(what, false, sample); }
+
+CheckContext::Render::Render(ShaderNode &node)
+    : node_(node), status_((Step("InitRender"), node.InitRender())) {
+  LeaveAfter("InitRender");
+}
+
+CheckContext::Render::~Render() {
+  if (!node_.rendering()) return;
+  Step("FreeRender");
+  node_.FreeRender();
+  LeaveAfter("FreeRender");
 }
 
 CheckContext::CheckContext(const ValidateOptions &options) : options_(options) {}
 
 CheckContext::~CheckContext() { Account(); }
 
-Module &CheckContext::Load(int32_t version, bool accounted) {
+Module &CheckContext::Load(bool accounted) { return LoadAt(options_.host.version, accounted); }
+
+Module &CheckContext::LoadAt(int32_t version, bool accounted) {
   HostOptions host = options_.host;
   host.version = version;
   Step(kLoadStep);
@@ -96,7 +172,7 @@ Module &CheckContext::Load(int32_t version, bool accounted) {
   } catch (const HostError &error) {
     throw ModuleUnavailable(error.what());
   }
-  Step("the check's own calls after the module's load");
+  LeaveAfter(kLoadStep);
   return *modules_.back().module;
 }
 
@@ -123,7 +199,7 @@ void CheckContext::Start(Module &module) {
   } catch (const HostError &error) {
     throw ModuleUnavailable(error.what());
   }
-  Step("the check's own calls after the module's start");
+  LeaveAfter(kStartStep);
   if (module.shaders().empty()) throw ModuleUnavailable(WhyNoShader(module));
 }
 
@@ -131,7 +207,7 @@ StartupAnswers CheckContext::Startup(Module &module) {
   RequireResources();
   Step(kStartStep);
   const StartupAnswers answers = module.Startup();
-  Step("the check's own calls after the module's start");
+  LeaveAfter(kStartStep);
   return answers;
 }
 
@@ -150,10 +226,7 @@ const RegisteredShader &CheckContext::Shader() { return Started().FirstShader();
 std::shared_ptr<ShaderNode> CheckContext::NewNode(bool with_container) {
   Module &module = Started();
   const int32_t id = Shader().id;
-  Step("a new node (Alloc, Init)");
-  std::shared_ptr<ShaderNode> node = module.NewNode(id, with_container);
-  Step("the check's own calls after a new node");
-  return node;
+  return Calling("a new node (Alloc, Init)", [&] { return module.NewNode(id, with_container); });
 }
 
 int32_t CheckContext::IorId() { return FresnelParametersOf(Shader()).ior; }
@@ -171,15 +244,12 @@ const std::vector<SampleLine> &CheckContext::Samples() {
 }
 
 SampleLine CheckContext::AsRendered(const ShaderNode &node, SampleLine sample) {
-  if (!parameters_) {
-    const RegisteredShader &shader = Shader();
-    parameters_ = DeclaresFresnelParameters(shader)
-                      ? std::optional<FresnelParameters>(FresnelParametersOf(shader))
-                      : std::nullopt;
-  }
-  if (*parameters_) {
-    sample.ior = node.GetReal((*parameters_)->ior, sample.ior);
-    sample.invert = node.GetBool((*parameters_)->invert, sample.invert);
+  // The node's own shader, which need not be the started module's.
+  const RegisteredShader &shader = node.shader();
+  if (DeclaresFresnelParameters(shader)) {
+    const FresnelParameters parameters = FresnelParametersOf(shader);
+    sample.ior = node.GetReal(parameters.ior, sample.ior);
+    sample.invert = node.GetBool(parameters.invert, sample.invert);
   }
   return sample;
 }
@@ -190,10 +260,15 @@ std::string CheckContext::SamplesLine(const ShaderNode &node, const SampleLine &
 
 OrvVector CheckContext::Shade(const ShaderNode &node, const SampleLine &sample) {
   if (step_board == nullptr && noted_check == nullptr) return ShadeSample(node, sample);
-  const SampleLine as_run = AsRendered(node, sample);
+  return ShadeAsRun(node, AsRendered(node, sample));
+}
+
+OrvVector CheckContext::ShadeAsRun(const ShaderNode &node, const SampleLine &as_run) {
+  // The line as run holds the index and invert the node renders with, which
+  // Output takes from the render, not from the records.
   Step("Output of", &as_run);
-  const OrvVector colour = ShadeSample(node, sample);
-  Step("the check's own calls after Output of", &as_run);
+  const OrvVector colour = ShadeSample(node, as_run);
+  LeaveAfter("Output of", &as_run);
   return colour;
 }
 
@@ -217,7 +292,6 @@ std::optional<std::string> CheckContext::Account(bool with_left_overs) {
     for (Loaded &loaded : modules_) static_cast<void>(loaded.module.release());
   modules_.clear();
   started_ = nullptr;
-  parameters_.reset();
   return first;
 }
 

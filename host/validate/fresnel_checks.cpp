@@ -34,16 +34,20 @@ Verdict Snapshot(CheckContext &context) {
   head_on.normal = OrvLVector{0, 0, 1};
   head_on.direction = OrvLVector{0, 0, -1};
   node->SetReal(context.IorId(), 1.5f);
-  node->InitRender();
-  const OrvVector before = ShadeSample(*node, head_on);
-  node->SetReal(context.IorId(), 2.0f);
-  node->SetBool(context.InvertId(), 1);
-  const OrvVector during = ShadeSample(*node, head_on);
+  // The lines as each render runs them: with the index and invert it took.
+  const SampleLine first = context.AsRendered(*node, head_on);
+  OrvVector before{}, during{};
+  {
+    const CheckContext::Render render(*node);
+    before = context.ShadeAsRun(*node, first);
+    node->SetReal(context.IorId(), 2.0f);
+    node->SetBool(context.InvertId(), 1);
+    during = context.ShadeAsRun(*node, first);
+  }
   if (!SameBits(before, during))
     return Expected("the grey of index 1.5 until the next InitRender, " + Show(before), Show(during));
-  node->FreeRender();
-  node->InitRender();
-  const OrvVector after = ShadeSample(*node, head_on);
+  const CheckContext::Render render(*node);
+  const OrvVector after = context.Shade(*node, head_on);
   if (SameBits(before, after)) return Expected("a new grey after InitRender", "the old one");
   return std::nullopt;
 }
@@ -56,7 +60,7 @@ Verdict RangeOfEverySample(CheckContext &context) {
     for (int32_t invert = 0; invert < 2; ++invert) {
       node->SetReal(context.IorId(), sample.ior);
       node->SetBool(context.InvertId(), invert);
-      node->InitRender();
+      const CheckContext::Render render(*node);
       const OrvVector c = context.Shade(*node, sample);
       if (!IsUnitGrey(c))
         return Expected("a finite grey in [0, 1] for " + context.SamplesLine(*node, sample), Show(c));
@@ -73,8 +77,7 @@ Verdict Inversion(CheckContext &context) {
   for (const SampleLine &sample : context.Samples()) {
     plain->SetReal(context.IorId(), sample.ior);
     inverted->SetReal(context.IorId(), sample.ior);
-    plain->InitRender();
-    inverted->InitRender();
+    const CheckContext::Render plain_render(*plain), inverted_render(*inverted);
     const float p = context.Shade(*plain, sample).x, q = context.Shade(*inverted, sample).x;
     if (!IsInvertedGrey(q, p))
       return Expected("1 - " + Show(p) + " for " + context.SamplesLine(*inverted, sample), Show(q));

@@ -92,6 +92,42 @@ void NoteSignalsFromOutside(SharedPage &page) {
   }
 }
 
+// The actions the fault signals had before NoteCrashes, which the handler
+// puts back.
+struct sigaction fault_actions[NSIG];
+
+// Notes the thread a fault of the process came on (raised by the processor,
+// or sent by the process to itself, as abort() does), which is the thread
+// that runs the handler; then leaves the signal to the action it had: the
+// same fault comes again as the handler returns, and a signal that was sent
+// is raised again.
+void OnFault(int signal, siginfo_t *info, void *) {
+  const bool own = info == nullptr || info->si_code > 0 || info->si_pid == getpid();
+  if (own && signalled_page != nullptr) NoteCrashingThread(signalled_page->step);
+  sigaction(signal, &fault_actions[signal], nullptr);
+  if (info == nullptr || info->si_code <= 0) raise(signal);
+}
+
+// Lets the page name the thread that crashed. Under the sanitizers their
+// own handlers stay alone: the step is then the first thread's in a call.
+void NoteCrashes(SharedPage &page) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  static_cast<void>(page);
+  return;
+#endif
+  signalled_page = &page;
+  struct sigaction action {};
+  action.sa_sigaction = OnFault;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) {
+    if (sigaction(signal, nullptr, &fault_actions[signal]) != 0) continue;
+    if ((fault_actions[signal].sa_flags & SA_SIGINFO) == 0 && fault_actions[signal].sa_handler == SIG_IGN)
+      continue;
+    sigaction(signal, &action, nullptr);
+  }
+}
+
 void WriteAll(int fd, const std::string &text) {
   size_t done = 0;
   while (done < text.size()) {
@@ -115,6 +151,7 @@ int AbovePlaced(int fd) { return fd > kResultDescriptor ? fd : fcntl(fd, F_DUPFD
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
   NoteSignalsFromOutside(page);
+  NoteCrashes(page);
   // A check that hangs must not outlive a validator that was killed.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   // What the module prints goes to the pipe the validator drains (on

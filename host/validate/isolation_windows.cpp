@@ -218,7 +218,9 @@ struct LastWords {
   std::string token;
 } last_words;
 
-LONG WINAPI LeaveStep(EXCEPTION_POINTERS *) {
+// Runs on the thread that crashed, which names its own step.
+LONG WINAPI LeaveLastStep(EXCEPTION_POINTERS *) {
+  NoteCrashingThread(last_words.board);
   WriteAll(last_words.pipe, StepFrame(last_words.token, StepText(last_words.board)));
   return EXCEPTION_CONTINUE_SEARCH; // and the process ends with the exception's code
 }
@@ -240,7 +242,7 @@ int RunCheckInChild(const CheckSpec &check, const ValidateOptions &options, uint
   last_words.pipe = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(handle));
   last_words.token = token == kTokenOnStandardInput ? TokenFromStandardInput() : token;
   SetStepBoard(&last_words.board);
-  SetUnhandledExceptionFilter(LeaveStep);
+  SetUnhandledExceptionFilter(LeaveLastStep);
   WriteAll(last_words.pipe, ResultFrame(last_words.token, RunCheck(check, options)));
   return 0;
 }

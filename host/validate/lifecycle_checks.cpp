@@ -37,6 +37,14 @@ std::string Because(const Module &module) {
   return found.empty() ? "" : " (" + found.front() + ")";
 }
 
+// A system init that answered answer, other than ORV_ANSWER_OK: the module
+// cannot start at the run's host version, which keeps every check that
+// starts it from saying more, so that one refusal is one failure.
+ModuleUnavailable RefusedSystemInit(const Module &module, int32_t answer) {
+  return ModuleUnavailable("system init answering " + Text(answer) + " at host version " +
+                           Text(module.table()->version) + Because(module));
+}
+
 Verdict Loads(CheckContext &context) {
   context.Load();
   return std::nullopt;
@@ -48,33 +56,41 @@ Verdict EntryAnswers(CheckContext &context) {
   Module &module = context.Load();
   MainEntryModel model;
   for (const int32_t action : {ORV_ACTION_START, ORV_ACTION_MESSAGE, ORV_ACTION_END, ORV_ACTION_QUERY}) {
-    const int32_t expected = model.Answer(action, ORV_MSG_QUERY), seen = module.Main(action);
+    const int32_t expected = model.Answer(action, ORV_MSG_QUERY);
+    const int32_t seen =
+        context.Calling(ActionText({action, ORV_MSG_QUERY}).c_str(), [&] { return module.Main(action); });
     if (seen != expected)
       return Expected(ActionText({action, ORV_MSG_QUERY}) + " before system init to answer " + Text(expected),
                       Text(seen));
   }
-  const int32_t init = module.SystemInit(), init_expected = model.Answer(ORV_ACTION_SYSTEM_INIT, 0);
-  if (init != init_expected) return Expected("system init to answer " + Text(init_expected), Text(init));
-  const int32_t query = module.Main(ORV_ACTION_QUERY), query_expected = model.Answer(ORV_ACTION_QUERY, 0);
+  // The model's answer is ORV_ANSWER_OK, without which the module does not start.
+  const int32_t init = context.Calling("system init", [&] { return module.SystemInit(); });
+  if (init != model.Answer(ORV_ACTION_SYSTEM_INIT, 0)) throw RefusedSystemInit(module, init);
+  const int32_t query = context.Calling(ActionText({ORV_ACTION_QUERY, 0}).c_str(),
+                                        [&] { return module.Main(ORV_ACTION_QUERY); }),
+                query_expected = model.Answer(ORV_ACTION_QUERY, 0);
   if (query != query_expected)
     return Expected(ActionText({ORV_ACTION_QUERY, 0}) + " to answer " + Text(query_expected), Text(query));
   for (const int32_t other : {0, 5, 7, 8, 100, -1, -3, INT_MIN, INT_MAX}) {
-    const int32_t expected = model.Answer(other, 0), seen = module.Main(other);
+    const int32_t expected = model.Answer(other, 0);
+    const int32_t seen = context.Calling(ActionText({other, 0}).c_str(), [&] { return module.Main(other); });
     if (seen != expected)
       return Expected(ActionText({other, 0}) + " to answer " + Text(expected), Text(seen));
   }
-  const int32_t end = module.End(), end_expected = model.Answer(ORV_ACTION_END, 0);
+  const int32_t end = context.Calling("the end action", [&] { return module.End(); }),
+                end_expected = model.Answer(ORV_ACTION_END, 0);
   if (end != end_expected) return Expected("the end action to answer " + Text(end_expected), Text(end));
   return std::nullopt;
 }
 
 Verdict RefusesAnOldHost(CheckContext &context) {
-  Module &module = context.Load(ORV_MIN_HOST_VERSION - 1);
-  const int32_t answer = module.SystemInit();
+  Module &module = context.LoadAt(ORV_MIN_HOST_VERSION - 1);
+  const int32_t answer = context.Calling("system init", [&] { return module.SystemInit(); });
   if (answer != ORV_ANSWER_REFUSED)
     return Expected(Text(ORV_ANSWER_REFUSED) + " from host version " + Text(ORV_MIN_HOST_VERSION - 1),
                     Text(answer));
-  const int32_t message = module.Message(ORV_MSG_QUERY);
+  const int32_t message = context.Calling(("message " + Text(ORV_MSG_QUERY)).c_str(),
+                                          [&] { return module.Message(ORV_MSG_QUERY); });
   if (message != ORV_ANSWER_UNKNOWN)
     return Expected("messages refused after it (" + Text(ORV_ANSWER_UNKNOWN) + ")", Text(message));
   return std::nullopt;
@@ -83,9 +99,12 @@ Verdict RefusesAnOldHost(CheckContext &context) {
 Verdict RefusesANullPathAndTable(CheckContext &context) {
   Module &module = context.Load();
   OrvHostTable *table = const_cast<OrvHostTable *>(module.table());
-  const int32_t no_path = module.Main(ORV_ACTION_SYSTEM_INIT, table, nullptr, nullptr);
-  const int32_t no_table =
-      module.Main(ORV_ACTION_SYSTEM_INIT, nullptr, nullptr, const_cast<char *>(module.path().c_str()));
+  const int32_t no_path = context.Calling("system init without a path", [&] {
+    return module.Main(ORV_ACTION_SYSTEM_INIT, table, nullptr, nullptr);
+  });
+  const int32_t no_table = context.Calling("system init without a table", [&] {
+    return module.Main(ORV_ACTION_SYSTEM_INIT, nullptr, nullptr, const_cast<char *>(module.path().c_str()));
+  });
   if (no_path != ORV_ANSWER_REFUSED || no_table != ORV_ANSWER_REFUSED)
     return Expected(Text(ORV_ANSWER_REFUSED) + " for both", Text(no_path) + " and " + Text(no_table));
   return std::nullopt;
@@ -95,15 +114,18 @@ Verdict Messages(CheckContext &context) {
   Module &module = context.Load();
   context.RequireResources();
   MainEntryModel model;
-  const int32_t init = module.SystemInit(), init_expected = model.Answer(ORV_ACTION_SYSTEM_INIT, 0);
-  if (init != init_expected) return Expected("system init to answer " + Text(init_expected), Text(init));
+  // The model's answer is ORV_ANSWER_OK, without which the module does not start.
+  const int32_t init = context.Calling("system init", [&] { return module.SystemInit(); });
+  if (init != model.Answer(ORV_ACTION_SYSTEM_INIT, 0)) throw RefusedSystemInit(module, init);
   // The message, and the resource loads after it: message 1 loads once.
   const struct {
     int32_t id;
     size_t loads;
   } steps[] = {{ORV_MSG_QUERY, 0}, {ORV_MSG_LOAD_RESOURCE, 1}, {ORV_MSG_LOAD_RESOURCE, 1}, {2, 1}, {-1, 1}};
   for (const auto &step : steps) {
-    const int32_t expected = model.Answer(ORV_ACTION_MESSAGE, step.id), seen = module.Message(step.id);
+    const int32_t expected = model.Answer(ORV_ACTION_MESSAGE, step.id);
+    const int32_t seen =
+        context.Calling(("message " + Text(step.id)).c_str(), [&] { return module.Message(step.id); });
     // A resource the host could not load is the plug-in folder's fault, not
     // the message's.
     if (step.id == ORV_MSG_LOAD_RESOURCE && seen != expected && !module.diagnostics().empty())
@@ -123,8 +145,7 @@ Verdict Messages(CheckContext &context) {
 Verdict Registration(CheckContext &context) {
   Module &module = context.Load();
   const StartupAnswers answers = context.Startup(module);
-  if (answers.system_init != ORV_ANSWER_OK)
-    throw ModuleUnavailable("system init answering " + Text(answers.system_init) + Because(module));
+  if (answers.system_init != ORV_ANSWER_OK) throw RefusedSystemInit(module, answers.system_init);
   if (answers.load_resource != ORV_ANSWER_OK)
     throw ModuleUnavailable("message " + Text(ORV_MSG_LOAD_RESOURCE) + " answering " +
                             Text(answers.load_resource) + Because(module));
@@ -160,15 +181,13 @@ Verdict NodeLifecycle(CheckContext &context) {
   std::shared_ptr<ShaderNode> node = context.NewNode();
   if (node->init_answer() != ORV_INIT_OK)
     return Expected("Init to answer " + Text(ORV_INIT_OK), Text(node->init_answer()));
-  const int32_t status = node->InitRender();
+  const int32_t status = CheckContext::Render(*node).status();
   if (status != ORV_RENDER_OK)
     return Expected("InitRender to answer " + Text(ORV_RENDER_OK) + ", the success status", Text(status));
-  node->FreeRender();
-  const int32_t again = node->InitRender();
+  const int32_t again = CheckContext::Render(*node).status();
   if (again != ORV_RENDER_OK)
     return Expected("a second InitRender to answer " + Text(ORV_RENDER_OK), Text(again));
-  node->FreeRender();
-  node.reset();
+  context.Calling("the node's destructor", [&] { node.reset(); });
   if (module.live_allocations() != before)
     return Expected("the node's memory released with it",
                     std::to_string(module.live_allocations() - before) + " blocks still held");
@@ -180,7 +199,7 @@ Verdict MissingContainer(CheckContext &context) {
   if (node->init_answer() != ORV_INIT_NO_CONTAINER)
     return Expected("Init without a container to answer " + Text(ORV_INIT_NO_CONTAINER),
                     Text(node->init_answer()));
-  const int32_t status = node->InitRender();
+  const int32_t status = CheckContext::Render(*node).status();
   if (status != ORV_RENDER_OK) return Expected("InitRender to answer " + Text(ORV_RENDER_OK), Text(status));
   return std::nullopt;
 }
@@ -188,13 +207,12 @@ Verdict MissingContainer(CheckContext &context) {
 // A new node's render of every sample: finite components.
 Verdict FiniteOutput(CheckContext &context) {
   const std::shared_ptr<ShaderNode> node = context.NewNode();
-  node->InitRender();
+  const CheckContext::Render render(*node);
   for (const SampleLine &sample : context.Samples()) {
     const OrvVector c = context.Shade(*node, sample);
     if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z))
       return Expected("finite components for " + context.SamplesLine(*node, sample), Show(c));
   }
-  node->FreeRender();
   return std::nullopt;
 }
 
@@ -210,22 +228,28 @@ Verdict Threads(CheckContext &context) {
   for (const float ior : iors) {
     const std::shared_ptr<ShaderNode> node = context.NewNode();
     if (has_ior) node->SetReal(context.IorId(), ior);
-    node->InitRender();
+    const CheckContext::Render render(*node);
+    // The samples as the render runs them, for each thread's steps.
+    std::vector<SampleLine> as_run;
     std::vector<OrvVector> expected;
-    for (const SampleLine &sample : samples) expected.push_back(context.Shade(*node, sample));
+    for (const SampleLine &sample : samples) {
+      as_run.push_back(context.AsRendered(*node, sample));
+      expected.push_back(context.ShadeAsRun(*node, as_run.back()));
+    }
     // Made here, so that a thread allocates nothing: memory the host lacks
     // is then its error, thrown here, not an abort in a thread.
     std::vector<std::vector<OrvVector>> seen(static_cast<size_t>(threads),
                                              std::vector<OrvVector>(samples.size()));
     {
       ThreadGroup workers(threads, [&](int t) {
+        const ThreadSteps steps(t);
         // Each thread starts elsewhere in the samples, so that different
         // samples are in flight at once.
         std::vector<OrvVector> &mine = seen[static_cast<size_t>(t)];
         const size_t offset = samples.size() * static_cast<size_t>(t) / static_cast<size_t>(threads);
         for (size_t k = 0; k < samples.size(); ++k) {
           const size_t i = (k + offset) % samples.size();
-          mine[i] = ShadeSample(*node, samples[i]);
+          mine[i] = CheckContext::ShadeAsRun(*node, as_run[i]);
         }
       });
     }
@@ -242,7 +266,7 @@ Verdict Threads(CheckContext &context) {
 Verdict QuietRender(CheckContext &context) {
   Module &module = context.Started();
   const std::shared_ptr<ShaderNode> node = context.NewNode();
-  node->InitRender();
+  const CheckContext::Render render(*node);
   const uint64_t calls = module.host_calls();
   const size_t allocations = module.live_allocations(), strings = module.string_creations();
   for (const SampleLine &sample : context.Samples()) context.Shade(*node, sample);
@@ -256,7 +280,8 @@ Verdict QuietRender(CheckContext &context) {
 Verdict Release(CheckContext &context) {
   Module &module = context.Started();
   const size_t made = module.string_creations();
-  const std::vector<std::string> left = module.Shutdown();
+  const std::vector<std::string> left =
+      context.Calling("the module's end", [&] { return module.Shutdown(); });
   if (!left.empty()) return Expected("nothing left allocated at the end", left.front());
   if (module.live_strings() != 0)
     return Expected("every String destroyed", std::to_string(module.live_strings()) + " alive");
@@ -278,14 +303,14 @@ std::string Steps(const std::vector<Action> &done) {
 Verdict ActionOrders(CheckContext &context) {
   {
     // One load of the module at a time: the one that tried is ended first.
-    Module &probe = context.Load(ORV_MIN_HOST_VERSION, /*accounted=*/false);
+    Module &probe = context.Load(/*accounted=*/false);
     context.Start(probe);
-    probe.Shutdown();
+    context.Calling("the module's end", [&] { return probe.Shutdown(); });
   }
   SplitMix64 random{context.options().seed};
   const int sequences = 4 * context.strictness() * context.strictness();
   for (int s = 0; s < sequences; ++s) {
-    Module &module = context.Load(ORV_MIN_HOST_VERSION, /*accounted=*/false);
+    Module &module = context.Load(/*accounted=*/false);
     MainEntryModel model;
     std::vector<Action> done;
     const int length = 2 + static_cast<int>(random.Below(30));
@@ -293,7 +318,8 @@ Verdict ActionOrders(CheckContext &context) {
       const Action a = DecodeAction(static_cast<uint8_t>(random.Below(256)));
       done.push_back(a);
       const int32_t expected = model.Answer(a.action, a.message_id);
-      const int32_t seen = module.Send(a.action, a.message_id);
+      const int32_t seen =
+          context.Calling(ActionText(a).c_str(), [&] { return module.Send(a.action, a.message_id); });
       if (seen != expected)
         return Expected(ActionText(a) + " to answer " + Text(expected) + " at step " + Text(step + 1) + " (" +
                             Steps(done) + ")",
@@ -301,7 +327,7 @@ Verdict ActionOrders(CheckContext &context) {
     }
     const size_t loads = module.resource_loads();
     // What is left is the release check's to judge.
-    module.Shutdown();
+    context.Calling("the module's end", [&] { return module.Shutdown(); });
     if (module.resource_frees() != loads)
       return Expected(std::to_string(loads) + " resource releases after " + Steps(done),
                       std::to_string(module.resource_frees()));
@@ -329,20 +355,22 @@ Verdict Reload(CheckContext &context) {
     if (cycle == 0)
       context.Start(module);
     else
-      module.StartOrThrow();
+      context.Calling("the module's start again (system init, message 1, start)",
+                      [&] { module.StartOrThrow(); });
     if (module.shaders().empty()) return Expected("a registered shader on load " + Text(cycle + 1), "none");
     std::vector<OrvVector> greys;
     {
-      const std::shared_ptr<ShaderNode> node = module.NewNode(module.shaders().front().id);
-      node->InitRender();
-      for (size_t i = 0; i < samples.size() && i < 64; ++i) greys.push_back(ShadeSample(*node, samples[i]));
+      const std::shared_ptr<ShaderNode> node = context.Calling(
+          "a new node (Alloc, Init)", [&] { return module.NewNode(module.shaders().front().id); });
+      const CheckContext::Render render(*node);
+      for (size_t i = 0; i < samples.size() && i < 64; ++i) greys.push_back(context.Shade(*node, samples[i]));
     }
     if (cycle == 0) first = greys;
     for (size_t i = 0; i < greys.size(); ++i)
       if (!SameBits(first[i], greys[i]))
         return Expected("on load " + Text(cycle + 1) + " the greys of the first load", Show(greys[i]));
     // What is left is the release check's to judge; this one counts the ends.
-    module.Shutdown();
+    context.Calling("the module's end", [&] { return module.Shutdown(); });
     if (module.resource_frees() != 1)
       return Expected("the end callback once per load, releasing the resource once",
                       std::to_string(module.resource_frees()) + " releases");

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "support/shell_words.h"
 #include "validate/check.h"
+#include "validate/verdict_options.h"
 
 namespace orvane {
 
@@ -20,9 +22,12 @@ struct CheckOutcome {
 
 struct RunReport {
   std::string module; // the module's path
-  const ValidateOptions *options = nullptr;
+  const std::vector<VerdictOption> *options = nullptr;
   bool complete = false; // every selected check has run
   std::vector<CheckOutcome> outcomes;
+  // The command that runs again the checks so far that did not pass; no
+  // words when none.
+  ShellCommand rerun;
 };
 
 std::string JsonReport(const RunReport &report);

@@ -41,6 +41,9 @@ CheckResult Judge(const CheckSpec &check, CheckContext &context) {
   } catch (const ThreadStartError &error) {
     context.Account();
     return HostFailure(error.what());
+  } catch (const CallOrderError &error) {
+    context.Account();
+    return HostFailure(error.what());
   } catch (const std::bad_alloc &) {
     context.Account();
     return HostFailure(kOutOfMemory);
@@ -68,6 +71,8 @@ CheckResult RunCheck(const CheckSpec &check, const ValidateOptions &options) {
     return Judge(check, context);
   } catch (const std::bad_alloc &) {
     return HostFailure(kOutOfMemory);
+  } catch (const CallOrderError &error) {
+    return HostFailure(error.what());
   } catch (const std::exception &error) {
     return CheckResult{CheckStatus::Failed, std::string("expected the check to run, saw ") + error.what()};
   }

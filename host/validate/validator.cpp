@@ -9,6 +9,7 @@
 #include "support/numbers.h"
 #include "support/output_file.h"
 #include "support/quote.h"
+#include "support/shell_words.h"
 #include "support/splitmix.h"
 #include "validate/isolation.h"
 #include "validate/report.h"
@@ -101,72 +102,37 @@ std::string CheckLine(const CheckSpec &check, const CheckResult &result, double 
   return prefix + " " + check.id + ": " + check.title + message + Formatted(" (%.2f s)\n", seconds);
 }
 
-// A word as a POSIX shell reads it back: bare when it holds only characters
-// no shell treats specially, else in single quotes; a word with control
-// characters or bytes outside ASCII, which a line must not show raw, in
-// $'...' with every such byte as \xNN, as bash, zsh and ksh read it.
-std::string ShellWord(const std::string &word) {
-  const auto plain = [](unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           std::strchr("_./:,=@%+-", c) != nullptr;
-  };
-  if (!word.empty() && std::all_of(word.begin(), word.end(), plain)) return word;
-  const bool printable =
-      std::all_of(word.begin(), word.end(), [](unsigned char c) { return c >= 0x20 && c < 0x7f; });
-  if (printable) {
-    std::string quoted = "'";
-    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-  }
-  std::string quoted = "$'";
-  for (const char c : word) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (c == '\'' || c == '\\')
-      quoted += std::string("\\") + c;
-    else if (byte < 0x20 || byte >= 0x7f)
-      quoted += Formatted("\\x%02x", byte);
-    else
-      quoted += c;
-  }
-  return quoted + "'";
-}
-
-// The file name at the end of path.
-std::string FileName(const std::string &path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The command that runs again only the checks that did not pass, with what
-// else decides their verdicts: the module, the strictness, the seed, and a
-// timeout, a thread count or --in-process that was given.
-std::string RerunLine(const RunReport &report, const ValidateOptions &options) {
+// else decides their verdicts (the options that shape them); no words when
+// every check passed.
+ShellCommand RerunCommand(const RunReport &report, const ValidateRequest &request) {
   std::string ids;
   for (const CheckOutcome &outcome : report.outcomes)
     if (RowOf(outcome.result.status).fails_run)
       ids += (ids.empty() ? "" : ",") + std::string(outcome.check->id);
-  if (ids.empty()) return "";
-  std::string line = "validate: to run only what failed: orvane-host validate --only " + ids +
-                     ModuleWords(options.folder, report.module) + " --strictness " +
-                     std::to_string(options.strictness) + " --seed " + std::to_string(options.seed);
-  if (options.timeout != ValidateOptions().timeout) line += " --timeout " + FormatDouble(options.timeout);
-  if (options.threads > 0) line += " --threads " + std::to_string(options.threads);
-  if (options.in_process) line += " --in-process";
-  return line + "\n";
+  ShellCommand command;
+  if (ids.empty()) return command;
+  command.Add(request.program, "the program's path").Add("validate").AddOption("--only", ids);
+  for (const VerdictOption &option : request.verdict_options) {
+    if (!option.value || (option.role == VerdictOption::Role::WhenGiven && !option.given)) continue;
+    if (option.kind == VerdictOption::Kind::Flag)
+      command.Add(option.name);
+    else
+      command.AddOption(option.name, *option.value);
+  }
+  return command;
 }
 
-} // namespace
-
-std::string ModuleWords(const std::string &folder, const std::string &module_path) {
-  // A folder named like an option is given as a path the command cannot take
-  // for one; a module's file name, which has no folder to start with, as one
-  // word with its option.
-  const std::string module = FileName(module_path);
-  return " --plugin " + ShellWord(folder.rfind('-', 0) == 0 ? "./" + folder : folder) +
-         (module.rfind('-', 0) == 0 ? " --module=" : " --module ") + ShellWord(module);
+// The line before the summary when a check did not pass: the command, or,
+// when a word of it cannot be pasted, why none is shown and what to give.
+std::string RerunLine(const ShellCommand &command) {
+  if (command.words().empty()) return "";
+  const std::string lead = "validate: to run only what failed: ";
+  if (command.why().empty()) return lead + command.Text() + "\n";
+  // The words are the program, "validate", "--only" and the ids.
+  return lead + "no command line can be shown, since " + command.why() + "; run validate --only " +
+         command.words()[3] + " with this run's other options\n";
 }
-
-namespace {
 
 // How many checks, as the summary counts them: "the 1 check", "all 3 checks".
 std::string AllOf(int count) {
@@ -238,7 +204,7 @@ void ListChecks(const ValidateRequest &request, std::FILE *out) {
 ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
   const std::vector<const CheckSpec *> checks = SelectChecks(request);
   RunReport report;
-  report.options = &request.options;
+  report.options = &request.verdict_options;
   try {
     report.module = Module::Locate(request.options.folder, request.options.host.module);
   } catch (const HostError &error) {
@@ -261,6 +227,7 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
     result.message = CutAt(Escaped(result.message), kReportedMessageBytes);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     report.outcomes.push_back(CheckOutcome{check, result, seconds});
+    report.rerun = RerunCommand(report, request);
     Count(summary, result.status);
     if (!(request.failures_only && result.status == CheckStatus::Passed)) {
       std::fputs(CheckLine(*check, result, seconds, request.colour).c_str(), out);
@@ -290,7 +257,7 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
     summary.stopped = true;
     return summary;
   }
-  std::fputs(RerunLine(report, request.options).c_str(), out);
+  std::fputs(RerunLine(report.rerun).c_str(), out);
   std::fputs(SummaryLine(summary, request.options).c_str(), out);
   Flush(out);
   report.complete = true;

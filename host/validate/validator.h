@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "validate/check.h"
+#include "validate/verdict_options.h"
 
 namespace orvane {
 
@@ -27,6 +28,10 @@ struct ValidateRequest {
   std::string junit;
   bool failures_only = false; // only the lines of checks that did not pass, and the summary
   bool colour = false;        // the statuses in a terminal's colours
+  // How the command that runs what failed again names this program.
+  std::string program = "orvane-host";
+  // What the reports record and that command gives again, in its order.
+  std::vector<VerdictOption> verdict_options;
 };
 
 // The checks that ran, counted by what their status is (check.h's rows).
@@ -51,16 +56,12 @@ const CheckSpec *FindCheck(const std::string &id);
 // title. ValidateSetupError for an unknown id.
 void ListChecks(const ValidateRequest &request, std::FILE *out);
 
-// The words that name a module to validate: " --plugin FOLDER --module FILE",
-// each as a POSIX shell reads it back and none a line cannot show raw, for a
-// command line the user can run as printed.
-std::string ModuleWords(const std::string &folder, const std::string &module_path);
-
 // Runs the selected checks, writing for each a line that starts with its
 // status's prefix ("PASS id: title", "FAIL id: title: why", "SKIP …",
 // "ERROR …", "STOP …"; PASS lines left out with failures_only), then, when
-// some did not pass, the command that runs only those, the "validate: "
-// summary line, and the reports. ValidateSetupError when the module cannot
+// some did not pass, the command that runs only those (or, where a word of
+// it cannot be pasted into the user's shell, why none is shown), the
+// "validate: " summary line, and the reports. ValidateSetupError when the module cannot
 // be found, HostError when it is another platform's; OutputError when a
 // report cannot be written.
 ValidateSummary Validate(const ValidateRequest &request, std::FILE *out);

@@ -1,0 +1,73 @@
+// How printed commands quote their words: each shell's words as it reads
+// them back, and the words no pasted line carries safely. That the lines
+// run as pasted is held end to end (validate_test.cpp, windows_validate.sh);
+// this holds the rules where those runs do not reach: cmd.exe's quoting of a
+// trailing backslash and of the command's name, and each reason.
+#include <gtest/gtest.h>
+
+#include "support/shell_words.h"
+
+namespace orvane::test {
+namespace {
+
+TEST(ShellWords, EachShellReadsTheWordsBack) {
+  const struct {
+    Shell shell;
+    std::string word;
+    bool first;
+    std::string quoted;
+  } cases[] = {
+      {Shell::Posix, "--strictness", false, "--strictness"},
+      {Shell::Posix, "", false, "''"},
+      {Shell::Posix, "it's", false, "'it'\\''s'"},
+      {Shell::Posix, "caf\xC3\xA9", false, "'caf\xC3\xA9'"},
+      {Shell::Posix, "--module=-x.so", false, "--module=-x.so"},
+      // A name with '=' would be an assignment.
+      {Shell::Posix, "a=b/orvane-host", true, "'a=b/orvane-host'"},
+      {Shell::Cmd, "Z:\\orvane\\orvane-host.exe", true, "Z:\\orvane\\orvane-host.exe"},
+      {Shell::Cmd, "a,b", false, "a,b"},
+      {Shell::Cmd, "a,b", true, "\"a,b\""},
+      {Shell::Cmd, "C:\\a b&c", false, "\"C:\\a b&c\""},
+      // The C runtime takes a backslash before the closing quote for an
+      // escape: it is doubled.
+      {Shell::Cmd, "C:\\a b\\", false, "\"C:\\a b\\\\\""},
+      {Shell::Cmd, "", false, "\"\""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(c.quoted, ShellWord(c.word, c.shell, c.first));
+  }
+}
+
+TEST(ShellWords, AWordNoPastedLineCarriesIsSaid) {
+  const struct {
+    Shell shell;
+    std::string word;
+    const char *why; // null: it can be pasted
+  } cases[] = {
+      {Shell::Posix, "it's $(x) `y` caf\xC3\xA9", nullptr},
+      {Shell::Posix, "a\nb", "a control character"},
+      {Shell::Posix, "a\x1B[31m", "a control character"},
+      {Shell::Posix, "a\x7F", "a control character"},
+      {Shell::Posix, "a\xC2\x9B", "a control character"},
+      {Shell::Posix, "a\xFF", "bytes that are not UTF-8"},
+      {Shell::Posix, "a\xED\xA0\x80", "bytes that are not UTF-8"},
+      {Shell::Posix, "100% \"sure\"", nullptr},
+      {Shell::Cmd, "100%", "a percent sign"},
+      {Shell::Cmd, "a\"b", "a double quote"},
+      {Shell::Cmd, "a b&c^d(e)'f!g", nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.word);
+    const char *why = Unpasteable(c.word, c.shell);
+    EXPECT_EQ(std::string(c.why == nullptr ? "" : c.why), std::string(why == nullptr ? "" : why));
+  }
+  ShellCommand command(Shell::Posix);
+  command.Add("orvane-host", "the program's path").Add("validate").AddOption("--plugin", "a\tb");
+  EXPECT_EQ("", command.Text());
+  EXPECT_EQ("the value of --plugin holds a control character", command.why());
+  EXPECT_EQ((std::vector<std::string>{"orvane-host", "validate", "--plugin", "a\tb"}), command.words());
+}
+
+} // namespace
+} // namespace orvane::test
