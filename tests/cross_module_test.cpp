@@ -1,6 +1,6 @@
 // The macOS module, mapped into the Linux host, renders what the Linux module
 // renders, through every command that renders and with every option that
-// picks the module. (The Windows modules are compared under Wine, by the
+// picks the module, and shades as the host's reference says. (The Windows modules are compared under Wine, by the
 // shell tests beside this file.)
 #include <gtest/gtest.h>
 
@@ -24,6 +24,22 @@ TEST(CrossModules, TheMacModuleRendersTheLinuxModulesBytesWithEveryCommonOption)
   const CommandResult mac_curve = RunCommand(Host("curve --csv" + common));
   ASSERT_EQ(0, mac_curve.status) << mac_curve.err;
   EXPECT_EQ(linux_curve.out, mac_curve.out);
+}
+
+// The validator's shading checks hold the macOS module to the Linux host's
+// reference grey, bit for bit, and to the laws, at every strictness that
+// runs them.
+TEST(CrossModules, TheMacModulePassesTheShadingChecksAtEveryStrictness) {
+  const std::string folder = ORVANE_TEST_MACOS_FOLDER;
+  if (folder.empty()) GTEST_SKIP() << kNoMacModule;
+  for (const int strictness : {2, 3, 5, 10}) {
+    SCOPED_TRACE(strictness);
+    const CommandResult result =
+        RunCommand(Host("validate --only fresnel-reference,fresnel-laws --plugin " + folder +
+                        " --module orvane.dylib --strictness " + std::to_string(strictness)));
+    EXPECT_EQ(0, result.status) << result.out << result.err;
+    EXPECT_NE(std::string::npos, result.out.find("validate: all 2 checks passed")) << result.out;
+  }
 }
 
 } // namespace

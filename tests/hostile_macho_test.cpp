@@ -253,22 +253,22 @@ TEST(MachOModules, TheUnstrippedModuleLoadsAndAnswersAsTheStrippedOne) {
   // The linker ends the last segment where its data ends; the mapper rounds
   // it up to whole pages as the platform's loader does.
   if (MacOSModules().size() < 2) GTEST_SKIP() << kNoMacModule;
-  const std::string samples = "1.6 0 none\n1.6 1 none\n1.33 0 0 0 1 0 0.6 -0.8\n2.4 1 0 0 1 0.99 0 -0.1\n"
-                              "1.0001 0 0 0 1 0 0 -1\n10 1 0 0.6 0.8 0 -0.8 -0.6\n";
-  std::vector<CommandResult> info, answers;
+  std::vector<std::string> folders, info;
   for (const std::string &module : MacOSModules()) {
     SCOPED_TRACE(module);
-    const std::string plugin =
-        " --plugin " + fs::path(module).parent_path().string() + " --module orvane.dylib";
-    info.push_back(RunCommand(Host("info" + plugin)));
-    answers.push_back(RunCommand(Host("samples" + plugin), samples));
-    EXPECT_EQ(0, info.back().status) << info.back().err;
-    EXPECT_EQ(0, answers.back().status) << answers.back().err;
-    EXPECT_EQ(Lines(samples), Lines(answers.back().out));
+    folders.push_back(fs::path(module).parent_path().string());
+    const CommandResult result =
+        RunCommand(Host("info --plugin " + folders.back() + " --module orvane.dylib"));
+    EXPECT_EQ(0, result.status) << result.err;
+    info.push_back(result.out);
   }
-  ASSERT_EQ(2u, answers.size());
-  EXPECT_EQ(info[0].out, info[1].out);
-  EXPECT_EQ(answers[0].out, answers[1].out);
+  ASSERT_EQ(2u, info.size());
+  EXPECT_EQ(info[0], info[1]);
+  const CommandResult compared = RunCommand(Host("compare --count 500 --plugin " + folders[0] +
+                                                 " --module orvane.dylib --other-plugin " + folders[1] +
+                                                 " --other-module orvane.dylib"));
+  EXPECT_EQ(0, compared.status) << compared.out << compared.err;
+  EXPECT_EQ("556 samples, bit-identical\n", compared.out);
 }
 
 TEST(HostileMachO, ARefusedFileLeavesNoMappingBehind) {

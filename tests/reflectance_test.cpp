@@ -11,6 +11,7 @@
 #include "c4d_api.h"
 #include "instruction_set.h"
 #include "reflectance.h"
+#include "reflectance_cases.h"
 #include "runtime/render_records.h"
 #include "sample_grey.h"
 #include "samples/sample_generator.h"
@@ -35,51 +36,24 @@ std::string Show(double x) {
 #define EXPECT_SAME_DOUBLE(expected, ...) EXPECT_TRUE(SameBits((expected), (__VA_ARGS__)))
 
 // A view vector at cosine c to the normal (0, 0, 1), so that V · N is exactly c.
-LVector ViewAt(double c) { return LVector{std::sqrt(1.0 - c * c), 0.0, c}; }
+LVector ApiViewAt(double c) { return ApiVector(ViewAt(c)); }
 
 const LVector kUp{0.0, 0.0, 1.0};
 
-struct FresnelCase {
-  const char *what;
-  double ior_squared;
-  double c;
-  double expected;
-};
-
 TEST(Fresnel, GivesTheReflectanceBitForBit) {
-  const double inv133 = (1.0 / 1.33) * (1.0 / 1.33);
-  const FresnelCase cases[] = {
-      {"n 1.6, normal incidence", 2.56, 1.0, 0.053254437869822487},
-      {"n 1.5, normal incidence", 2.25, 1.0, 0.040000000000000001},
-      {"n 2, normal incidence", 4.0, 1.0, 0.1111111111111111},
-      {"n 1.6, 60 degrees", 2.56, 0.5, 0.10523819198047275},
-      {"n 1.6, near grazing", 2.56, 0.1, 0.5813686630352588},
-      {"n 1.6, grazing", 2.56, 0.0, 1.0},
-      {"n 1.5, Brewster's angle", 2.25, 1.0 / std::sqrt(3.25), 0.073964497041420121},
-      {"n 0.75, Brewster's angle from the denser side", 0.5625, 0.8, 0.039199999999999964},
-      {"n 1/1.33, normal incidence", inv133, 1.0, 0.020059312199524774},
-      {"n 1/1.33, below the critical angle", inv133, 0.7, 0.15586345067153723},
-      {"n 1/1.33, total internal reflection", inv133, 0.5, 1.0},
-      {"critical angle: b is exactly 0", 0.75, 0.5, 1.0},
-      {"matched media, normal incidence", 1.0, 1.0, 0.0},
-      {"matched media, 60 degrees", 1.0, 0.5, 0.0},
-      {"matched media, near grazing: zero up to rounding", 1.0, 0.1, 4.3333423748712774e-32},
-      {"index 0", 0.0, 0.5, 1.0},
-      {"a negative cosine is used unchanged", 2.56, -0.5, 809.04622534060059},
-  };
-  for (const FresnelCase &c : cases) {
+  for (const FresnelCase &c : FresnelCases()) {
     SCOPED_TRACE(c.what);
-    EXPECT_SAME_DOUBLE(c.expected, Fresnel(ViewAt(c.c), kUp, c.ior_squared));
+    EXPECT_SAME_DOUBLE(c.expected, Fresnel(ApiViewAt(c.c), kUp, c.ior_squared));
   }
 }
 
 TEST(Fresnel, TakesTheLimitWhereARatioIsZeroOverZero) {
   // Matched media at grazing incidence reflect nothing, also when the cosine
   // is so small that its square underflows.
-  EXPECT_SAME_DOUBLE(0.0, Fresnel(ViewAt(0.0), kUp, 1.0));
+  EXPECT_SAME_DOUBLE(0.0, Fresnel(ApiViewAt(0.0), kUp, 1.0));
   EXPECT_SAME_DOUBLE(0.0, Fresnel(LVector{1.0, 0.0, 1e-170}, kUp, 1.0));
   // An index of 0 at normal incidence reflects everything.
-  EXPECT_SAME_DOUBLE(1.0, Fresnel(ViewAt(1.0), kUp, 0.0));
+  EXPECT_SAME_DOUBLE(1.0, Fresnel(ApiViewAt(1.0), kUp, 0.0));
 }
 
 TEST(Fresnel, TheCommonPathGivesTheBitsOfTheReferenceSteps) {
@@ -172,13 +146,7 @@ TEST(Normalisation, TheTableNearOneHoldsWhatTheInstructionsGive) {
 }
 
 TEST(Sign, GivesMinusOneZeroOrOne) {
-  const double inf = std::numeric_limits<double>::infinity();
-  const struct {
-    double x;
-    double expected;
-  } cases[] = {{-2.0, -1.0}, {0.0, 0.0},   {-0.0, 0.0},     {std::nan(""), 0.0},
-               {inf, 1.0},   {-inf, -1.0}, {0x1p-1074, 1.0}};
-  for (const auto &c : cases) {
+  for (const SignCase &c : SignCases()) {
     SCOPED_TRACE(Show(c.x));
     EXPECT_SAME_DOUBLE(c.expected, Sign(c.x));
   }
@@ -191,49 +159,24 @@ void ExpectSameVector(const LVector &expected, const LVector &seen) {
 }
 
 TEST(Normalisation, VectorsOfExtremeLengthAreRescaledByAPowerOfTwo) {
-  const struct {
-    const char *what;
-    LVector a, expected;
-  } cases[] = {
-      {"a square that overflows", {0, 0, 1e155}, {0, 0, 1e155 * 0x1p-515}},
-      {"a square that underflows", {0, 0, -1e-170}, {0, 0, -1e-170 * 0x1p564}},
-      {"a subnormal component", {0x1p-1074, 0, 0}, {0.5, 0, 0}},
-      {"the largest component sets the scale",
-       {3e-200, -7e-201, 0},
-       {3e-200 * 0x1p662, -7e-201 * 0x1p662, 0}},
-      {"a square in range: unchanged", {3, 4, 0}, {3, 4, 0}},
-      {"the zero vector: unchanged", {0, -0.0, 0}, {0, -0.0, 0}},
-  };
-  for (const auto &c : cases) {
+  for (const VectorCase &c : RescalingCases()) {
     SCOPED_TRACE(c.what);
-    ExpectSameVector(c.expected, Rescaled(c.a));
+    ExpectSameVector(ApiVector(c.expected), Rescaled(ApiVector(c.a)));
   }
 }
 
 TEST(FaceForward, TurnsTheNormalAgainstTheRay) {
-  const struct {
-    const char *what;
-    LVector n, d, expected;
-  } cases[] = {
-      {"already facing", kUp, {0, 0, -1}, kUp},
-      {"pointing along the ray", kUp, {0, 0, 1}, {-0.0, -0.0, -1.0}},
-      {"perpendicular", kUp, {1, 0, 0}, {0, 0, 0}},
-      {"keeps the length", {2, 0, 0}, {0.5, 0.5, 0}, {-2.0, -0.0, -0.0}},
-      {"zero normal", {0, 0, 0}, {0, 0, -1}, {0, 0, 0}},
-  };
-  for (const auto &c : cases) {
+  for (const FaceForwardCase &c : FaceForwardCases()) {
     SCOPED_TRACE(c.what);
-    ExpectSameVector(c.expected, FaceForward(c.n, c.d));
+    ExpectSameVector(ApiVector(c.expected), FaceForward(ApiVector(c.n), ApiVector(c.d)));
   }
 }
 
 TEST(Normalisation, MultipliesByTheReciprocalOfTheLength) {
-  ExpectSameVector({0, 0, 1}, Normalize(LVector{0, 0, 2}));
-  ExpectSameVector({0, 0, 0}, Normalize(LVector{0, 0, 0}));
-  // 3 times the reciprocal of 5, not 3 / 5.
-  ExpectSameVector({0.6000000000000001, 0.8, 0}, Normalize(LVector{3, 4, 0}));
-  // A length whose square underflows is zero.
-  ExpectSameVector({0, 0, 0}, Normalize(LVector{1e-300, 0, 0}));
+  for (const VectorCase &c : NormalisationCases()) {
+    SCOPED_TRACE(c.what);
+    ExpectSameVector(ApiVector(c.expected), Normalize(ApiVector(c.a)));
+  }
 }
 
 TEST(VectorOperations, RoundInTheirOrder) {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "test_support.h"
+#include "validate/check.h"
 
 namespace orvane::test {
 namespace {
@@ -86,7 +87,9 @@ TEST(Validate, LargeResourcesPassTheHardestRunInTime) {
 #endif
   const CommandResult result = Validate("--strictness 10 --plugin " + plugin.folder() + timeout);
   EXPECT_EQ(0, result.status) << result.out << result.err;
-  EXPECT_EQ(0u, LastLine(result.out).find("validate: all 19 checks passed")) << result.out;
+  EXPECT_EQ(
+      0u, LastLine(result.out).find("validate: all " + std::to_string(AllChecks().size()) + " checks passed"))
+      << result.out;
 }
 
 // Whether any process still carries mark in its environment.
@@ -277,6 +280,55 @@ TEST(Validate, BrokenPluginsFailTheCheckThatSeesTheFault) {
   }
 }
 
+// A module whose shading is wrong fails both checks that judge it, at every
+// strictness that runs them, each naming a samples line that gives, pasted
+// into samples, the grey the check saw.
+TEST(Validate, WrongShadingFailsBothShadingChecksNamingALineThatShowsIt) {
+  const struct {
+    const char *fixture;
+    std::string reference, laws; // the start of each check's fault
+  } cases[] = {
+      {"bright_reflectance",
+       "expected the reference grey 0.053254444 for the samples line '1.6 0 0 0 1 0 0 -1', saw 0.058579892, "
+       "1429539 units in the last place apart; ",
+       "expected normal incidence to give ((n - 1)/(n + 1))^2 within 4 units in the last place, 0.05325444 "
+       "for "
+       "the samples line '1.6 0 0 0 1 0 0 -1', saw 0.058579892, "},
+      {"white_back_faces",
+       "expected the reference grey 0.053254444 for the samples line '1.6 0 0 0 -1 0 0 -1', saw 1, 36036267 "
+       "units in the last place apart; ",
+       "expected a back face to shade as its front face (the normal reversed) exactly, 0.053254444 (the grey "
+       "of its front face, the samples line '1.6 0 0 0 1 0 0 -1') for the samples line '1.6 0 -0 -0 -1 0 0 "
+       "-1', saw 1, "},
+  };
+  const std::string saw = "', saw ", line_start = "for the samples line '";
+  for (const auto &c : cases) {
+    for (const int strictness : {2, 5, 10}) {
+      SCOPED_TRACE(std::string(c.fixture) + " at strictness " + std::to_string(strictness));
+      const std::string plugin = " --plugin " + Fixture(c.fixture);
+      const CommandResult result = Validate("--only fresnel-reference,fresnel-laws --strictness " +
+                                            std::to_string(strictness) + plugin);
+      EXPECT_EQ(1, result.status) << result.out << result.err;
+      for (const auto &[id, fault] :
+           {std::pair{"fresnel-reference", c.reference}, std::pair{"fresnel-laws", c.laws}}) {
+        const std::vector<std::string> fails =
+            LinesStartingWith(result.out, std::string("FAIL ") + id + ": ");
+        ASSERT_EQ(1u, fails.size()) << result.out;
+        const std::string &fail = fails.front();
+        EXPECT_NE(std::string::npos, fail.find(": " + fault)) << fail;
+        const size_t end = fail.find(saw), start = fail.rfind(line_start, end);
+        ASSERT_NE(std::string::npos, start) << fail;
+        const std::string line = fail.substr(start + line_start.size(), end - start - line_start.size());
+        const std::string seen =
+            fail.substr(end + saw.size(), fail.find(',', end + saw.size()) - end - saw.size());
+        const CommandResult samples = RunCommand(Host("samples" + plugin), line + "\n");
+        EXPECT_EQ(0, samples.status) << samples.err;
+        EXPECT_EQ(seen + " " + seen + " " + seen + "\n", samples.out) << line;
+      }
+    }
+  }
+}
+
 // One fault, one failure: a leak fails only the check that judges what is
 // left at unload; a module that cannot be loaded, or cannot register its
 // shader, fails the check that meets it first, every later check that needs
@@ -292,7 +344,7 @@ TEST(Validate, OneFaultIsOneFailure) {
     std::string failure; // the one FAIL line starts with it
     size_t passed;       // the checks that run without what is missing
   } cases[] = {
-      {"a leak", "--plugin " + Fixture("leak"), "FAIL release: ", 18},
+      {"a leak", "--plugin " + Fixture("leak"), "FAIL release: ", AllChecks().size() - 1},
       {"a module without c4d_main", "--plugin " + Fixture("no_entry"),
        "FAIL loads: the module loads and exports c4d_main: expected a module that loads and starts, saw ", 0},
       {"an empty display name", "--plugin " + empty_name.folder(),
@@ -738,13 +790,17 @@ TEST(Validate, ShaderChecksAreSkippedWithoutTheirParameters) {
   plugin.Write("strings_us/description/Xfresnel.str", "STRINGTABLE Xfresnel { Xfresnel \"Fresnel\"; }");
   const CommandResult result = Validate("--strictness 2 --plugin " + plugin.folder());
   EXPECT_EQ(0, result.status) << result.out;
-  EXPECT_EQ(
-      std::vector<std::string>{
-          "SKIP fresnel-defaults: a new node holds the defaults: FRESNEL_IOR 1.6 in single precision, "
-          "FRESNEL_INVERT off: needs a description that declares REAL FRESNEL_IOR and "
-          "BOOL FRESNEL_INVERT"},
-      LinesStartingWith(result.out, "SKIP "));
-  EXPECT_NE(std::string::npos, LastLine(result.out).find(", 1 skipped, at strictness 2"));
+  // Every check of strictness 2 that needs the two parameters, in the
+  // table's order (which the lines keep below strictness 10).
+  std::vector<std::string> skipped;
+  for (const CheckSpec &check : AllChecks())
+    if (check.level <= 2 && check.needs == Needs::FresnelParameters)
+      skipped.push_back(std::string("SKIP ") + check.id + ": " + check.title +
+                        ": needs a description that declares REAL FRESNEL_IOR and BOOL FRESNEL_INVERT");
+  ASSERT_FALSE(skipped.empty());
+  EXPECT_EQ(skipped, LinesStartingWith(result.out, "SKIP "));
+  EXPECT_NE(std::string::npos,
+            LastLine(result.out).find(", " + std::to_string(skipped.size()) + " skipped, at strictness 2"));
 }
 
 TEST(Validate, ChecksAreListedAndSelectedById) {
@@ -1119,7 +1175,9 @@ TEST(Validate, ACrashNamesTheStepItCameIn) {
 TEST(Validate, EveryCheckKeepsTheOrderOfCalls) {
   const CommandResult result = Validate("--plugin " + Fixture("render_table"));
   EXPECT_EQ(0, result.status) << result.out << result.err;
-  EXPECT_EQ("validate: all 19 checks passed at strictness 5 (seed 1)", LastLine(result.out)) << result.out;
+  EXPECT_EQ("validate: all " + std::to_string(AllChecks().size()) + " checks passed at strictness 5 (seed 1)",
+            LastLine(result.out))
+      << result.out;
 }
 
 // That module stays near its own size: about 25,000 renders at strictness 5
@@ -1131,7 +1189,9 @@ TEST(Validate, EveryCheckRunsUnderALimitOfMemory) {
   const CommandResult limited =
       RunCommand("ulimit -v 2500000 && " + Host("validate --threads 4 --plugin " + Fixture("render_table")));
   EXPECT_EQ(0, limited.status) << limited.out << limited.err;
-  EXPECT_EQ("validate: all 19 checks passed at strictness 5 (seed 1)", LastLine(limited.out)) << limited.out;
+  EXPECT_EQ("validate: all " + std::to_string(AllChecks().size()) + " checks passed at strictness 5 (seed 1)",
+            LastLine(limited.out))
+      << limited.out;
 }
 
 // Each check that calls Output, on a module that crashes in every Output

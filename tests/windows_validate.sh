@@ -58,6 +58,20 @@ gone() {
 ending=300 hang=20
 "$@" validate --plugin "$package" --strictness 2 --timeout "$ending" >"$out" 2>/dev/null
 expect "the package's module passes" 0 "" "$out" $?
+# The shading checks hold the module to the host's own reference, computed
+# in this host, bit for bit, at the largest sizes too; a module whose
+# reflectance is 10% high, or whose back faces are white, fails both.
+"$@" validate --plugin "$package" --only fresnel-reference,fresnel-laws --strictness 10 --timeout "$ending" >"$out" 2>/dev/null
+expect "the package's module shades as the reference and the laws say" 0 "" "$out" $?
+for fixture in bright_reflectance white_back_faces; do
+  "$@" validate --plugin "$fixtures/$fixture" --only fresnel-reference,fresnel-laws --strictness 2 --timeout "$ending" >"$out" 2>/dev/null
+  status=$?
+  expect "$fixture fails the reference" 1 \
+    "FAIL fresnel-reference: every grey is the host's reference grey, bit for bit, invert off and on: expected the reference grey 0.053254444 for the samples line '1.6 0 0 0 " \
+    "$out" $status
+  expect "$fixture fails the laws" 1 \
+    "FAIL fresnel-laws: the greys obey the laws of reflectance, each within its tolerance: expected " "$out" $status
+done
 "$@" validate --plugin "$fixtures/crash_in_output" --strictness 2 --timeout "$ending" >"$out" 2>/dev/null
 expect "a crash in Output fails its check" 1 \
   "FAIL finite-output: Output gives finite components for every sample: the module crashed (EXCEPTION_ACCESS_VIOLATION) during Output of the samples line '" "$out" $?

@@ -8,6 +8,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/compare_command.h"
 #include "cli/help_text.h"
 #include "cli/program_name.h"
 #include "cli/render_commands.h"
@@ -229,6 +230,7 @@ const std::vector<Command> &Commands() {
   static const ValidateOptions &validate = Defaults().validate.request.options;
   static const PreviewOptions &preview = Defaults().preview.options;
   static const CurveSize curve;
+  static const CompareArguments &compare = Defaults().compare;
   static const std::vector<Command> commands = {
       {"info",
        "[OPTIONS]",
@@ -268,12 +270,14 @@ const std::vector<Command> &Commands() {
        OnModule([](Module &m, const Arguments &) { return SamplesCommand(m); })},
       {"validate",
        "[OPTIONS]",
-       "Tries the module as a host would, and harder; one line per check.",
-       {Integer("--strictness", "", 1, 10,
-                "which checks run and how hard they try: 1 to 3 quick structural ones, 5 what every module "
-                "should pass, 10 all at the largest sizes",
-                std::to_string(validate.strictness),
-                [](Arguments &a, const Value &v) { a.validate.request.options.strictness = v.Integer(); })
+       "Tries the module as a host would, and harder; one line per check. The shading is held to the "
+       "host's own reference grey, bit for bit, and to the laws of reflectance.",
+       {Integer(
+            "--strictness", "", 1, 10,
+            "which checks run and how hard they try: 1 quick structural ones, 2 and 3 more of them and the "
+            "shading on fewer samples, 5 what every module should pass, 10 all at the largest sizes",
+            std::to_string(validate.strictness),
+            [](Arguments &a, const Value &v) { a.validate.request.options.strictness = v.Integer(); })
             .ShapesVerdicts(Role::Always,
                             [](const Arguments &a) {
                               return std::optional(std::to_string(a.validate.request.options.strictness));
@@ -349,6 +353,26 @@ const std::vector<Command> &Commands() {
        "a POSIX sh on Linux and macOS and for cmd.exe on Windows; where a name holds what no pasted "
        "line carries safely (a control character, bytes that are not UTF-8; for cmd.exe a double quote "
        "or a percent sign), it says so instead. The checks load the module at --host-version."},
+      {"compare",
+       "(--other-plugin DIR | --other-module FILE) [OPTIONS]",
+       "Runs one seeded set of samples through two modules, the one --plugin and --module name and a "
+       "second, and compares their colours bit for bit.",
+       {Path("--other-plugin", "DIR", "the second module's plug-in folder", "the first module's",
+             [](Arguments &a, const Value &v) { a.compare.folder = v.Text(); }),
+        Valued("--other-module", "FILE", "the second module's file of its folder",
+               "the one for this platform",
+               [](Arguments &a, const Value &v) { a.compare.module = v.Text(); }),
+        Integer("--seed", "N", 0, INT32_MAX, "the seed of the random samples", std::to_string(compare.seed),
+                [](Arguments &a, const Value &v) { a.compare.seed = static_cast<uint64_t>(v.Integer()); }),
+        Integer("--count", "N", 0, 1000000,
+                "random samples beside the edge cases, each with its own index "
+                "and invert switch",
+                std::to_string(compare.count),
+                [](Arguments &a, const Value &v) { a.compare.count = v.Integer(); })},
+       [](Arguments &a) { CheckCompareArguments(a.compare); },
+       ByItself(CompareCommand),
+       "Prints 'N samples, bit-identical', or the first differing samples lines with both colours and how "
+       "many differed (exit status 1)."},
       {"preview",
        "-o FILE.png [OPTIONS]",
        "Renders spheres shaded by the module to a PNG file.",

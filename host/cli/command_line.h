@@ -73,6 +73,13 @@ struct ValidateArguments {
   std::optional<std::string> result_token;
 };
 
+struct CompareArguments {
+  std::string folder; // the second module's plug-in folder, absolute; empty: the first's
+  std::string module; // the second module's file; empty: the one for this platform
+  uint64_t seed = 1;
+  int32_t count = 4000; // random samples beside the edge cases
+};
+
 // Everything a command line says, converted and checked.
 struct Arguments {
   std::string command;
@@ -85,6 +92,7 @@ struct Arguments {
   PreviewArguments preview;
   CurveArguments curve;
   ValidateArguments validate;
+  CompareArguments compare;
 };
 
 // Parses argv into arguments, every value converted and every check that

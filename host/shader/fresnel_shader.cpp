@@ -56,9 +56,7 @@ bool IsUnitGrey(const OrvVector &colour) {
 
 bool IsInvertedGrey(float inverted, float plain) {
   if (inverted == 0.0f && plain == 0.0f) return true;
-  // Three roundings to single precision lie between them (1 - R, R and
-  // 1 - plain): together less than one unit in the last place at 1.
-  return std::fabs(inverted - (1.0f - plain)) <= 0x1p-23f;
+  return std::fabs(inverted - (1.0f - plain)) <= kInvertedGreyTolerance;
 }
 
 } // namespace orvane

@@ -47,8 +47,14 @@ OrvVector ShadeSample(const ShaderNode &node, const SampleLine &sample);
 // same bits in all three components.
 bool IsUnitGrey(const OrvVector &colour);
 
-// Whether an inverted grey is one minus the plain grey, within the roundings
-// between them, or both are black (no surface, or nothing to compute from).
+// How far an inverted grey may lie from one minus the plain grey: three
+// roundings to single precision lie between them (1 - R, R and 1 - plain),
+// together less than one unit in the last place at 1.
+constexpr float kInvertedGreyTolerance = 0x1p-23f;
+
+// Whether an inverted grey is one minus the plain grey, within
+// kInvertedGreyTolerance, or both are black (no surface, or nothing to
+// compute from).
 bool IsInvertedGrey(float inverted, float plain);
 
 } // namespace orvane

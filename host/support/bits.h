@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "orvane_abi.h"
 
@@ -25,6 +26,20 @@ inline uint64_t Bits(double x) {
 // Whether two colours have the same bits in every component.
 inline bool SameBits(const OrvVector &a, const OrvVector &b) {
   return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y) && Bits(a.z) == Bits(b.z);
+}
+
+// How many units in the last place of single precision a and b lie apart:
+// the floats between them along the number line, +0 and -0 as one. Nothing
+// when either is NaN.
+inline std::optional<uint64_t> UnitsApart(float a, float b) {
+  if (a != a || b != b) return std::nullopt;
+  const auto ordered = [](float x) {
+    const uint32_t bits = Bits(x);
+    const int64_t magnitude = bits & 0x7FFFFFFFu;
+    return (bits >> 31) != 0 ? -magnitude : magnitude;
+  };
+  const int64_t from = ordered(a), to = ordered(b);
+  return static_cast<uint64_t>(from > to ? from - to : to - from);
 }
 
 } // namespace orvane

@@ -13,6 +13,7 @@
 #include "support/splitmix.h"
 #include "validate/isolation.h"
 #include "validate/report.h"
+#include "validate/shading_checks.h"
 
 namespace orvane {
 
@@ -20,6 +21,7 @@ const std::vector<CheckSpec> &AllChecks() {
   static const std::vector<CheckSpec> checks = [] {
     std::vector<CheckSpec> all = LifecycleChecks();
     all.insert(all.end(), FresnelChecks().begin(), FresnelChecks().end());
+    all.insert(all.end(), ShadingChecks().begin(), ShadingChecks().end());
     return all;
   }();
   return checks;

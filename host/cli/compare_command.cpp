@@ -1,0 +1,142 @@
+#include "cli/compare_command.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/crash_report.h"
+#include "runtime/module.h"
+#include "samples/sample_generator.h"
+#include "shader/fresnel_shader.h"
+#include "support/bits.h"
+#include "support/numbers.h"
+#include "support/quote.h"
+
+namespace orvane {
+
+namespace {
+
+// The most differing samples the command lists.
+constexpr size_t kListedDifferences = 10;
+
+// One of the two modules: where it is, and the host's copy of it.
+struct Compared {
+  std::string folder;
+  std::string path;
+  HostOptions host;
+  std::unique_ptr<Module> module;
+};
+
+// The colours module gives samples on one node, rendering anew whenever the
+// index or the invert switch changes, as samples does.
+std::vector<OrvVector> Colours(Module &module, const std::vector<SampleLine> &samples) {
+  const RegisteredShader &shader = module.FirstShader();
+  const FresnelParameters parameters = FresnelParametersOf(shader);
+  const std::shared_ptr<ShaderNode> node = module.NewNode(shader.id);
+  std::vector<OrvVector> colours;
+  colours.reserve(samples.size());
+  const SampleLine *rendered = nullptr;
+  for (const SampleLine &sample : samples) {
+    if (rendered == nullptr || Bits(rendered->ior) != Bits(sample.ior) || rendered->invert != sample.invert) {
+      if (rendered != nullptr) node->FreeRender();
+      node->SetReal(parameters.ior, sample.ior);
+      node->SetBool(parameters.invert, sample.invert);
+      node->InitRender();
+      rendered = &sample;
+    }
+    colours.push_back(ShadeSample(*node, sample));
+  }
+  if (rendered != nullptr) node->FreeRender();
+  return colours;
+}
+
+// A colour as the line shows it: the grey, or its three components when they
+// differ.
+std::string ColourText(const OrvVector &c) {
+  if (Bits(c.x) == Bits(c.y) && Bits(c.x) == Bits(c.z)) return FormatFloat(c.x);
+  return "(" + FormatFloat(c.x) + ", " + FormatFloat(c.y) + ", " + FormatFloat(c.z) + ")";
+}
+
+// Loads and starts the module, its crash reported as of it.
+void LoadAndStart(Compared &compared) {
+  SetCrashContext(compared.path, compared.folder, "its loading");
+  compared.module = Module::Load(compared.folder, compared.host);
+  SetCrashContext(compared.path, compared.folder, "its start");
+  compared.module->StartOrThrow();
+}
+
+// Ends the module; whether it ended clean, each fault it left printed.
+bool EndClean(Compared &compared) {
+  SetCrashContext(compared.path, compared.folder, "its end");
+  const std::vector<std::string> diagnostics = compared.module->diagnostics();
+  const std::vector<std::string> left = compared.module->Shutdown();
+  const std::string name = Escaped(compared.path);
+  for (const std::string &diagnostic : diagnostics)
+    std::fprintf(stderr, "orvane-host: %s: %s\n", name.c_str(), Escaped(diagnostic).c_str());
+  for (const std::string &leftover : left)
+    std::fprintf(stderr, "orvane-host: %s: at unload: %s\n", name.c_str(), Escaped(leftover).c_str());
+  return diagnostics.empty() && left.empty();
+}
+
+} // namespace
+
+void CheckCompareArguments(const CompareArguments &arguments) {
+  if (arguments.folder.empty() && arguments.module.empty())
+    throw UsageError("compare needs a second module: --other-plugin DIR, --other-module FILE or both");
+}
+
+int CompareCommand(const Arguments &arguments) {
+  const CompareArguments &options = arguments.compare;
+  Compared first{arguments.folder, "", arguments.host, nullptr};
+  Compared second{options.folder.empty() ? arguments.folder : options.folder, "", arguments.host, nullptr};
+  second.host.module = options.module;
+  // A module file given for the second folder is answered with the folder
+  // and the file apart, in the second module's own options.
+  std::error_code error;
+  if (!options.folder.empty() && std::filesystem::is_regular_file(options.folder, error)) {
+    const std::filesystem::path file(options.folder);
+    throw UsageError("--other-plugin " + Escaped(options.folder) + " is a file: give --other-plugin " +
+                     Escaped(file.parent_path().string()) + " --other-module " +
+                     Escaped(file.filename().string()));
+  }
+  first.path = Module::Locate(first.folder, first.host.module);
+  second.path = Module::Locate(second.folder, second.host.module);
+  if (std::filesystem::equivalent(first.path, second.path, error))
+    throw UsageError("both modules are the file " + Escaped(first.path) + "; name a second one");
+
+  std::vector<SampleLine> samples = EdgeCaseSamples();
+  const std::vector<SampleLine> random = RandomSamples(options.seed, static_cast<size_t>(options.count));
+  samples.insert(samples.end(), random.begin(), random.end());
+
+  InstallCrashReport(arguments.program);
+  LoadAndStart(first);
+  LoadAndStart(second);
+  SetCrashContext(first.path, first.folder, "the compare command");
+  const std::vector<OrvVector> ours = Colours(*first.module, samples);
+  SetCrashContext(second.path, second.folder, "the compare command");
+  const std::vector<OrvVector> theirs = Colours(*second.module, samples);
+
+  size_t differed = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    if (SameBits(ours[i], theirs[i])) continue;
+    if (++differed <= kListedDifferences)
+      std::printf("'%s': %s from the first module, %s from the second\n", SampleLineText(samples[i]).c_str(),
+                  ColourText(ours[i]).c_str(), ColourText(theirs[i]).c_str());
+  }
+  const bool clean = EndClean(first) & EndClean(second);
+  if (differed == 0)
+    std::printf("%s samples, bit-identical\n", std::to_string(samples.size()).c_str());
+  else
+    std::printf("compare: %s of %s samples differ%s\n", std::to_string(differed).c_str(),
+                std::to_string(samples.size()).c_str(),
+                differed > kListedDifferences
+                    ? (" (the first " + std::to_string(kListedDifferences) + " shown)").c_str()
+                    : "");
+  if (!clean) return 2;
+  return differed == 0 ? 0 : 1;
+}
+
+} // namespace orvane
