@@ -4,9 +4,15 @@
 // shared node across cores; a preview render; loading a module. After Google
 // Benchmark's table it prints the ratios, which hold on a noisy machine.
 //
-//   orvane-bench [Google Benchmark flags]
+//   orvane-bench [--cases=SET] [Google Benchmark flags]
 //   orvane-bench --count-samples N   N Output calls and nothing else, for
 //                                    callgrind's instruction count
+//
+// SET is single-thread (the cases on one thread, which scripts/bench runs
+// pinned to one core) or many-threads (those on several, run on all cores);
+// without it, every case. --benchmark_filter then picks among the set's
+// cases only, so that a filter narrows each of scripts/bench's runs to its
+// own cases.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -19,6 +25,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -354,7 +361,41 @@ __attribute__((noinline)) float RunOutputLoop(const ShaderNode &node, const Benc
 
 } // namespace
 
-void Register() {
+// Which cases a run registers: every one, or one of scripts/bench's two
+// runs' sets.
+enum class CaseSet {
+  All,
+  OneCore,  // the cases of one thread, run pinned to one core
+  AllCores, // the shared node on one to all cores, and the render: run on all of them
+};
+
+// The --cases=SET of the command line, taken out of it; nothing, having said
+// why, for a set of no such name.
+std::optional<CaseSet> TakeCaseSet(int &argc, char **argv) {
+  const std::string flag = "--cases=";
+  CaseSet set = CaseSet::All;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], flag.c_str(), flag.size()) != 0) {
+      argv[kept++] = argv[i];
+      continue;
+    }
+    const std::string name = argv[i] + flag.size();
+    if (name == "one-core")
+      set = CaseSet::OneCore;
+    else if (name == "all-cores")
+      set = CaseSet::AllCores;
+    else {
+      std::fprintf(stderr, "orvane-bench: unknown --cases '%s' (one-core or all-cores)\n", name.c_str());
+      return std::nullopt;
+    }
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  return set;
+}
+
+void RegisterOneCore() {
   // The cases of one sample, each with its fastest repetition beside the
   // mean, median and deviation.
   const struct {
@@ -374,6 +415,10 @@ void Register() {
   };
   for (const auto &c : one_sample)
     benchmark::RegisterBenchmark(c.name, c.run)->ComputeStatistics(kFastest, FastestOf);
+  benchmark::RegisterBenchmark("Module/load_and_register", BM_LoadAndRegister)->Unit(benchmark::kMicrosecond);
+}
+
+void RegisterAllCores() {
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   auto *shared = benchmark::RegisterBenchmark(kSharedNode, BM_OutputThroughTheModule);
   for (int threads = 1; threads < cores; threads *= 2) shared->Threads(threads);
@@ -381,7 +426,11 @@ void Register() {
   benchmark::RegisterBenchmark("Preview/render_256x160x4", BM_PreviewRender)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
-  benchmark::RegisterBenchmark("Module/load_and_register", BM_LoadAndRegister)->Unit(benchmark::kMicrosecond);
+}
+
+void Register(CaseSet set) {
+  if (set != CaseSet::AllCores) RegisterOneCore();
+  if (set != CaseSet::OneCore) RegisterAllCores();
 }
 
 int CountSamples(long count) {
@@ -396,12 +445,15 @@ int CountSamples(long count) {
 int main(int argc, char **argv) {
   if (argc == 3 && std::strcmp(argv[1], "--count-samples") == 0)
     return orvane::bench::CountSamples(std::atol(argv[2]));
-  orvane::bench::Register();
+  const std::optional<orvane::bench::CaseSet> set = orvane::bench::TakeCaseSet(argc, argv);
+  if (!set) return 2;
+  orvane::bench::Register(*set);
   const std::string format = orvane::bench::FormatAskedFor(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   orvane::bench::RatioReporter reporter(format);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  // A filter that leaves no case is a command line that cannot be run.
+  const size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  return 0;
+  return ran == 0 ? 2 : 0;
 }

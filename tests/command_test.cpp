@@ -86,7 +86,9 @@ TEST(Command, SamplesAnswerEachLineBeforeTheNextArrives) {
     SCOPED_TRACE(line);
     ASSERT_EQ(static_cast<ssize_t>(std::strlen(line)), write(to_host[1], line, std::strlen(line)));
     pollfd answer{from_host[0], POLLIN, 0};
-    ASSERT_EQ(1, poll(&answer, 1, 20000)) << "no answer while the input stays open";
+    // Two minutes bound only a host that never answers: a busy machine under
+    // a sanitizer answers well within them.
+    ASSERT_EQ(1, poll(&answer, 1, 120000)) << "no answer while the input stays open";
     char text[128] = {};
     EXPECT_GT(read(from_host[0], text, sizeof text - 1), 0);
   }
@@ -111,6 +113,30 @@ TEST(Command, AnIndexOutsideItsLimitsIsShadedWithOneWarning) {
   EXPECT_EQ(warning, samples.err);
   EXPECT_EQ(3, std::count(samples.out.begin(), samples.out.end(), '\n'));
   EXPECT_EQ("", RunCommand(Host("sample --ior 10 --no-volume")).err) << "the limits themselves are inside";
+
+  // A list names each index outside once, in the order given; a long one
+  // names the first sixteen and counts the rest.
+  std::string many = "1.5";
+  for (int i = 11; i <= 30; ++i) many += "," + std::to_string(i);
+  const struct {
+    std::string iors, named, shaded;
+  } lists[] = {
+      {"11,12", "the indices 11 and 12 are", "they are"},
+      {"11,1.5,-1,11", "the indices 11 and -1 are", "they are"},
+      {"12,12", "the index 12 is", "it is"},
+      {many, "the indices 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26 and 4 more are",
+       "they are"},
+  };
+  for (const auto &c : lists) {
+    SCOPED_TRACE(c.iors);
+    for (const char *command : {"curve --csv", "preview --size 300x12 --samples 1 --quiet -o /dev/null"}) {
+      const CommandResult result = RunCommand(Host(command + (" --ior " + c.iors)));
+      EXPECT_EQ(0, result.status) << result.err;
+      EXPECT_EQ("orvane-host: warning: " + c.named + " outside FRESNEL_IOR's limits, 0 to 10; " + c.shaded +
+                    " shaded as given\n",
+                result.err);
+    }
+  }
 }
 
 // A value that starts with a minus sign and a number, infinity or NaN is a
@@ -192,7 +218,53 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
       {"--plugin x info", "orvane-host: options go after the command: orvane-host COMMAND --plugin ... (try "
                           "orvane-host --help)"},
       {"help info samples", "orvane-host: help takes one command at most" + HelpHint("")},
+      // Help and the version take no value, as no flag does.
+      {"info --help=1", "orvane-host: --help takes no value" + HelpHint("info")},
+      {"--help=1", "orvane-host: --help takes no value" + HelpHint("")},
+      {"--version=2", "orvane-host: --version takes no value" + HelpHint("")},
   });
+}
+
+// A list of values reads spaces around its commas; a format word reads in
+// any case, as an extension does; help has a help of its own. Each command
+// line gives what its plain twin gives.
+TEST(Command, ListsFormatsAndHelpReadAsAUserWritesThem) {
+  const struct {
+    std::string given, plain;
+  } cases[] = {
+      {"curve --csv --ior '1.6, 2.4'", "curve --csv --ior 1.6,2.4"},
+      {"curve --csv --ior ' 1.5 ,\t2 '", "curve --csv --ior 1.5,2"},
+      {"sample --normal '0, 0, 1' --direction '0 ,0 , -1'", "sample --normal 0,0,1 --direction 0,0,-1"},
+      {"validate --list --only 'loads, release'", "validate --list --only loads,release"},
+      {"curve -o - --format SVG", "curve -o - --format svg"},
+      {"curve -o - --format Csv", "curve --csv"},
+      {"help --help", "help help"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.given);
+    const CommandResult given = RunCommand(Host(c.given)), plain = RunCommand(Host(c.plain));
+    EXPECT_EQ(0, given.status) << given.err;
+    EXPECT_EQ(plain.out, given.out);
+    EXPECT_EQ(plain.err, given.err);
+  }
+  const std::string png = TempFile("upper.png");
+  const CommandResult upper =
+      RunCommand(Host("preview --size 8x8 --samples 1 --quiet --format PNG -o " + png));
+  EXPECT_EQ(0, upper.status) << upper.err;
+  EXPECT_EQ(0u, Slurp(png).find("\x89PNG"));
+  std::filesystem::remove(png);
+  const CommandResult help = RunCommand(Host("help help"));
+  EXPECT_EQ(0, help.status) << help.err;
+  EXPECT_EQ(0u, help.out.find("Usage: orvane-host help [COMMAND]\n")) << help.out;
+  ExpectUsageErrors(
+      {
+          {"curve -o x.svg --format PNG",
+           "the name 'x.svg' says SVG and --format says 'PNG'; give one of them" + HelpHint("curve")},
+          {"preview --format SVG -o -", "preview writes PNG" + HelpHint("preview")},
+          {"curve --csv --ior '1.5, ,2'", "--ior '' is not a number" + HelpHint("curve")},
+          {"help helps", "unknown command 'helps'" + HelpHint("")},
+      },
+      "orvane-host: ");
 }
 
 // A refused command line says what would have worked, where the host can
@@ -207,7 +279,8 @@ TEST(Command, ErrorsPointToTheFix) {
           {"validate --stricness 3",
            "unknown option '--stricness'; did you mean '--strictness'?" + HelpHint("validate")},
           {"preview --out x.png", "unknown option '--out'; did you mean '--output'?" + HelpHint("preview")},
-          {"curve --sizes 3", "unknown option '--sizes'" + HelpHint("curve")},
+          {"curve --sizes 3", "unknown option '--sizes'; did you mean '--size'?" + HelpHint("curve")},
+          {"curve --colour 3", "unknown option '--colour'" + HelpHint("curve")},
           {"-V", "unknown option '-V'" + HelpHint("")},
           // A module named where the folder belongs, and the other way round.
           {"info --module /abs/path/orvane.cdl", "module name '/abs/path/orvane.cdl' is not a file name; "
@@ -229,20 +302,35 @@ TEST(Command, ErrorsPointToTheFix) {
 }
 
 // Standard output takes the format --format names, else SVG for curve; a
-// picture is refused onto a terminal.
+// picture is refused onto a terminal, by any name of a descriptor that leads
+// there.
 TEST(Command, StandardOutputTakesTheFormatGiven) {
   EXPECT_EQ(0u, RunCommand(Host("curve -o -")).out.find("<?xml"));
   EXPECT_EQ(0u, RunCommand(Host("curve -o - --format csv")).out.find("angle"));
   EXPECT_EQ(0u, RunCommand(Host("curve -o - --format png")).out.find("\x89PNG"));
   if (std::system("script --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) to give a terminal";
-  for (const char *command : {"preview -o -", "curve -o - --format png"}) {
-    SCOPED_TRACE(command);
-    const CommandResult result = RunCommand("script -qec '" + Host(command) + "' /dev/null");
+  const struct {
+    const char *command, *error;
+  } cases[] = {
+      {"preview -o -", "standard output is a terminal; redirect it or give -o FILE"},
+      {"preview -o /dev/stdout", "standard output is a terminal; redirect it or give -o FILE"},
+      {"preview -o /dev/fd/1", "standard output is a terminal; redirect it or give -o FILE"},
+      {"curve -o - --format png", "standard output is a terminal; redirect it or give -o FILE"},
+      {"curve -o /proc/self/fd/1 --format png", "standard output is a terminal; redirect it or give -o FILE"},
+      {"preview -o /dev/fd/2", "'/dev/fd/2' is a terminal; give -o FILE"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.command);
+    const CommandResult result = RunCommand("script -qec '" + Host(c.command) + "' /dev/null");
     EXPECT_EQ(2, result.status);
-    EXPECT_NE(std::string::npos,
-              result.out.find("orvane-host: standard output is a terminal; redirect it or give -o FILE"))
-        << result.out;
+    EXPECT_EQ(std::string::npos, result.out.find("PNG")) << "no picture reached the terminal";
+    EXPECT_NE(std::string::npos, result.out.find(std::string("orvane-host: ") + c.error)) << result.out;
   }
+  // Text is written there as asked.
+  const CommandResult text =
+      RunCommand("script -qec '" + Host("curve -o /dev/stdout --format svg") + "' /dev/null");
+  EXPECT_EQ(0, text.status);
+  EXPECT_NE(std::string::npos, text.out.find("<svg")) << text.out;
 }
 
 // A module that moves the working folder at its system init moves none of

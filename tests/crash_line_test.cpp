@@ -18,12 +18,13 @@ namespace {
 #endif
 
 // The host started in the background on a long render, sent signal from
-// the shell once its crash handler is in place (the signal is in SigCgt),
-// and waited for: the shell's "$?" is the last line of the output.
+// the shell once its crash handler is in place (the signal is in SigCgt,
+// waited for a minute at most), and waited for: the shell's "$?" is the
+// last line of the output.
 CommandResult KilledFromOutside(int signal) {
   const std::string bit = std::to_string(1ull << (signal - 1));
   return RunCommand("sh -c 'ulimit -c 0; " + Host("preview --size 4000x4000 -o /dev/null") +
-                    " & p=$!; i=0; while [ $i -lt 1000 ]; do"
+                    " & p=$!; i=0; while [ $i -lt 6000 ]; do"
                     " c=$(sed -n \"s/^SigCgt:\\t*//p\" /proc/$p/status 2>/dev/null);"
                     " [ -n \"$c\" ] && [ $(( 0x$c & " +
                     bit +

@@ -165,8 +165,9 @@ TEST(HostileOutput, ADescriptorIsWrittenAtItsPosition) {
   ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
   const CommandResult through_fifo =
       // The reader ends at the first writer's close: a second open would
-      // wait for ever, so the host is stopped after a minute.
-      RunCommand("sh -c 'cat " + fifo + " > " + file + " & timeout 60 " +
+      // wait for ever, so the host is stopped after five minutes, which a
+      // busy machine under a sanitizer does not come near.
+      RunCommand("sh -c 'cat " + fifo + " > " + file + " & timeout 300 " +
                  Host("validate --only loads,registration --json " + fifo) + "; wait'");
   EXPECT_EQ(0, through_fifo.status) << through_fifo.err;
   EXPECT_TRUE(nlohmann::json::accept(Slurp(file))) << Slurp(file);
@@ -280,9 +281,10 @@ TEST(HostileOutput, AFifoGetsTheWholeOutputAndAFolderIsRefusedFirst) {
   ScratchPlugin scratch;
   const std::string fifo = scratch.folder() + "/fifo", got = scratch.folder() + "/got";
   ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-  // Bounded, so that a host left waiting for a second reader ends.
+  // Bounded, so that a host left waiting for a second reader ends; the bound
+  // allows for a busy machine and a sanitizer's cost.
   const CommandResult result =
-      RunCommand("sh -c 'cat " + fifo + " > " + got + " & timeout 20 " + Host("curve --csv -o " + fifo) +
+      RunCommand("sh -c 'cat " + fifo + " > " + got + " & timeout 300 " + Host("curve --csv -o " + fifo) +
                  "; status=$?; wait; exit $status'");
   EXPECT_EQ(0, result.status) << result.err;
   EXPECT_EQ(RunCommand(Host("curve --csv")).out, Slurp(got));

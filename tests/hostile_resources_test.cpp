@@ -84,7 +84,9 @@ TEST(HostileResources, ResourceFilesMustBeRegularFiles) {
   const std::string table = plugin.folder() + "/res/strings_us/c4d_strings.str";
   fs::remove(table);
   ASSERT_EQ(0, mkfifo(table.c_str(), 0600));
-  ExpectRefused(RunCommand("timeout 20 " + Host("info --plugin " + plugin.folder())),
+  // Bounded for a host that would block on the FIFO, as a busy machine
+  // under a sanitizer never needs.
+  ExpectRefused(RunCommand("timeout 300 " + Host("info --plugin " + plugin.folder())),
                 "orvane-host: " + plugin.folder() +
                     "/orvane.so could not load its resource: resource_load: " + table +
                     ": is not a regular file");

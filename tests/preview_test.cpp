@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "render/curve.h"
 #include "render/curve_svg.h"
@@ -354,7 +356,11 @@ TEST_F(PreviewRow, SpheresAreRoundAndApartAtEverySizeThatHoldsThem) {
     const char *refusal;
   } refused[] = {{95, 12, 8, "95x12 cannot hold 8 spheres round and apart; the least is 96x12"},
                  {1000, 11, 2, "1000x11 cannot hold 2 spheres round and apart; the least is 24x12"},
-                 {7, 100, 1, "7x100 cannot hold 1 sphere round; the least is 8x8"}};
+                 {7, 100, 1, "7x100 cannot hold 1 sphere round; the least is 8x8"},
+                 // More than the widest image holds: no size would do.
+                 {16384, 16384, 1366,
+                  "16384x16384 cannot hold 1366 spheres round and apart, nor can any size up to 16384x16384: "
+                  "a row holds at most 1365"}};
   for (const auto &c : refused) {
     PreviewOptions options;
     options.width = c.width;
@@ -368,12 +374,25 @@ TEST_F(PreviewRow, SpheresAreRoundAndApartAtEverySizeThatHoldsThem) {
       EXPECT_EQ(c.refusal, std::string(refusal.what()));
     }
   }
+  // The most a row holds fit the widest image.
+  PreviewOptions most;
+  most.iors.assign(MostSpheresInARow(), 1.5f);
+  most.width = 16384;
+  most.height = 12;
+  EXPECT_FALSE(PreviewSizeProblem(most)) << *PreviewSizeProblem(most);
   // The camera inside a sphere fits any size.
   PreviewOptions inside;
   inside.scene = PreviewScene::Inside;
   inside.width = inside.height = 1;
   EXPECT_FALSE(PreviewSizeProblem(inside));
   EXPECT_EQ(1u, RenderPreview(*module, inside).pixels.size());
+}
+
+// "1,1,...": count indices.
+std::string Ones(size_t count) {
+  std::string list = "1";
+  for (size_t i = 1; i < count; ++i) list += ",1";
+  return list;
 }
 
 TEST(RenderCommands, ASizeThatCannotHoldTheRowIsRefusedNamingTheLeast) {
@@ -383,6 +402,10 @@ TEST(RenderCommands, ASizeThatCannotHoldTheRowIsRefusedNamingTheLeast) {
            "--size 95x12 cannot hold 8 spheres round and apart; the least is 96x12" + HelpHint("preview")},
           {"preview --size 7x8 -o x.png",
            "--size 7x8 cannot hold 1 sphere round; the least is 8x8" + HelpHint("preview")},
+          {"preview --size 16384x16384 --ior " + Ones(1366) + " -o x.png",
+           "--size 16384x16384 cannot hold 1366 spheres round and apart, nor can any size up to "
+           "16384x16384: a row holds at most 1365" +
+               HelpHint("preview")},
       },
       "orvane-host: ");
 }
@@ -549,6 +572,47 @@ TEST(CurveCommand, WritesPngAndSvg) {
   }
 }
 
+// A PNG's width and height, from its header; 0 by 0 for what is no PNG.
+std::pair<uint32_t, uint32_t> PngSize(const std::string &bytes) {
+  if (bytes.size() < 24 || bytes.compare(12, 4, "IHDR") != 0) return {0, 0};
+  const auto at = [&bytes](size_t i) {
+    uint32_t value = 0;
+    for (size_t k = 0; k < 4; ++k) value = value << 8 | static_cast<unsigned char>(bytes[i + k]);
+    return value;
+  };
+  return {at(16), at(20)};
+}
+
+// A plot's size is given as a preview's: the page's own by default, the
+// same bytes as when it is given; another size holds the page scaled to fit
+// whichever way is tighter, centred, as the SVG's view box shows.
+TEST(CurveCommand, APlotTakesTheSizeGiven) {
+  for (const char *format : {"png", "svg"}) {
+    SCOPED_TRACE(format);
+    const std::string plain = RunCommand(Host(std::string("curve -o - --format ") + format)).out;
+    EXPECT_EQ(plain, RunCommand(Host(std::string("curve -o - --size 760x480 --format ") + format)).out);
+  }
+  EXPECT_EQ(std::make_pair(760u, 480u), PngSize(RunCommand(Host("curve -o - --format png")).out));
+  const struct {
+    const char *size;
+    uint32_t width, height;
+    const char *box; // the SVG's width, height and view box
+  } cases[] = {
+      {"1520x400", 1520, 400, "width=\"1520.00\" height=\"400.00\" viewBox=\"-532 0 1824.00 480.00\""},
+      {"380x480", 380, 480, "width=\"380.00\" height=\"480.00\" viewBox=\"0 -240 760.00 960.00\""},
+      {"1x1", 1, 1, "width=\"1.00\" height=\"1.00\" viewBox=\"0 -140 760.00 760.00\""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.size);
+    const CommandResult png = RunCommand(Host(std::string("curve -o - --format png --size ") + c.size));
+    EXPECT_EQ(0, png.status) << png.err;
+    EXPECT_EQ(std::make_pair(c.width, c.height), PngSize(png.out));
+    const CommandResult svg = RunCommand(Host(std::string("curve -o - --size ") + c.size));
+    EXPECT_EQ(0, svg.status) << svg.err;
+    EXPECT_NE(std::string::npos, svg.out.find(c.box)) << svg.out.substr(0, 300);
+  }
+}
+
 TEST(RenderCommands, BadArgumentsGiveOneLineAndStatusTwo) {
   ExpectUsageErrors(
       {
@@ -576,6 +640,10 @@ TEST(RenderCommands, BadArgumentsGiveOneLineAndStatusTwo) {
           {"curve --csv=1", "--csv takes no value" + HelpHint("curve")},
           {"curve -o x.svg --ior 1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1",
            "a plot shows at most 24 curves, not 25; --csv takes any number" + HelpHint("curve")},
+          {"curve --csv --size 100x100", "--size sizes a plot; CSV is a table" + HelpHint("curve")},
+          {"curve -o x.svg --size 100", "--size expects WxH, found '100'" + HelpHint("curve")},
+          {"curve -o x.svg --size 16385x10",
+           "--size width 16385 is not between 1 and 16384" + HelpHint("curve")},
       },
       "orvane-host: ");
 }

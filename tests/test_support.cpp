@@ -62,6 +62,11 @@ void ExpectUsageErrors(const std::vector<UsageCase> &cases, const std::string &p
   }
 }
 
+std::string WaitForFile(const std::string &path) {
+  return "n=0; while [ ! -s '" + path +
+         "' ] && [ $n -lt 1200 ]; do sleep 0.1; n=$((n + 1)); done; mark=$(cat '" + path + "' 2>/dev/null); ";
+}
+
 void ExpectRefused(const CommandResult &result, const std::string &error) {
   EXPECT_EQ(2, result.status) << result.err;
   EXPECT_LE(Lines(result.err), 2u) << result.err;

@@ -102,6 +102,21 @@ struct UsageCase {
 void ExpectUsageErrors(const std::vector<UsageCase> &cases, const std::string &prefix = "",
                        const std::function<CommandResult(const std::string &)> &run = {});
 
+// validate's --timeout for a run whose checks all end: far more than any of
+// them takes, however busy the machine and whatever a sanitizer costs, so
+// that only a hang would reach it.
+constexpr const char *kEndingTimeout = "300";
+// validate's --timeout for a run in which a check hangs on purpose: the test
+// waits it out, so it is short, but long enough for the module's load and
+// start on a busy machine under a sanitizer, so that the hang is met in the
+// step where the module hangs.
+constexpr const char *kHangTimeout = "8";
+
+// A shell command that waits, for two minutes at most, until the file at
+// path exists and is not empty (a fixture writes it whole, by a rename), and
+// leaves what it holds in $mark: a state to wait for instead of a time.
+std::string WaitForFile(const std::string &path);
+
 // A refused run: exit status 2 and at most two lines on standard error, the
 // first starting with error.
 void ExpectRefused(const CommandResult &result, const std::string &error);

@@ -68,7 +68,8 @@ CommandResult Validate(const std::string &arguments) {
 
 // 85,000 strings, each resource file under the size a resource file may
 // have: the host reads each file once per check's process, so the hardest
-// run passes at the default timeout.
+// run passes at the default timeout (under a sanitizer, which costs what it
+// costs, at the tests' timeout for checks that end).
 TEST(Validate, LargeResourcesPassTheHardestRunInTime) {
   ScratchPlugin plugin;
   std::string header = "enum {\n  IDS_FRESNEL = 10000,\n",
@@ -79,7 +80,12 @@ TEST(Validate, LargeResourcesPassTheHardestRunInTime) {
   }
   plugin.Write("c4d_symbols.h", header + "};\n");
   plugin.Write("strings_us/c4d_strings.str", table + "}\n");
-  const CommandResult result = Validate("--strictness 10 --plugin " + plugin.folder());
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  const std::string timeout = std::string(" --timeout ") + kEndingTimeout;
+#else
+  const std::string timeout;
+#endif
+  const CommandResult result = Validate("--strictness 10 --plugin " + plugin.folder() + timeout);
   EXPECT_EQ(0, result.status) << result.out << result.err;
   EXPECT_EQ(
       0u, LastLine(result.out).find("validate: all " + std::to_string(AllChecks().size()) + " checks passed"))
@@ -123,7 +129,7 @@ TEST(Validate, HostileModulesGetTheVerdictsTheyEarn) {
         "left allocated at the end, saw string \"\\nPASS: injected by the module\\n\" was not destroyed",
         "validate: 1 of 2 checks failed at strictness 5 (seed 1)"}},
       {"forks",
-       "--only loads,registration,node-lifecycle --timeout 20",
+       std::string("--only loads,registration,node-lifecycle --timeout ") + kEndingTimeout,
        0,
        {"validate: all 3 checks passed at strictness 5 (seed 1)"}},
       {"late_calls",
@@ -163,7 +169,9 @@ TEST(Validate, HostileModulesGetTheVerdictsTheyEarn) {
       EXPECT_LT(line.size(), 1300u);
       EXPECT_NE("PASS: injected by the module", line);
     }
-    EXPECT_LT(seconds, 20.0) << "each check ends when its process does";
+    // The forks fixture's children sleep ten minutes: a run that waited for
+    // them would take that long.
+    EXPECT_LT(seconds, 300.0) << "each check ends when its process does";
     EXPECT_FALSE(AnyProcessMarked(mark)) << "a process the checks started outlived them";
   }
 }
@@ -213,7 +221,8 @@ TEST(Validate, BrokenPluginsFailTheCheckThatSeesTheFault) {
   const struct {
     const char *what;
     std::string folder;
-    std::string failure; // the start of a FAIL line
+    std::string failure;                  // the start of a FAIL line
+    const char *timeout = kEndingTimeout; // kHangTimeout where the module hangs
   } cases[] = {
       {"an empty display name", empty_name.folder(),
        "FAIL registration: start registers a shader with a non-empty display name: expected a module that "
@@ -231,7 +240,9 @@ TEST(Validate, BrokenPluginsFailTheCheckThatSeesTheFault) {
       {"a crash in Output", Fixture("crash_in_output"),
        "FAIL finite-output: Output gives finite components for every sample: " + kCrashed},
       {"an endless loop in Output", Fixture("endless_output"),
-       "FAIL finite-output: Output gives finite components for every sample: no answer within 2 s"},
+       std::string("FAIL finite-output: Output gives finite components for every sample: no answer within ") +
+           kHangTimeout + " s",
+       kHangTimeout},
       {"a double release", Fixture("double_release"),
        "FAIL registration: start registers a shader with a non-empty display name: the host recorded: "
        "mem_free: not "
@@ -257,7 +268,8 @@ TEST(Validate, BrokenPluginsFailTheCheckThatSeesTheFault) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    const CommandResult result = Validate("--strictness 3 --timeout 2 --plugin " + c.folder);
+    const CommandResult result =
+        Validate("--strictness 3 --timeout " + std::string(c.timeout) + " --plugin " + c.folder);
     EXPECT_EQ(1, result.status) << result.out << result.err;
     const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL ");
     ASSERT_FALSE(failures.empty()) << result.out;
@@ -586,14 +598,14 @@ TEST(Validate, TheReportsAndTheRunAgainLineGiveTheSameOptions) {
     nlohmann::json recorded; // what JSON records
     std::string rerun;       // the rerun's words after the module's
   } cases[] = {
-      {"--strictness 2 --seed 4 --threads 3 --timeout 20 --host-version 11500",
+      {"--strictness 2 --seed 4 --threads 3 --timeout 300 --host-version 11500",
        {{"host_version", 11500},
         {"strictness", 2},
         {"seed", 4},
         {"threads", 3},
-        {"timeout", 20.0},
+        {"timeout", 300.0},
         {"in_process", false}},
-       " --host-version 11500 --strictness 2 --seed 4 --threads 3 --timeout 20"},
+       " --host-version 11500 --strictness 2 --seed 4 --threads 3 --timeout 300"},
       {"",
        {{"host_version", 11500},
         {"strictness", 5},
@@ -820,6 +832,14 @@ TEST(Validate, BadSelectionsAndSetUpsGiveStatusTwo) {
           {"--strictness 1 --skip loads,entry-answers,registration",
            "the selection leaves no check to run" + HelpHint("validate")},
           {"--timeout 0", "--timeout 0 must be more than 0 and at most 86400 seconds" + HelpHint("validate")},
+          // A value of any length is cut where the line quotes it.
+          {"--only loads," + std::string(100000, 'a'), "--only: no check is called '" + std::string(60, 'a') +
+                                                           "...' (see --list)" + HelpHint("validate")},
+          {"--skip " + std::string(100000, 'a'), "--skip: no check is called '" + std::string(60, 'a') +
+                                                     "...' (see --list)" + HelpHint("validate")},
+          {"--timeout " + std::string(100000, '9'), "--timeout " + std::string(60, '9') +
+                                                        "... must be more than 0 and at most 86400 seconds" +
+                                                        HelpHint("validate")},
           {"--run-check loads --result-handle x --result-token -",
            "--result-handle 'x' is not a handle" + HelpHint("validate")},
           {"--plugin /nonexistent/orvane",
@@ -832,14 +852,14 @@ TEST(Validate, BadSelectionsAndSetUpsGiveStatusTwo) {
 TEST(Validate, ReportsShowEveryCheckAndTheFailure) {
   const std::string json_path = TempFile("report.json"), junit_path = TempFile("report.xml");
   const CommandResult result =
-      Validate("--strictness 2 --timeout 2 --seed 3 --plugin " + Fixture("crash_in_output") + " --json " +
-               json_path + " --junit " + junit_path);
+      Validate("--strictness 2 --timeout " + std::string(kEndingTimeout) + " --seed 3 --plugin " +
+               Fixture("crash_in_output") + " --json " + json_path + " --junit " + junit_path);
   EXPECT_EQ(1, result.status) << result.err;
   const nlohmann::json json = nlohmann::json::parse(Slurp(json_path));
   EXPECT_TRUE(json["complete"].get<bool>());
   EXPECT_EQ(2, json["strictness"]);
   EXPECT_EQ(3, json["seed"]);
-  EXPECT_EQ(2.0, json["timeout"]);
+  EXPECT_EQ(std::stod(kEndingTimeout), json["timeout"]);
   EXPECT_EQ(11500, json["host_version"]);
   EXPECT_EQ(Fixture("crash_in_output") + "/crash_in_output.so", json["module"]);
   const size_t lines =
@@ -868,12 +888,25 @@ TEST(Validate, ReportsShowEveryCheckAndTheFailure) {
   std::filesystem::remove(junit_path);
 }
 
+// validate run in the background on a module that hangs in Output, the
+// validator sent signal once a check's process is in Output (the fixture
+// leaves a file there), and waited for: its lines, and its exit status.
+CommandResult RunUntilTheCheckHangs(const std::string &arguments, const std::string &signal) {
+  const std::string mark = TempFile("in-output");
+  std::filesystem::remove(mark);
+  const CommandResult result =
+      RunCommand("{ env ORVANE_HOSTILE_MARK='" + mark + "' " + HostCommand() + " validate --timeout " +
+                 kEndingTimeout + " --plugin " + Fixture("marked_hang") + " " + arguments + " & v=$!; " +
+                 WaitForFile(mark) + "kill -" + signal + " $v; wait $v; }");
+  std::filesystem::remove(mark);
+  return result;
+}
+
 TEST(Validate, AReportOfARunThatDiedReadsAsIncomplete) {
-  // The validator is killed while a check hangs: the reports it leaves must
-  // not read as a pass.
+  // The validator is killed while a check hangs in Output: the reports it
+  // leaves must not read as a pass.
   const std::string json_path = TempFile("died.json"), junit_path = TempFile("died.xml");
-  RunCommand("timeout -s KILL 3 " + HostCommand() + " validate --only finite-output --timeout 60 --plugin " +
-             Fixture("endless_output") + " --json " + json_path + " --junit " + junit_path);
+  RunUntilTheCheckHangs("--only finite-output --json " + json_path + " --junit " + junit_path, "KILL");
   const nlohmann::json json = nlohmann::json::parse(Slurp(json_path));
   EXPECT_FALSE(json["complete"].get<bool>());
   EXPECT_TRUE(json["checks"].empty());
@@ -893,10 +926,8 @@ TEST(Validate, AReportOfARunThatDiedReadsAsIncomplete) {
 // the checks that had run, still marked incomplete, and the run says so.
 TEST(Validate, AStoppedRunKeepsWhatItLearnt) {
   const std::string json_path = TempFile("stopped.json"), junit_path = TempFile("stopped.xml");
-  const CommandResult result =
-      RunCommand("timeout --preserve-status -s TERM 4 " + HostCommand() +
-                 " validate --only loads,registration,finite-output --timeout 60 --plugin " +
-                 Fixture("endless_output") + " --json " + json_path + " --junit " + junit_path);
+  const CommandResult result = RunUntilTheCheckHangs(
+      "--only loads,registration,finite-output --json " + json_path + " --junit " + junit_path, "TERM");
   EXPECT_EQ(130, result.status) << result.out << result.err;
   EXPECT_EQ(
       0u,
@@ -1053,8 +1084,9 @@ TEST(Validate, EveryStatusReadsAlikeEverywhere) {
   const std::string json_path = TempFile("statuses.json"), junit_path = TempFile("statuses.xml");
   const std::string reports = " --json " + json_path + " --junit " + junit_path;
   for (const std::string &arguments :
-       {"--strictness 2 --timeout 2 --plugin " + Fixture("crash_in_output"),
-        "--only loads,finite-output --timeout 1 --plugin " + Fixture("endless_output"),
+       {"--strictness 2 --timeout " + std::string(kEndingTimeout) + " --plugin " + Fixture("crash_in_output"),
+        "--only loads,finite-output --timeout " + std::string(kHangTimeout) + " --plugin " +
+            Fixture("endless_output"),
         "--only loads,registration --plugin " + Fixture("no_entry"), std::string("--strictness 2")}) {
     SCOPED_TRACE(arguments);
     ExpectReportsAgree(Validate(arguments + reports), json_path, junit_path);
@@ -1113,7 +1145,8 @@ TEST(Validate, ACrashNamesTheStepItCameIn) {
   EXPECT_EQ(1u, Lines(answered.out));
 
   const struct {
-    const char *fixture, *arguments;
+    const char *fixture;
+    std::string arguments;
     std::string line, step; // the start of the FAIL line, and the step it names
   } cases[] = {
       {"crash_in_start", "--only described-parameters",
@@ -1122,13 +1155,14 @@ TEST(Validate, ACrashNamesTheStepItCameIn) {
        "writes: " +
            kCrashed,
        " during the module's start (system init, message 1, start)"},
-      {"endless_output", "--only finite-output --timeout 1",
-       "FAIL finite-output: Output gives finite components for every sample: no answer within 1 s",
+      {"endless_output", "--only finite-output --timeout " + std::string(kHangTimeout),
+       "FAIL finite-output: Output gives finite components for every sample: no answer within " +
+           std::string(kHangTimeout) + " s",
        " during Output of the samples line '"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.fixture);
-    const CommandResult result = Validate(std::string(c.arguments) + " --plugin " + Fixture(c.fixture));
+    const CommandResult result = Validate(c.arguments + " --plugin " + Fixture(c.fixture));
     const std::vector<std::string> lines = LinesStartingWith(result.out, "FAIL ");
     ASSERT_EQ(1u, lines.size()) << result.out;
     EXPECT_EQ(0u, lines.front().find(c.line)) << lines.front();
@@ -1224,17 +1258,18 @@ TEST(Validate, ASignalFromOutsideIsNoCrashOfTheModule) {
   GTEST_SKIP() << "under ThreadSanitizer a signal from outside keeps its default";
 #endif
   const std::string title = "finite-output: Output gives finite components for every sample: ";
-  // Once the check's process, the validator's child, has loaded the module,
-  // this shell sends it a TERM and prints its own id after the run's lines.
-  const std::string out = TempFile("outside.out");
+  // Once the check's process is in Output, where the fixture leaves its id
+  // in a file, this shell sends it a TERM and prints its own id after the
+  // run's lines.
+  const std::string out = TempFile("outside.out"), mark = TempFile("outside.mark");
+  std::filesystem::remove(mark);
   const CommandResult killed =
-      RunCommand("{ " + HostCommand() + " validate --only finite-output --timeout 60 --plugin " +
-                 Fixture("endless_output") + " >" + out +
-                 " & v=$!; n=0; c=; while [ $n -lt 1200 ]; do c=$(pgrep -P $v | head -1); " +
-                 "[ -n \"$c\" ] && grep -q endless_output /proc/$c/maps 2>/dev/null && break; " +
-                 "sleep 0.05; n=$((n + 1)); done; kill -TERM $c; wait $v; s=$?; cat " + out +
-                 "; echo \"sender $$\"; exit $s; }");
+      RunCommand("{ env ORVANE_HOSTILE_MARK='" + mark + "' " + HostCommand() +
+                 " validate --only finite-output --timeout " + kEndingTimeout + " --plugin " +
+                 Fixture("marked_hang") + " >" + out + " & v=$!; " + WaitForFile(mark) +
+                 "kill -TERM ${mark:-$v}; wait $v; s=$?; cat " + out + "; echo \"sender $$\"; exit $s; }");
   std::filesystem::remove(out);
+  std::filesystem::remove(mark);
   EXPECT_EQ(1, killed.status) << killed.out << killed.err;
   const size_t sender_at = killed.out.rfind("sender ");
   ASSERT_NE(std::string::npos, sender_at) << killed.out;

@@ -53,6 +53,7 @@ same "the camera inside a sphere, labelled" inside-label.png preview --scene ins
   --samples 1 --quiet
 same "the curve's table" table.csv curve --csv --ior 1,1.33,1.5,2.42,0.5
 same "the curve's SVG plot" plot.svg curve --ior 1,1.6,2.42
+same "a plot of another size" sized.svg curve --ior 1.5 --size 1000x300
 
 expected="orvane-host: curve writes PNG only where cairo is available; use .svg"
 seen=$("${windows[@]}" curve --plugin "$plugin" -o "$dir/plot.png" 2>&1)

@@ -17,7 +17,8 @@ shift 2
 failures=0
 expect() { # expect WHAT STATUS LINE_START OUTPUT_FILE CODE
   if [ "$5" -ne "$2" ]; then
-    echo "FAIL: $1: expected exit status $2, saw $5"
+    echo "FAIL: $1: expected exit status $2, saw $5:"
+    cat "$4"
     failures=$((failures + 1))
   elif [ -n "$3" ] && ! sed 's/ ([0-9.]* s)$//' "$4" | awk -v l="$3" 'index($0, l) == 1 { f = 1 } END { exit !f }'; then
     echo "FAIL: $1: expected the line '$3', saw:"
@@ -32,15 +33,38 @@ expect() { # expect WHAT STATUS LINE_START OUTPUT_FILE CODE
 }
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-"$@" validate --plugin "$package" --strictness 2 >"$out" 2>/dev/null
+# Waits for a state, not for a time: for a process that matches a pattern to
+# be there, or to be gone, two minutes at most however busy the machine;
+# whether it came.
+appears() {
+  waited=0
+  while ! pgrep -f "$1" >/dev/null && [ "$waited" -lt 1200 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  pgrep -f "$1" >/dev/null
+}
+gone() {
+  waited=0
+  while pgrep -f "$1" >/dev/null && [ "$waited" -lt 1200 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  ! pgrep -f "$1" >/dev/null
+}
+# Timeouts for checks that end, far above what they take under Wine on a busy
+# machine, and for a check that hangs on purpose, which the run waits out but
+# which leaves a new Wine process time to load and start the module.
+ending=300 hang=20
+"$@" validate --plugin "$package" --strictness 2 --timeout "$ending" >"$out" 2>/dev/null
 expect "the package's module passes" 0 "" "$out" $?
 # The shading checks hold the module to the host's own reference, computed
 # in this host, bit for bit, at the largest sizes too; a module whose
 # reflectance is 10% high, or whose back faces are white, fails both.
-"$@" validate --plugin "$package" --only fresnel-reference,fresnel-laws --strictness 10 >"$out" 2>/dev/null
+"$@" validate --plugin "$package" --only fresnel-reference,fresnel-laws --strictness 10 --timeout "$ending" >"$out" 2>/dev/null
 expect "the package's module shades as the reference and the laws say" 0 "" "$out" $?
 for fixture in bright_reflectance white_back_faces; do
-  "$@" validate --plugin "$fixtures/$fixture" --only fresnel-reference,fresnel-laws --strictness 2 >"$out" 2>/dev/null
+  "$@" validate --plugin "$fixtures/$fixture" --only fresnel-reference,fresnel-laws --strictness 2 --timeout "$ending" >"$out" 2>/dev/null
   status=$?
   expect "$fixture fails the reference" 1 \
     "FAIL fresnel-reference: every grey is the host's reference grey, bit for bit, invert off and on: expected the reference grey 0.053254444 for the samples line '1.6 0 0 0 " \
@@ -48,7 +72,7 @@ for fixture in bright_reflectance white_back_faces; do
   expect "$fixture fails the laws" 1 \
     "FAIL fresnel-laws: the greys obey the laws of reflectance, each within its tolerance: expected " "$out" $status
 done
-"$@" validate --plugin "$fixtures/crash_in_output" --strictness 2 --timeout 30 >"$out" 2>/dev/null
+"$@" validate --plugin "$fixtures/crash_in_output" --strictness 2 --timeout "$ending" >"$out" 2>/dev/null
 expect "a crash in Output fails its check" 1 \
   "FAIL finite-output: Output gives finite components for every sample: the module crashed (EXCEPTION_ACCESS_VIOLATION) during Output of the samples line '" "$out" $?
 # Run in the validator's own process, the crash ends the run as it ends every
@@ -60,6 +84,15 @@ if [ "$status" -eq 3 ] && grep -q "$crash_line" "$out"; then
   echo "PASS: a crash in the validator's own process names the check and its step"
 else
   echo "FAIL: a crash in the validator's own process: expected exit status 3 and the line '$crash_line', saw $status:"
+  cat "$out"
+  failures=$((failures + 1))
+fi
+# The line names the module as Windows writes a path: folder and file joined
+# by a backslash.
+if grep -qF 'crash_in_output\crash_in_output.cdl' "$out" && ! grep -qF 'crash_in_output/crash_in_output.cdl' "$out"; then
+  echo "PASS: the crash line joins the folder and the module with the platform's separator"
+else
+  echo "FAIL: the crash line should name ...\\crash_in_output\\crash_in_output.cdl*, saw:"
   cat "$out"
   failures=$((failures + 1))
 fi
@@ -98,7 +131,7 @@ fi
 # A crash on one of the threads of the threads check names that thread's
 # call: the module crashes there only for a normal of three positive
 # components, which the line then holds.
-"$@" validate --plugin "$fixtures/crash_off_render_thread" --only threads --threads 4 --timeout 60 >"$out" 2>/dev/null
+"$@" validate --plugin "$fixtures/crash_off_render_thread" --only threads --threads 4 --timeout "$ending" >"$out" 2>/dev/null
 expect "a crash on another thread names that thread's call" 1 \
   "FAIL threads: Output on one node from many threads at once returns what one thread returns: the module crashed (EXCEPTION_ACCESS_VIOLATION) during Output of the samples line '" "$out" $?
 if ! grep -q "samples line '[^ ]* [^ ]* [0-9i][^ ]* [0-9i][^ ]* [0-9i][^ ]* " "$out"; then
@@ -106,10 +139,10 @@ if ! grep -q "samples line '[^ ]* [^ ]* [0-9i][^ ]* [0-9i][^ ]* [0-9i][^ ]* " "$
   cat "$out"
   failures=$((failures + 1))
 fi
-"$@" validate --plugin "$fixtures/endless_output" --only loads,finite-output --timeout 5 >"$out" 2>/dev/null
+"$@" validate --plugin "$fixtures/endless_output" --only loads,finite-output --timeout "$hang" >"$out" 2>/dev/null
 expect "an endless Output fails its check" 1 \
-  "FAIL finite-output: Output gives finite components for every sample: no answer within 5 s" "$out" $?
-"$@" validate --plugin "$fixtures/noisy" --only registration,release >"$out" 2>/dev/null
+  "FAIL finite-output: Output gives finite components for every sample: no answer within $hang s" "$out" $?
+"$@" validate --plugin "$fixtures/noisy" --only registration,release --timeout "$ending" >"$out" 2>/dev/null
 expect "a module that prints PASS lines fails its checks" 1 \
   "validate: 1 of 2 checks failed at strictness 5 (seed 1)" "$out" $?
 if grep -q '^PASS: injected' "$out"; then
@@ -123,19 +156,21 @@ fi
 endless=$(echo "$fixtures/endless_output" | sed 's|/|.|g')
 
 # A module that starts a validator of its own, which hangs in its check: the
-# job object ends that whole tree when the check ends.
+# job object ends that whole tree when the check ends. The check is given 90
+# seconds and the validator it starts 600 for its own hang: a run that took
+# 100 seconds, or a process of it still there two minutes after, waited for
+# or spared what the module started.
 for last; do :; done
 windows() { echo "Z:$1" | tr / '\\'; }
-ORVANE_HOSTILE_SPAWN="\"$(windows "$last")\" validate --plugin \"$(windows "$fixtures/endless_output")\" --only finite-output --timeout 120"
+ORVANE_HOSTILE_SPAWN="\"$(windows "$last")\" validate --plugin \"$(windows "$fixtures/endless_output")\" --only finite-output --timeout 600"
 export ORVANE_HOSTILE_SPAWN
 start=$(date +%s)
-"$@" validate --plugin "$fixtures/spawns" --only loads,registration --timeout 20 >"$out" 2>/dev/null
+"$@" validate --plugin "$fixtures/spawns" --only loads,registration --timeout 90 >"$out" 2>/dev/null
 expect "a module that starts processes passes what it passes" 0 "" "$out" $?
-sleep 2
-if [ $(($(date +%s) - start)) -ge 60 ]; then
+if [ $(($(date +%s) - start)) -ge 100 ]; then
   echo "FAIL: the checks waited for the processes the module started"
   failures=$((failures + 1))
-elif pgrep -f "$endless" >/dev/null; then
+elif ! gone "$endless"; then
   echo "FAIL: a process the module started outlived its check:"
   pgrep -af "$endless"
   failures=$((failures + 1))
@@ -144,12 +179,8 @@ else
 fi
 # A validator killed while a check hangs: its job goes with it, and the
 # check's process too.
-"$@" validate --plugin "$fixtures/endless_output" --only finite-output --timeout 120 >/dev/null 2>&1 &
-waited=0
-while ! pgrep -f "run-check finite-output.*$endless" >/dev/null && [ "$waited" -lt 60 ]; do
-  sleep 1
-  waited=$((waited + 1))
-done
+"$@" validate --plugin "$fixtures/endless_output" --only finite-output --timeout "$ending" >/dev/null 2>&1 &
+appears "run-check finite-output.*$endless"
 line=$(pgrep -af "run-check finite-output.*$endless" | head -1)
 case $line in
 *"--result-token - "*) echo "PASS: the token is not on the check's command line" ;;
@@ -159,8 +190,7 @@ case $line in
   ;;
 esac
 pkill -KILL -f "^[^ ]*orvane-host.exe validate --plugin $endless" || true
-sleep 3
-if pgrep -f "run-check finite-output.*$endless" >/dev/null; then
+if ! gone "run-check finite-output.*$endless"; then
   echo "FAIL: a check's process outlived the validator that was killed"
   pkill -KILL -f "run-check finite-output.*$endless"
   failures=$((failures + 1))
@@ -171,7 +201,7 @@ wait
 
 # The checks' processes run at the host version given: one the module
 # refuses fails the first check that starts it, once.
-"$@" validate --plugin "$package" --only loads,entry-answers,registration --host-version 0 >"$out" 2>/dev/null
+"$@" validate --plugin "$package" --only loads,entry-answers,registration --host-version 0 --timeout "$ending" >"$out" 2>/dev/null
 expect "a refused host version fails one check" 1 "validate: 1 of 3 checks failed at strictness 5 (seed 1)" "$out" $?
 
 # The command that runs what failed runs as cmd.exe reads it (from a batch
@@ -193,7 +223,7 @@ trap 'rm -f "$out"; rm -rf "$scratch"' EXIT
 for name in "a b&c^d(e)'f!g,h;i=j" "100% sure"; do
   mkdir "$scratch/$name"
   cp -r "$fixtures/ignore_invert/." "$scratch/$name/"
-  "$@" validate --only fresnel-invert --plugin "$scratch/$name" --timeout 60 >"$out" 2>/dev/null
+  "$@" validate --only fresnel-invert --plugin "$scratch/$name" --timeout "$ending" >"$out" 2>/dev/null
   line=$(sed -n 's/^validate: to run only what failed: //p' "$out")
   case $name in
   *%*)

@@ -6,12 +6,14 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "shader/fresnel_shader.h"
+#include "support/joined_path.h"
 #include "support/output_file.h"
 
 #include "support/numbers.h"
@@ -21,12 +23,19 @@ namespace orvane {
 
 namespace {
 
+// The parts between commas, each without the spaces and tabs around it, so
+// that "1.6, 2.4" reads as "1.6,2.4".
 std::vector<std::string> SplitCommas(const std::string &text) {
+  const auto trimmed = [](const std::string &part) {
+    const size_t first = part.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string()
+                                      : part.substr(first, part.find_last_not_of(" \t") + 1 - first);
+  };
   std::vector<std::string> parts;
   size_t start = 0;
   while (true) {
     const size_t comma = text.find(',', start);
-    parts.push_back(text.substr(start, comma - start));
+    parts.push_back(trimmed(text.substr(start, comma - start)));
     if (comma == std::string::npos) return parts;
     start = comma + 1;
   }
@@ -93,16 +102,33 @@ bool OnTerminal(int descriptor) {
 void RefuseOutputOntoPlugin(const std::string &output, const std::string &module_path,
                             const std::string &folder) {
   RefuseOutputOnto(output, module_path, "the module under test");
-  RefuseOutputOnto(output, folder + "/res", "in the plug-in's resources");
+  RefuseOutputOnto(output, JoinedPath(folder, "res"), "in the plug-in's resources");
 }
 
-void WarnOfIorOutsideLimits(const RegisteredShader &shader, float ior) {
+void WarnOfIorsOutsideLimits(const RegisteredShader &shader, const std::vector<float> &iors) {
   static bool warned = false;
   if (warned) return;
-  const std::string why = IorOutsideLimits(shader, ior);
-  if (why.empty()) return;
+  // Each index outside once, as the help would print it back.
+  std::vector<std::string> outside;
+  for (const float ior : iors) {
+    const std::string text = FormatFloat(ior);
+    if (IorOutsideLimits(shader, ior) && std::find(outside.begin(), outside.end(), text) == outside.end())
+      outside.push_back(text);
+  }
+  if (outside.empty()) return;
   warned = true;
-  std::fprintf(stderr, "orvane-host: warning: %s; it is shaded as given\n", why.c_str());
+  // The first few by name, the rest counted: a list of thousands makes no
+  // line a reader reads.
+  constexpr size_t kNamed = 16;
+  const size_t named = std::min(outside.size(), kNamed);
+  std::string names;
+  for (size_t i = 0; i < named; ++i)
+    names += (i == 0 ? "" : i + 1 == outside.size() ? " and " : ", ") + outside[i];
+  if (outside.size() > named) names += " and " + std::to_string(outside.size() - named) + " more";
+  const bool one = outside.size() == 1;
+  std::fprintf(stderr, "orvane-host: warning: the %s %s %s outside %s; %s shaded as given\n",
+               one ? "index" : "indices", names.c_str(), one ? "is" : "are", IorLimitsText(shader).c_str(),
+               one ? "it is" : "they are");
 }
 
 } // namespace orvane

@@ -43,10 +43,10 @@ std::string AbsolutePath(const std::string &path);
 // Whether the descriptor (0, 1 or 2) is a terminal.
 bool OnTerminal(int descriptor);
 
-// Says once per run, on standard error, that an index lies outside the
-// limits the shader's description gives it: the host shades it as given, as
-// the application does a value a script sets.
-void WarnOfIorOutsideLimits(const RegisteredShader &shader, float ior);
+// Says once per run, on standard error, which of the indices lie outside the
+// limits the shader's description gives them: the host shades them as
+// given, as the application does a value a script sets.
+void WarnOfIorsOutsideLimits(const RegisteredShader &shader, const std::vector<float> &iors);
 
 // OutputError when an output path names the module loaded from folder, or a
 // file of its resources: what a command writes never overwrites the plug-in.

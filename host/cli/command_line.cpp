@@ -15,6 +15,7 @@
 #include "loader/dynamic_library.h"
 #include "runtime/default_plugin_folder.h"
 #include "shader/fresnel_shader.h"
+#include "support/joined_path.h"
 #include "support/numbers.h"
 #include "support/quote.h"
 
@@ -228,6 +229,7 @@ const std::vector<Command> &Commands() {
   static const std::string shader_ior = FormatFloat(kFresnelDefaultIor);
   static const ValidateOptions &validate = Defaults().validate.request.options;
   static const PreviewOptions &preview = Defaults().preview.options;
+  static const CurveSize curve;
   static const CompareArguments &compare = Defaults().compare;
   static const std::vector<Command> commands = {
       {"info",
@@ -302,7 +304,7 @@ const std::vector<Command> &Commands() {
                [](Arguments &a, const Value &v) {
                  const double seconds = v.Number();
                  if (!(seconds > 0.0 && seconds <= 86400.0))
-                   throw UsageError("--timeout " + v.Text() +
+                   throw UsageError("--timeout " + Abbreviate(v.Text()) +
                                     " must be more than 0 and at most 86400 seconds");
                  a.validate.request.options.timeout = seconds;
                })
@@ -382,7 +384,7 @@ const std::vector<Command> &Commands() {
         OneOf("--scene", SceneNames(), "spheres in a row, or the camera inside a sphere",
               SceneName(preview.scene),
               [](Arguments &a, const Value &v) { a.preview.options.scene = *SceneNamed(v.Choice()); }),
-        Integer("--size", "WxH", 1, 16384, "the image size",
+        Integer("--size", "WxH", 1, kMostPreviewSide, "the image size",
                 std::to_string(preview.width) + "x" + std::to_string(preview.height),
                 [](Arguments &a, const Value &v) {
                   std::tie(a.preview.options.width, a.preview.options.height) = v.Size();
@@ -418,7 +420,14 @@ const std::vector<Command> &Commands() {
             .Required("--csv"),
         Valued("--format", Joined(FormatNames(kCurveFormats), "|", "|"), "the file's format",
                "from the file's name; svg for -",
-               [](Arguments &a, const Value &v) { a.curve.format = v.Text(); })},
+               [](Arguments &a, const Value &v) { a.curve.format = v.Text(); }),
+        Integer("--size", "WxH", 1, kMostPreviewSide,
+                "the plot's size, in pixels (PNG) or points (SVG); the plot is scaled to fit",
+                std::to_string(curve.width) + "x" + std::to_string(curve.height),
+                [](Arguments &a, const Value &v) {
+                  a.curve.size.emplace();
+                  std::tie(a.curve.size->width, a.curve.size->height) = v.Size();
+                })},
        [](Arguments &a) { CheckCurveArguments(a.curve); },
        OnModule([](Module &m, const Arguments &a) {
          CurveCommand(m, a.curve);
@@ -470,6 +479,14 @@ std::string MainHelp() {
   out += "\n" + HelpParagraph("Exit status: 0 done; 1 a check failed (validate); 2 a command line, input "
                               "or module that cannot be used; 3 the module crashed.");
   return out;
+}
+
+// What help itself takes.
+std::string HelpOfHelp() {
+  return "Usage: orvane-host help [COMMAND]\n\n" +
+         HelpParagraph(
+             "Shows the help of COMMAND, as orvane-host COMMAND --help does, or without one the help "
+             "of orvane-host.");
 }
 
 int Print(const std::string &text) {
@@ -538,6 +555,12 @@ bool LooksLikeOption(const std::string &word) {
          !ParseDouble(word.substr(0, word.find(',')));
 }
 
+// --help is no option of the table, but takes no value as a flag does:
+// "--help=1" is refused as "--invert=1" is.
+void RefuseValueOfHelp(const std::string &name) {
+  if (name == "--help") throw UsageError(name + " takes no value");
+}
+
 // Reads the options after the command into arguments.
 void ParseOptions(const Command &command, int argc, char **argv, Arguments &arguments) {
   std::vector<const Option *> options;
@@ -553,6 +576,7 @@ void ParseOptions(const Command &command, int argc, char **argv, Arguments &argu
     if (!LooksLikeOption(word)) throw UsageError("unexpected argument " + Quote(word));
     const size_t equals = word.rfind("--", 0) == 0 ? word.find('=') : std::string::npos;
     const std::string name = word.substr(0, equals);
+    RefuseValueOfHelp(name);
     const auto named =
         std::find_if(options.begin(), options.end(), [&](const Option *o) { return o->Named(name); });
     if (named == options.end()) {
@@ -634,13 +658,18 @@ std::optional<int> ParseCommandLine(int argc, char **argv, Arguments &arguments)
   // "help [COMMAND]" is "[COMMAND] --help".
   if (first == "help") {
     if (argc > 3) throw UsageError("help takes one command at most");
-    return Print(argc == 3 ? CommandHelp(KnownCommand(argv[2])) : MainHelp());
+    if (argc == 2) return Print(MainHelp());
+    const std::string topic = argv[2];
+    if (topic == "help" || topic == "--help" || topic == "-h") return Print(HelpOfHelp());
+    return Print(CommandHelp(KnownCommand(topic)));
   }
   if (first == "--help" || first == "-h") return Print(MainHelp());
   if (first == "--version") return Print("orvane-host " ORVANE_VERSION "\n");
   if (LooksLikeOption(first)) {
-    // Options belong after the command they are for.
     const std::string name = first.substr(0, first.find('='));
+    RefuseValueOfHelp(name);
+    if (name == "--version") throw UsageError(name + " takes no value");
+    // Options belong after the command they are for.
     for (const Command &command : Commands())
       for (const std::vector<Option> *options : {&command.options, &CommonOptions()})
         for (const Option &option : *options)

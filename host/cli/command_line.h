@@ -60,6 +60,7 @@ struct CurveArguments {
   bool csv = false;
   std::string output;                       // absolute, or "-"; empty: standard output
   std::string format;                       // --format; empty: from the output's name
+  std::optional<CurveSize> size;            // a plot's; empty: the page's own
   OutputFormat written = OutputFormat::Csv; // what the checks settled on
 };
 

@@ -87,7 +87,7 @@ void SampleCommand(Module &module, const SampleArguments &arguments) {
   const FresnelParameters parameters = FresnelParametersOf(shader);
   const std::shared_ptr<ShaderNode> node = module.NewNode(shader.id);
   if (arguments.ior) {
-    WarnOfIorOutsideLimits(shader, *arguments.ior);
+    WarnOfIorsOutsideLimits(shader, {*arguments.ior});
     node->SetReal(parameters.ior, *arguments.ior);
   }
   if (arguments.invert) node->SetBool(parameters.invert, 1);
@@ -136,7 +136,7 @@ int SamplesCommand(Module &module) {
       if (rendering) node->FreeRender();
       ior = sample->ior;
       invert = sample->invert;
-      WarnOfIorOutsideLimits(shader, ior);
+      WarnOfIorsOutsideLimits(shader, {ior});
       node->SetReal(parameters.ior, ior);
       node->SetBool(parameters.invert, invert);
       node->InitRender();

@@ -46,16 +46,18 @@ std::string Extension(const std::string &path) {
   return Lower(path.substr(dot + 1));
 }
 
-// The format of a file to write: --format where given, else the extension
-// of its name, else fallback; UsageError when none of them says, or when
-// --format and a name of a known format disagree.
-std::string FormatOf(const std::string &path, const std::string &format, const char *fallback) {
+// The format of a file to write, lowercase: --format where given, in any
+// case as an extension is, else the extension of its name, else fallback;
+// UsageError when none of them says, or when --format and a name of a known
+// format disagree.
+std::string FormatOf(const std::string &path, const std::string &given, const char *fallback) {
+  const std::string format = Lower(given);
   const std::string extension = path == kStandardOutputPath ? "" : Extension(path);
   const std::string name = Quote(path.substr(path.find_last_of("/\\") + 1));
   if (!format.empty()) {
     if (FormatNamed(extension, kCurveFormats) && extension != format)
       throw UsageError("the name " + name + " says " + Upper(extension) + " and --format says " +
-                       Quote(format) + "; give one of them");
+                       Quote(given) + "; give one of them");
     return format;
   }
   if (!extension.empty()) return extension;
@@ -63,10 +65,13 @@ std::string FormatOf(const std::string &path, const std::string &format, const c
   throw UsageError("cannot tell the format of " + name + " from its name; give --format");
 }
 
-// A picture is not written onto a terminal.
+// A picture is not written onto a terminal, whether "-" or a name of a
+// descriptor of this process (/dev/stdout, /dev/fd/2) leads there.
 void RefuseTerminalOutput(const std::string &path) {
-  if (path == kStandardOutputPath && OnTerminal(1))
-    throw UsageError("standard output is a terminal; redirect it or give -o FILE");
+  const std::optional<int> descriptor = OutputDescriptor(path);
+  if (!descriptor || !OnTerminal(*descriptor)) return;
+  if (*descriptor == 1) throw UsageError("standard output is a terminal; redirect it or give -o FILE");
+  throw UsageError(Quote(path) + " is a terminal; give -o FILE");
 }
 
 } // namespace
@@ -95,6 +100,8 @@ void CheckCurveArguments(CurveArguments &arguments) {
   const std::optional<OutputFormat> format = FormatNamed(name, kCurveFormats);
   if (!format) throw UsageError("curve writes " + Formats(kCurveFormats) + ", not " + Quote(name));
   if (arguments.csv && *format != OutputFormat::Csv) throw UsageError("--csv writes CSV, not " + Quote(name));
+  // A table has no size: --size would be dropped unseen.
+  if (*format == OutputFormat::Csv && arguments.size) throw UsageError("--size sizes a plot; CSV is a table");
   // Past that many, two curves of a plot would look alike; a table takes any.
   if (*format != OutputFormat::Csv && arguments.iors.size() > curve_layout::kMostCurves)
     throw UsageError("a plot shows at most " + std::to_string(curve_layout::kMostCurves) + " curves, not " +
@@ -105,7 +112,7 @@ void CheckCurveArguments(CurveArguments &arguments) {
 
 void PreviewCommand(Module &module, const PreviewArguments &arguments) {
   PreviewArguments line = arguments;
-  for (const float ior : line.options.iors) WarnOfIorOutsideLimits(module.FirstShader(), ior);
+  WarnOfIorsOutsideLimits(module.FirstShader(), line.options.iors);
   // Found out before a long render starts; the target itself is left as it is.
   RefuseOutputOntoPlugin(line.output, module.path(), module.folder());
   CheckOutputFile(line.output);
@@ -137,14 +144,14 @@ void PreviewCommand(Module &module, const PreviewArguments &arguments) {
 }
 
 void CurveCommand(Module &module, const CurveArguments &line) {
-  for (const float ior : line.iors) WarnOfIorOutsideLimits(module.FirstShader(), ior);
+  WarnOfIorsOutsideLimits(module.FirstShader(), line.iors);
   RefuseOutputOntoPlugin(line.output, module.path(), module.folder());
   CheckOutputFile(line.output);
   const CurveTable table = SampleCurves(module, line.iors);
   switch (line.written) {
   case OutputFormat::Csv: WriteOutputFile(line.output, CurveCsv(table)); break;
-  case OutputFormat::Svg: WriteCurveSvg(table, line.output); break;
-  case OutputFormat::Png: WriteCurvePng(table, line.output); break;
+  case OutputFormat::Svg: WriteCurveSvg(table, line.size.value_or(CurveSize{}), line.output); break;
+  case OutputFormat::Png: WriteCurvePng(table, line.size.value_or(CurveSize{}), line.output); break;
   }
 }
 

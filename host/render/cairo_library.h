@@ -21,6 +21,7 @@ namespace orvane {
   F(restore)                                                                                                 \
   F(rotate)                                                                                                  \
   F(save)                                                                                                    \
+  F(scale)                                                                                                   \
   F(select_font_face)                                                                                        \
   F(set_dash)                                                                                                \
   F(set_font_size)                                                                                           \

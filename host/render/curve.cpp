@@ -49,22 +49,23 @@ std::string CurveCsv(const CurveTable &table) {
   return csv;
 }
 
-void WriteCurveSvg(const CurveTable &table, const std::string &path) {
-  WriteOutputFile(path, CurveSvg(table));
+void WriteCurveSvg(const CurveTable &table, const CurveSize &size, const std::string &path) {
+  WriteOutputFile(path, CurveSvg(table, size));
 }
 
-void WriteCurvePng(const CurveTable &table, const std::string &path) {
+void WriteCurvePng(const CurveTable &table, const CurveSize &size, const std::string &path) {
 #ifdef ORVANE_WITH_CAIRO
   // The plot is made in memory, then written whole or not at all.
   std::string bytes;
   try {
-    bytes = CurvePng(table);
+    bytes = CurvePng(table, size);
   } catch (const HostError &error) {
     throw HostError("cannot write " + path + ": " + error.what());
   }
   WriteOutputFile(path, bytes);
 #else
   (void)table;
+  (void)size;
   (void)path;
   throw HostError("curve writes PNG only where cairo is available; use .svg");
 #endif

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "render/curve_layout.h"
 #include "render/curve_table.h"
 #include "runtime/module.h"
 
@@ -25,8 +26,8 @@ std::string CurveCsv(const CurveTable &table);
 // A plot with axes, ticks, labels and a legend, as SVG or as PNG; HostError
 // naming the file when it cannot be written. PNG needs cairo
 // (curve_cairo.h), which the Windows hosts have not.
-void WriteCurveSvg(const CurveTable &table, const std::string &path);
-void WriteCurvePng(const CurveTable &table, const std::string &path);
+void WriteCurveSvg(const CurveTable &table, const CurveSize &size, const std::string &path);
+void WriteCurvePng(const CurveTable &table, const CurveSize &size, const std::string &path);
 
 } // namespace orvane
 

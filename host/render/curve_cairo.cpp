@@ -92,13 +92,15 @@ void DrawCurvesAndLegend(const CairoLibrary &c, cairo_t *cr, const CurveTable &t
 
 } // namespace
 
-std::string CurvePng(const CurveTable &table) {
+std::string CurvePng(const CurveTable &table, const CurveSize &size) {
   const CairoLibrary &c = Cairo();
-  cairo_surface_t *surface =
-      c.image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(kWidth), static_cast<int>(kHeight));
+  cairo_surface_t *surface = c.image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height);
   cairo_t *cr = c.create(surface);
   c.set_source_rgb(cr, 1, 1, 1);
   c.paint(cr);
+  const Fit fit = FitTo(size.width, size.height);
+  c.translate(cr, fit.left, fit.top);
+  c.scale(cr, fit.scale, fit.scale);
   c.select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   DrawGridAndTicks(c, cr);
   DrawLabels(c, cr);

@@ -5,12 +5,14 @@
 
 #include <string>
 
+#include "render/curve_layout.h"
 #include "render/curve_table.h"
 
 namespace orvane {
 
-// The PNG file's bytes; HostError when cairo fails.
-std::string CurvePng(const CurveTable &table);
+// The PNG file's bytes, size's pixels, the page scaled to fit; HostError
+// when cairo fails.
+std::string CurvePng(const CurveTable &table, const CurveSize &size);
 
 } // namespace orvane
 

@@ -17,6 +17,18 @@ constexpr double kWidth = 760, kHeight = 480;
 // The frame of the plot, in points from the page's top left.
 constexpr double kLeft = 72, kRight = 600, kTop = 44, kBottom = 410;
 
+// How the page lies on a plot of another size: scaled by scale to fit it
+// whichever way is tighter, and centred, its top left at (left, top) of the
+// plot, as a preview's row lies in its image. The page's own size gives
+// scale 1 at (0, 0).
+struct Fit {
+  double scale, left, top;
+};
+inline Fit FitTo(double width, double height) {
+  const double scale = std::min(width / kWidth, height / kHeight);
+  return Fit{scale, (width - kWidth * scale) / 2, (height - kHeight * scale) / 2};
+}
+
 // The plotted range lies this far inside the frame, so that a curve along
 // an end of the range (n = 1 reflects nothing) is drawn beside the frame's
 // line, not under it.
@@ -81,5 +93,16 @@ inline std::string GreyTickLabel(int tenth) { return Formatted("%.1f", tenth / 1
 inline std::string CurveLabel(float ior) { return "n = " + FormatFloat(ior); }
 
 } // namespace orvane::curve_layout
+
+namespace orvane {
+
+// The size of a plot: pixels for PNG, points for SVG, the page's own by
+// default. The page is scaled to fit it (curve_layout::FitTo).
+struct CurveSize {
+  int width = static_cast<int>(curve_layout::kWidth);
+  int height = static_cast<int>(curve_layout::kHeight);
+};
+
+} // namespace orvane
 
 #endif

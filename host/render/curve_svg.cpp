@@ -102,11 +102,16 @@ std::string CurvesAndLegend(const CurveTable &table) {
 
 } // namespace
 
-std::string CurveSvg(const CurveTable &table) {
+std::string CurveSvg(const CurveTable &table, const CurveSize &size) {
+  const int width = size.width, height = size.height;
+  // The view's box in the page's units: the page, and the margins the fit
+  // leaves around it.
+  const Fit fit = FitTo(width, height);
+  const std::string box = Formatted("%.6g %.6g ", (0.0 - fit.left) / fit.scale, (0.0 - fit.top) / fit.scale) +
+                          At(width / fit.scale) + " " + At(height / fit.scale);
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + At(kWidth) + "\" height=\"" + At(kHeight) +
-         "\" viewBox=\"0 0 " + At(kWidth) + " " + At(kHeight) +
-         "\" font-family=\"DejaVu Sans, sans-serif\" fill=\"#000000\">\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + At(width) + "\" height=\"" + At(height) +
+         "\" viewBox=\"" + box + "\" font-family=\"DejaVu Sans, sans-serif\" fill=\"#000000\">\n";
   svg += "<title>" + std::string(kTitle) + "</title>\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
   svg += Grid() + AxesAndTicks() + Labels() + CurvesAndLegend(table);

@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "render/curve_layout.h"
 #include "render/curve_table.h"
 
 namespace orvane {
 
-std::string CurveSvg(const CurveTable &table);
+// A plot of size's points, the page scaled to fit.
+std::string CurveSvg(const CurveTable &table, const CurveSize &size = {});
 
 } // namespace orvane
 

@@ -317,13 +317,26 @@ PreviewSize LeastPreviewSize(const PreviewOptions &options) {
   return PreviewSize{pixels(kCell * static_cast<double>(count)), pixels(kRowHeight)};
 }
 
+size_t MostSpheresInARow() {
+  // The least width, kCell units a sphere at kLeastRadiusInARow pixels to
+  // kRadius units, rounded up: at most the widest image exactly when the
+  // unrounded width is.
+  return static_cast<size_t>(std::floor(kMostPreviewSide * kRadius / (kCell * kLeastRadiusInARow)));
+}
+
 std::optional<std::string> PreviewSizeProblem(const PreviewOptions &options) {
   const PreviewSize least = LeastPreviewSize(options);
   if (options.width >= least.width && options.height >= least.height) return std::nullopt;
   const size_t count = SphereCount(options);
-  return std::to_string(options.width) + "x" + std::to_string(options.height) + " cannot hold " +
-         std::to_string(count) + (count == 1 ? " sphere round" : " spheres round and apart") +
-         "; the least is " + std::to_string(least.width) + "x" + std::to_string(least.height);
+  std::string problem = std::to_string(options.width) + "x" + std::to_string(options.height) +
+                        " cannot hold " + std::to_string(count) +
+                        (count == 1 ? " sphere round" : " spheres round and apart");
+  if (least.width > kMostPreviewSide || least.height > kMostPreviewSide) {
+    const std::string most = std::to_string(kMostPreviewSide);
+    return problem + ", nor can any size up to " + most + "x" + most + ": a row holds at most " +
+           std::to_string(MostSpheresInARow());
+  }
+  return problem + "; the least is " + std::to_string(least.width) + "x" + std::to_string(least.height);
 }
 
 GreyImage RenderPreview(Module &module, const PreviewOptions &options) {

@@ -44,6 +44,9 @@ std::optional<PreviewScene> SceneNamed(const std::string &name);
 const char *SceneName(PreviewScene scene);
 std::vector<std::string> SceneNames();
 
+// The widest and highest image a preview renders.
+constexpr int kMostPreviewSide = 16384;
+
 // A row's spheres are drawn seen from straight ahead (a parallel
 // projection), so that each outline is a circle, and scaled to fit the image
 // whichever way it is tighter. The least image that holds them: every sphere
@@ -53,8 +56,12 @@ struct PreviewSize {
   int width = 0, height = 0;
 };
 PreviewSize LeastPreviewSize(const PreviewOptions &options);
+// The most spheres a row holds at the largest size.
+size_t MostSpheresInARow();
 // Why the options' size cannot hold the scene ("95x12 cannot hold 8 spheres
-// round and apart; the least is 96x12"), or nothing when it can.
+// round and apart; the least is 96x12", or for more spheres than
+// MostSpheresInARow "…, nor can any size up to 16384x16384: a row holds at
+// most 1365"), or nothing when it can.
 std::optional<std::string> PreviewSizeProblem(const PreviewOptions &options);
 
 // Renders with the first shader the module registered, each sphere labelled

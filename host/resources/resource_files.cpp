@@ -8,6 +8,7 @@
 #include <sstream>
 #include <utility>
 
+#include "support/joined_path.h"
 #include "support/quote.h"
 
 namespace orvane {
@@ -323,7 +324,9 @@ std::string ReadResourceFile(const std::string &path) {
 ResourceFolder::ResourceFolder(std::string folder, std::string language)
     : folder_(std::move(folder)), language_(IsResourceName(language) ? language : "us") {}
 
-std::string ResourceFolder::Path(const std::string &relative) const { return folder_ + "/res/" + relative; }
+std::string ResourceFolder::Path(const std::string &relative) const {
+  return JoinedPath(folder_, "res/" + relative);
+}
 
 std::string ResourceFolder::StringsPath(const std::string &relative) const {
   const std::string own = Path("strings_" + language_ + "/" + relative);

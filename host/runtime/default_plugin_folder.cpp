@@ -3,16 +3,15 @@
 #include <filesystem>
 
 #include "runtime/host_error.h"
+#include "support/joined_path.h"
 
 namespace orvane {
 
 namespace {
 
 #ifdef _WIN32
-constexpr char kSeparator = '\\';
 constexpr const char *kSeparators = "\\/";
 #else
-constexpr char kSeparator = '/';
 constexpr const char *kSeparators = "/";
 #endif
 
@@ -33,7 +32,7 @@ bool Split(const std::string &path, std::string &parent, std::string &name) {
 } // namespace
 
 std::vector<std::string> DefaultPluginFolders(const std::string &program_folder) {
-  std::vector<std::string> folders = {program_folder + kSeparator + kPluginFolder};
+  std::vector<std::string> folders = {JoinedPath(program_folder, kPluginFolder)};
   std::string tools, platform, package, tools_name;
   if (Split(program_folder, tools, platform) && !platform.empty() &&
       Split(tools.substr(0, tools.size() - 1), package, tools_name) && tools_name == kToolsFolder)

@@ -1,6 +1,7 @@
 #include "runtime/module.h"
 
 #include "loader/module_kind.h"
+#include "support/joined_path.h"
 #include "support/shell_words.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ std::string ModulesIn(const std::string &folder) {
   std::sort(names.begin(), names.end());
   std::string others;
   for (const std::string &name : names) {
-    const std::optional<ModuleKind> kind = KindOfModule(folder + "/" + name);
+    const std::optional<ModuleKind> kind = KindOfModule(JoinedPath(folder, name));
     if (!kind) continue;
     others += (others.empty() ? "; it holds " : ", ") + name + " (" + kind->platform +
               (kind->loads_here ? ", which --module " + name + " loads" : "") + ")";
@@ -61,7 +62,7 @@ std::string FindModule(const std::string &folder, const std::string &name) {
       throw HostError("module name '" + name + "' is not a file name" +
                       (split ? "; " + GiveFolderAndName(file) : std::string()));
     }
-    const std::string path = folder + "/" + name;
+    const std::string path = JoinedPath(folder, name);
     if (!fs::is_regular_file(path, error))
       throw HostError("no module " + name + " in plug-in folder " + folder + ModulesIn(folder));
     return path;
@@ -79,7 +80,7 @@ std::string FindModule(const std::string &folder, const std::string &name) {
     for (const std::string &found_name : found) names += (names.empty() ? "" : ", ") + found_name;
     throw HostError("plug-in folder " + folder + " holds several modules: " + names);
   }
-  return folder + "/" + found.front();
+  return JoinedPath(folder, found.front());
 }
 
 // The loads alive in this process. A module keeps its state in its own

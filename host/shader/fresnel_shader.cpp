@@ -31,12 +31,14 @@ int32_t FresnelIorOf(const RegisteredShader &shader) {
   return shader.ParameterNamed(kIorSymbol, ParameterType::Real).id;
 }
 
-std::string IorOutsideLimits(const RegisteredShader &shader, float ior) {
+bool IorOutsideLimits(const RegisteredShader &shader, float ior) {
   const Parameter &parameter = shader.ParameterNamed(kIorSymbol, ParameterType::Real);
-  const bool below = parameter.min && !(ior >= *parameter.min),
-             above = parameter.max && !(ior <= *parameter.max);
-  if (!below && !above) return "";
-  return "the index " + FormatFloat(ior) + " is outside " + kIorSymbol + "'s limits, " +
+  return (parameter.min && !(ior >= *parameter.min)) || (parameter.max && !(ior <= *parameter.max));
+}
+
+std::string IorLimitsText(const RegisteredShader &shader) {
+  const Parameter &parameter = shader.ParameterNamed(kIorSymbol, ParameterType::Real);
+  return std::string(kIorSymbol) + "'s limits, " +
          (parameter.min ? FormatNumber(*parameter.min) : std::string("-inf")) + " to " +
          (parameter.max ? FormatNumber(*parameter.max) : std::string("inf"));
 }

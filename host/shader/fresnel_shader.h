@@ -32,10 +32,11 @@ bool DeclaresFresnelParameters(const RegisteredShader &shader);
 FresnelParameters FresnelParametersOf(const RegisteredShader &shader);
 // The index's id alone, for code that sets nothing else.
 int32_t FresnelIorOf(const RegisteredShader &shader);
-// Why an index lies outside the limits the description gives it, as a
-// sentence ("the index 12 is outside FRESNEL_IOR's limits, 0 to 10"), or ""
-// when it lies inside them or the description gives none.
-std::string IorOutsideLimits(const RegisteredShader &shader, float ior);
+// Whether an index lies outside the limits the description gives it (never
+// when it gives none), and those limits as a sentence names them
+// ("FRESNEL_IOR's limits, 0 to 10").
+bool IorOutsideLimits(const RegisteredShader &shader, float ior);
+std::string IorLimitsText(const RegisteredShader &shader);
 
 // The colour a node gives for a sample line: the line's vectors as the
 // renderer's records, or no volume data at all. The line's index and invert

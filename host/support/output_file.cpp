@@ -350,15 +350,18 @@ bool WrittenInPlace(const std::string &path) {
   }
 }
 
-bool IsStandardOutput(const std::string &path) {
-  if (path == kStandardOutputPath) return true;
-  if (path.empty()) return false;
+bool IsStandardOutput(const std::string &path) { return OutputDescriptor(path) == 1; }
+
+std::optional<int> OutputDescriptor(const std::string &path) {
+  if (path == kStandardOutputPath) return 1;
+  if (path.empty()) return std::nullopt;
   try {
     const Target target = Resolve(path);
-    return target.reach == Reach::Descriptor && target.descriptor == 1;
+    if (target.reach == Reach::Descriptor) return target.descriptor;
   } catch (const OutputError &) {
-    return false;
+    // links that cannot be followed name no descriptor; writing says why
   }
+  return std::nullopt;
 }
 
 void WriteOutputFile(const std::string &path, const std::string &contents) {

@@ -9,6 +9,7 @@
 #ifndef ORVANE_HOST_SUPPORT_OUTPUT_FILE_H
 #define ORVANE_HOST_SUPPORT_OUTPUT_FILE_H
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -48,6 +49,11 @@ bool WrittenInPlace(const std::string &path);
 // Whether path is this process's standard output: "-", or a name of its
 // descriptor 1 (/dev/stdout, /dev/fd/1, /proc/self/fd/1, or a link to one).
 bool IsStandardOutput(const std::string &path);
+
+// The descriptor of this process that a write to path goes through: 1 for
+// "-" and for the names above, N for /dev/fd/N and its like; nothing for a
+// path that names no descriptor of ours, or whose links cannot be followed.
+std::optional<int> OutputDescriptor(const std::string &path);
 
 // Writes text to standard output and flushes it; OutputError saying why when
 // either fails.

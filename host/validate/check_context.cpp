@@ -8,6 +8,7 @@
 #include "runtime/render_records.h"
 #include "samples/sample_generator.h"
 #include "shader/fresnel_shader.h"
+#include "support/joined_path.h"
 #include "support/numbers.h"
 #include "validate/check.h"
 
@@ -186,7 +187,7 @@ Module &CheckContext::Started() {
 
 void CheckContext::RequireResources() {
   std::error_code error;
-  if (!std::filesystem::is_directory(options_.folder + "/res", error))
+  if (!std::filesystem::is_directory(JoinedPath(options_.folder, "res"), error))
     throw ModuleUnavailable("no res/ beside the module");
 }
 

@@ -41,7 +41,7 @@ constexpr size_t kReportedMessageBytes = 1024;
 void RequireKnown(const std::vector<std::string> &ids, const char *option) {
   for (const std::string &id : ids)
     if (FindCheck(id) == nullptr)
-      throw ValidateSetupError(std::string(option) + ": no check is called '" + id + "' (see --list)");
+      throw ValidateSetupError(std::string(option) + ": no check is called " + Quote(id) + " (see --list)");
 }
 
 bool Contains(const std::vector<std::string> &ids, const char *id) {
