@@ -109,7 +109,7 @@ while [ "$run" -lt 5 ] && [ -z "$failed_run" ]; do
   status=$?
   run=$((run + 1))
   whole=0
-  if head -n 1 "$out" | grep -q "crashed in the validate command at check threads.* runs each check apart$"; then
+  if head -n 1 "$out" | tr -d '\r' | grep -q "crashed in the validate command at check threads.* runs each check apart$"; then
     whole=1
   fi
   if [ "$whole" -eq 1 ] && [ "$status" -eq 3 ] && [ "$(wc -l <"$out")" -eq 1 ]; then
