@@ -18,13 +18,18 @@ fuzz_packages="clang libclang-rt-14-dev"
 # The benchmarks' instruction counts.
 bench_packages="valgrind"
 
-# cross_packages_here: the cross packages this machine can use: wine32 only
-# where 32-bit programs run.
+# cross_packages_here: the cross packages this machine can use: wine32 unless
+# it runs no 32-bit programs. The probe runs in build/, where the build runs
+# its programs too; a folder that runs none at all leaves wine32 in, as the
+# build then skips nothing on a guess either.
 cross_packages_here() {
-  if scripts/runs-32bit-programs; then
-    echo "$cross_packages $wine32_packages"
-  else
+  mkdir -p build
+  runs=0
+  scripts/runs-32bit-programs build || runs=$?
+  if [ "$runs" -eq 1 ]; then
     echo "$cross_packages"
+  else
+    echo "$cross_packages $wine32_packages"
   fi
 }
 
