@@ -66,6 +66,9 @@ TEST(Compare, ASecondModuleIsNeededAndMustBeAnotherFile) {
           {"compare --other-plugin " + built + "/orvane.so",
            "--other-plugin " + built + "/orvane.so is a file: give --other-plugin " + built +
                " --other-module orvane.so" + HelpHint("compare")},
+          {"compare --other-module ../orvane/orvane.so",
+           "module name '../orvane/orvane.so' is not a file name; give --other-plugin ../orvane "
+           "--other-module orvane.so"},
           {"compare --other-plugin . --count -1",
            "--count -1 is not between 0 and 1000000" + HelpHint("compare")},
       },

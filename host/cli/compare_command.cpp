@@ -103,7 +103,7 @@ int CompareCommand(const Arguments &arguments) {
                      Escaped(file.filename().string()));
   }
   first.path = Module::Locate(first.folder, first.host.module);
-  second.path = Module::Locate(second.folder, second.host.module);
+  second.path = Module::Locate(second.folder, second.host.module, {"--other-plugin", "--other-module"});
   if (std::filesystem::equivalent(first.path, second.path, error))
     throw UsageError("both modules are the file " + Escaped(first.path) + "; name a second one");
 
