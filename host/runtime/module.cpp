@@ -35,18 +35,6 @@ std::string ModulesIn(const std::string &folder, const ModuleOptionNames &option
   return others;
 }
 
-// "give --plugin FOLDER --module FILE" for file, each word as the user's
-// shell reads it back, or in words when one of them cannot be pasted.
-std::string GiveFolderAndName(const std::filesystem::path &file, const ModuleOptionNames &options) {
-  ShellCommand words;
-  words.AddOption(options.folder, file.parent_path().string())
-      .AddOption(options.module, file.filename().string());
-  const std::string text = words.Text();
-  return text.empty()
-             ? std::string("give its folder to ") + options.folder + " and its file name to " + options.module
-             : "give " + text;
-}
-
 // The module called name in folder, or the one module of this platform there.
 std::string FindModule(const std::string &folder, const std::string &name, const ModuleOptionNames &options) {
   namespace fs = std::filesystem;
@@ -94,6 +82,16 @@ std::mutex loads_mutex;
 std::set<const void *> live_loads;
 
 } // namespace
+
+std::string GiveFolderAndName(const std::filesystem::path &file, const ModuleOptionNames &options) {
+  ShellCommand words;
+  words.AddOption(options.folder, file.parent_path().string())
+      .AddOption(options.module, file.filename().string());
+  const std::string text = words.Text();
+  return text.empty()
+             ? std::string("give its folder to ") + options.folder + " and its file name to " + options.module
+             : "give " + text;
+}
 
 Module::Module(std::string folder, std::string path, std::unique_ptr<DynamicLibrary> library, OrvMainFn main,
                HostOptions options)

@@ -5,6 +5,7 @@
 #define ORVANE_HOST_RUNTIME_MODULE_H
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ struct ModuleOptionNames {
   const char *folder = "--plugin";
   const char *module = "--module";
 };
+
+// "give --plugin FOLDER --module FILE" for file, each word as the user's
+// shell reads it back, or in words when one of them cannot be pasted.
+std::string GiveFolderAndName(const std::filesystem::path &file, const ModuleOptionNames &options = {});
 
 struct StartupAnswers {
   int32_t system_init = 0;
