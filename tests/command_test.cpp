@@ -169,6 +169,8 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
   broken.Write("strings_us/c4d_strings.str", "STRINGTABLE {\n IDS_FRESNEL \"x\"\n}\n");
   ScratchPlugin empty;
   std::remove((empty.folder() + "/orvane.so").c_str());
+  ScratchPlugin spaced;
+  std::filesystem::rename(spaced.folder() + "/orvane.so", spaced.folder() + "/a b.so");
   ScratchPlugin garbage;
   garbage.Write("c4d_symbols.h", std::string("\x7f"
                                              "ELF\x02\x01\x01\0\0\0",
@@ -195,6 +197,9 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
       {"info --module orvane.dylib",
        "orvane-host: no module orvane.dylib in plug-in folder " + BuiltPluginFolder() +
            "; it holds orvane.so (Linux x86-64, which --module orvane.so loads)"},
+      {"info --plugin " + spaced.folder() + " --module orvane.dylib",
+       "orvane-host: no module orvane.dylib in plug-in folder " + spaced.folder() +
+           "; it holds a b.so (Linux x86-64, which --module 'a b.so' loads)"},
       {"info --host-version 11000", "orvane-host: " + BuiltPluginFolder() +
                                         "/orvane.so refused system init (answer -3, host version 11000)"},
       {"info --host-version eleven",

@@ -28,9 +28,9 @@ std::string ModulesIn(const std::string &folder, const ModuleOptionNames &option
   for (const std::string &name : names) {
     const std::optional<ModuleKind> kind = KindOfModule(JoinedPath(folder, name));
     if (!kind) continue;
+    const std::string load = kind->loads_here ? ShellCommand().AddOption(options.module, name).Text() : "";
     others += (others.empty() ? "; it holds " : ", ") + name + " (" + kind->platform +
-              (kind->loads_here ? std::string(", which ") + options.module + " " + name + " loads" : "") +
-              ")";
+              (load.empty() ? "" : ", which " + load + " loads") + ")";
   }
   return others;
 }
