@@ -308,7 +308,7 @@ TEST(Command, ErrorsPointToTheFix) {
 
 // Standard output takes the format --format names, else SVG for curve; a
 // picture is refused onto a terminal, by any name of a descriptor that leads
-// there.
+// there or of the terminal's device.
 TEST(Command, StandardOutputTakesTheFormatGiven) {
   EXPECT_EQ(0u, RunCommand(Host("curve -o -")).out.find("<?xml"));
   EXPECT_EQ(0u, RunCommand(Host("curve -o - --format csv")).out.find("angle"));
@@ -323,6 +323,8 @@ TEST(Command, StandardOutputTakesTheFormatGiven) {
       {"curve -o - --format png", "standard output is a terminal; redirect it or give -o FILE"},
       {"curve -o /proc/self/fd/1 --format png", "standard output is a terminal; redirect it or give -o FILE"},
       {"preview -o /dev/fd/2", "'/dev/fd/2' is a terminal; give -o FILE"},
+      // A terminal named as a device, not as a descriptor.
+      {"preview -o /dev/tty", "'/dev/tty' is a terminal; give -o FILE"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.command);
