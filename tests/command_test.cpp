@@ -169,6 +169,8 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
   broken.Write("strings_us/c4d_strings.str", "STRINGTABLE {\n IDS_FRESNEL \"x\"\n}\n");
   ScratchPlugin empty;
   std::remove((empty.folder() + "/orvane.so").c_str());
+  ScratchPlugin spaced;
+  std::filesystem::rename(spaced.folder() + "/orvane.so", spaced.folder() + "/a b.so");
   ScratchPlugin garbage;
   garbage.Write("c4d_symbols.h", std::string("\x7f"
                                              "ELF\x02\x01\x01\0\0\0",
@@ -195,6 +197,9 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
       {"info --module orvane.dylib",
        "orvane-host: no module orvane.dylib in plug-in folder " + BuiltPluginFolder() +
            "; it holds orvane.so (Linux x86-64, which --module orvane.so loads)"},
+      {"info --plugin " + spaced.folder() + " --module orvane.dylib",
+       "orvane-host: no module orvane.dylib in plug-in folder " + spaced.folder() +
+           "; it holds a b.so (Linux x86-64, which --module 'a b.so' loads)"},
       {"info --host-version 11000", "orvane-host: " + BuiltPluginFolder() +
                                         "/orvane.so refused system init (answer -3, host version 11000)"},
       {"info --host-version eleven",
@@ -303,7 +308,7 @@ TEST(Command, ErrorsPointToTheFix) {
 
 // Standard output takes the format --format names, else SVG for curve; a
 // picture is refused onto a terminal, by any name of a descriptor that leads
-// there.
+// there or of the terminal's device.
 TEST(Command, StandardOutputTakesTheFormatGiven) {
   EXPECT_EQ(0u, RunCommand(Host("curve -o -")).out.find("<?xml"));
   EXPECT_EQ(0u, RunCommand(Host("curve -o - --format csv")).out.find("angle"));
@@ -318,6 +323,8 @@ TEST(Command, StandardOutputTakesTheFormatGiven) {
       {"curve -o - --format png", "standard output is a terminal; redirect it or give -o FILE"},
       {"curve -o /proc/self/fd/1 --format png", "standard output is a terminal; redirect it or give -o FILE"},
       {"preview -o /dev/fd/2", "'/dev/fd/2' is a terminal; give -o FILE"},
+      // A terminal named as a device, not as a descriptor.
+      {"preview -o /dev/tty", "'/dev/tty' is a terminal; give -o FILE"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.command);

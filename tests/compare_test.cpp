@@ -3,6 +3,7 @@
 // reproduces with either module.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "test_support.h"
@@ -66,10 +67,22 @@ TEST(Compare, ASecondModuleIsNeededAndMustBeAnotherFile) {
           {"compare --other-plugin " + built + "/orvane.so",
            "--other-plugin " + built + "/orvane.so is a file: give --other-plugin " + built +
                " --other-module orvane.so" + HelpHint("compare")},
+          {"compare --other-module ../orvane/orvane.so",
+           "module name '../orvane/orvane.so' is not a file name; give --other-plugin ../orvane "
+           "--other-module orvane.so"},
           {"compare --other-plugin . --count -1",
            "--count -1 is not between 0 and 1000000" + HelpHint("compare")},
       },
       "orvane-host: ");
+  // The advice runs as pasted for a folder with a space in its name.
+  const std::string spaced = TempFile("a b");
+  std::filesystem::create_directories(spaced);
+  std::filesystem::copy_file(built + "/orvane.so", spaced + "/orvane.so",
+                             std::filesystem::copy_options::overwrite_existing);
+  ExpectUsageError(RunCommand(Host("compare --other-plugin '" + spaced + "/orvane.so'")),
+                   "orvane-host: --other-plugin " + spaced + "/orvane.so is a file: give --other-plugin '" +
+                       spaced + "' --other-module orvane.so" + HelpHint("compare"));
+  std::filesystem::remove_all(spaced);
   const CommandResult missing = RunCommand(Host("compare --other-plugin " + TempFile("nowhere")));
   EXPECT_EQ(2, missing.status);
   EXPECT_NE(std::string::npos, missing.err.find("does not exist")) << missing.err;

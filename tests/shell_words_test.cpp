@@ -24,6 +24,9 @@ TEST(ShellWords, EachShellReadsTheWordsBack) {
       {Shell::Posix, "--module=-x.so", false, "--module=-x.so"},
       // A name with '=' would be an assignment.
       {Shell::Posix, "a=b/orvane-host", true, "'a=b/orvane-host'"},
+      // A name with a leading '%' is a job to bash, not a command.
+      {Shell::Posix, "%oh", true, "'%oh'"},
+      {Shell::Posix, "50%", false, "50%"},
       {Shell::Cmd, "Z:\\orvane\\orvane-host.exe", true, "Z:\\orvane\\orvane-host.exe"},
       {Shell::Cmd, "a,b", false, "a,b"},
       {Shell::Cmd, "a,b", true, "\"a,b\""},

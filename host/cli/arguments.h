@@ -43,6 +43,10 @@ std::string AbsolutePath(const std::string &path);
 // Whether the descriptor (0, 1 or 2) is a terminal.
 bool OnTerminal(int descriptor);
 
+// Whether path names a terminal's device (/dev/tty, /dev/pts/3); false for
+// anything else, and always on Windows.
+bool NamesTerminal(const std::string &path);
+
 // Says once per run, on standard error, which of the indices lie outside the
 // limits the shader's description gives them: the host shades them as
 // given, as the application does a value a script sets.

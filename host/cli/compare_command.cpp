@@ -22,6 +22,9 @@ namespace {
 // The most differing samples the command lists.
 constexpr size_t kListedDifferences = 10;
 
+// The options that name the second module.
+constexpr ModuleOptionNames kSecondModuleOptions{"--other-plugin", "--other-module"};
+
 // One of the two modules: where it is, and the host's copy of it.
 struct Compared {
   std::string folder;
@@ -98,12 +101,11 @@ int CompareCommand(const Arguments &arguments) {
   std::error_code error;
   if (!options.folder.empty() && std::filesystem::is_regular_file(options.folder, error)) {
     const std::filesystem::path file(options.folder);
-    throw UsageError("--other-plugin " + Escaped(options.folder) + " is a file: give --other-plugin " +
-                     Escaped(file.parent_path().string()) + " --other-module " +
-                     Escaped(file.filename().string()));
+    throw UsageError("--other-plugin " + Escaped(options.folder) +
+                     " is a file: " + GiveFolderAndName(file, kSecondModuleOptions));
   }
   first.path = Module::Locate(first.folder, first.host.module);
-  second.path = Module::Locate(second.folder, second.host.module);
+  second.path = Module::Locate(second.folder, second.host.module, kSecondModuleOptions);
   if (std::filesystem::equivalent(first.path, second.path, error))
     throw UsageError("both modules are the file " + Escaped(first.path) + "; name a second one");
 

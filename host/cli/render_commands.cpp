@@ -66,11 +66,12 @@ std::string FormatOf(const std::string &path, const std::string &given, const ch
 }
 
 // A picture is not written onto a terminal, whether "-" or a name of a
-// descriptor of this process (/dev/stdout, /dev/fd/2) leads there.
+// descriptor of this process (/dev/stdout, /dev/fd/2) leads there, or the
+// terminal's own device (/dev/tty).
 void RefuseTerminalOutput(const std::string &path) {
   const std::optional<int> descriptor = OutputDescriptor(path);
-  if (!descriptor || !OnTerminal(*descriptor)) return;
-  if (*descriptor == 1) throw UsageError("standard output is a terminal; redirect it or give -o FILE");
+  if (descriptor ? !OnTerminal(*descriptor) : !NamesTerminal(path)) return;
+  if (descriptor == 1) throw UsageError("standard output is a terminal; redirect it or give -o FILE");
   throw UsageError(Quote(path) + " is a terminal; give -o FILE");
 }
 

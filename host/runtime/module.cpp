@@ -17,7 +17,7 @@ namespace {
 // The modules in folder, of any platform, as the end of an error: "; it
 // holds orvane.cdl64 (Windows x86-64), orvane.dylib (macOS x86-64, which
 // --module orvane.dylib loads)", or "" when it holds none.
-std::string ModulesIn(const std::string &folder) {
+std::string ModulesIn(const std::string &folder, const ModuleOptionNames &options) {
   namespace fs = std::filesystem;
   std::error_code error;
   std::vector<std::string> names;
@@ -28,30 +28,22 @@ std::string ModulesIn(const std::string &folder) {
   for (const std::string &name : names) {
     const std::optional<ModuleKind> kind = KindOfModule(JoinedPath(folder, name));
     if (!kind) continue;
+    const std::string load = kind->loads_here ? ShellCommand().AddOption(options.module, name).Text() : "";
     others += (others.empty() ? "; it holds " : ", ") + name + " (" + kind->platform +
-              (kind->loads_here ? ", which --module " + name + " loads" : "") + ")";
+              (load.empty() ? "" : ", which " + load + " loads") + ")";
   }
   return others;
 }
 
-// "give --plugin FOLDER --module FILE" for file, each word as the user's
-// shell reads it back, or in words when one of them cannot be pasted.
-std::string GiveFolderAndName(const std::filesystem::path &file) {
-  ShellCommand words;
-  words.AddOption("--plugin", file.parent_path().string()).AddOption("--module", file.filename().string());
-  const std::string text = words.Text();
-  return text.empty() ? "give its folder to --plugin and its file name to --module" : "give " + text;
-}
-
 // The module called name in folder, or the one module of this platform there.
-std::string FindModule(const std::string &folder, const std::string &name) {
+std::string FindModule(const std::string &folder, const std::string &name, const ModuleOptionNames &options) {
   namespace fs = std::filesystem;
   std::error_code error;
   if (!fs::is_directory(folder, error)) {
     // A module named where its folder belongs: the folder and the name.
     if (fs::is_regular_file(folder, error)) {
       const fs::path file(folder);
-      throw HostError("plug-in folder " + folder + " is a file: " + GiveFolderAndName(file));
+      throw HostError("plug-in folder " + folder + " is a file: " + GiveFolderAndName(file, options));
     }
     throw HostError("plug-in folder " + folder + " does not exist or is not a folder");
   }
@@ -60,11 +52,11 @@ std::string FindModule(const std::string &folder, const std::string &name) {
       const fs::path file(name);
       const bool split = file.has_parent_path() && file.has_filename() && file.filename() != "..";
       throw HostError("module name '" + name + "' is not a file name" +
-                      (split ? "; " + GiveFolderAndName(file) : std::string()));
+                      (split ? "; " + GiveFolderAndName(file, options) : std::string()));
     }
     const std::string path = JoinedPath(folder, name);
     if (!fs::is_regular_file(path, error))
-      throw HostError("no module " + name + " in plug-in folder " + folder + ModulesIn(folder));
+      throw HostError("no module " + name + " in plug-in folder " + folder + ModulesIn(folder, options));
     return path;
   }
   const std::string extension = DynamicLibrary::ModuleExtension();
@@ -74,7 +66,8 @@ std::string FindModule(const std::string &folder, const std::string &name) {
       found.push_back(entry.path().filename().string());
   if (error) throw HostError("plug-in folder " + folder + " cannot be read: " + error.message());
   if (found.empty())
-    throw HostError("no module (*" + extension + ") in plug-in folder " + folder + ModulesIn(folder));
+    throw HostError("no module (*" + extension + ") in plug-in folder " + folder +
+                    ModulesIn(folder, options));
   if (found.size() > 1) {
     std::string names;
     for (const std::string &found_name : found) names += (names.empty() ? "" : ", ") + found_name;
@@ -90,6 +83,16 @@ std::set<const void *> live_loads;
 
 } // namespace
 
+std::string GiveFolderAndName(const std::filesystem::path &file, const ModuleOptionNames &options) {
+  ShellCommand words;
+  words.AddOption(options.folder, file.parent_path().string())
+      .AddOption(options.module, file.filename().string());
+  const std::string text = words.Text();
+  return text.empty()
+             ? std::string("give its folder to ") + options.folder + " and its file name to " + options.module
+             : "give " + text;
+}
+
 Module::Module(std::string folder, std::string path, std::unique_ptr<DynamicLibrary> library, OrvMainFn main,
                HostOptions options)
     : path_(std::move(path)), library_(std::move(library)), main_(main) {
@@ -99,8 +102,9 @@ Module::Module(std::string folder, std::string path, std::unique_ptr<DynamicLibr
   InitHostTable(context_, services_);
 }
 
-std::string Module::Locate(const std::string &folder, const std::string &name) {
-  return FindModule(folder, name);
+std::string Module::Locate(const std::string &folder, const std::string &name,
+                           const ModuleOptionNames &options) {
+  return FindModule(folder, name, options);
 }
 
 void Module::RequireThisPlatform(const std::string &path) {
@@ -111,7 +115,7 @@ void Module::RequireThisPlatform(const std::string &path) {
 }
 
 std::unique_ptr<Module> Module::Load(const std::string &folder, HostOptions options) {
-  const std::string path = FindModule(folder, options.module);
+  const std::string path = FindModule(folder, options.module, ModuleOptionNames{});
   std::string error;
   RequireThisPlatform(path);
   std::unique_ptr<DynamicLibrary> library = DynamicLibrary::Open(path, error);

@@ -5,6 +5,7 @@
 #define ORVANE_HOST_RUNTIME_MODULE_H
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,17 @@
 
 namespace orvane {
 
+// The options that name a module's folder and its file, as errors that
+// advise them print them.
+struct ModuleOptionNames {
+  const char *folder = "--plugin";
+  const char *module = "--module";
+};
+
+// "give --plugin FOLDER --module FILE" for file, each word as the user's
+// shell reads it back, or in words when one of them cannot be pasted.
+std::string GiveFolderAndName(const std::filesystem::path &file, const ModuleOptionNames &options = {});
+
 struct StartupAnswers {
   int32_t system_init = 0;
   int32_t load_resource = 0;
@@ -30,8 +42,10 @@ public:
   // platform there. Throws HostError.
   static std::unique_ptr<Module> Load(const std::string &folder, HostOptions options = {});
   // The path Load would load: the module called name in folder, or with an
-  // empty name the one module of this platform there. Throws HostError.
-  static std::string Locate(const std::string &folder, const std::string &name);
+  // empty name the one module of this platform there, its errors advising
+  // the options named. Throws HostError.
+  static std::string Locate(const std::string &folder, const std::string &name,
+                            const ModuleOptionNames &options = {});
   // HostError naming the platform and the host that loads it when the
   // module at path is one this host cannot load.
   static void RequireThisPlatform(const std::string &path);

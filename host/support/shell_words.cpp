@@ -9,10 +9,11 @@ namespace orvane {
 namespace {
 
 // Whether c may stand in a bare word: letters, digits, and what neither
-// shell gives a meaning to there.
+// shell gives a meaning to there. A command's name holds no '=' (it would be
+// an assignment) nor '%' (bash takes a leading one for a job).
 bool Plain(unsigned char c, Shell shell, bool first) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  if (shell == Shell::Posix) return std::strchr(first ? "_./:,@%+-" : "_./:,@%+-=", c) != nullptr;
+  if (shell == Shell::Posix) return std::strchr(first ? "_./:,@+-" : "_./:,@%+-=", c) != nullptr;
   return std::strchr(first ? "_.:\\/+@-" : "_.:\\/+@-,=", c) != nullptr;
 }
 
