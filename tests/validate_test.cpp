@@ -282,11 +282,13 @@ TEST(Validate, BrokenPluginsFailTheCheckThatSeesTheFault) {
 
 // A module whose shading is wrong fails both checks that judge it, at every
 // strictness that runs them, each naming a samples line that gives, pasted
-// into samples, the grey the check saw.
+// into samples, the grey the check saw; a grey that breaks no law (a zero of
+// the other sign, one unit in the last place only at extreme lengths) fails
+// the reference alone.
 TEST(Validate, WrongShadingFailsBothShadingChecksNamingALineThatShowsIt) {
   const struct {
     const char *fixture;
-    std::string reference, laws; // the start of each check's fault
+    std::string reference, laws; // the start of each check's fault; no laws fault: it passes
   } cases[] = {
       {"bright_reflectance",
        "expected the reference grey 0.053254444 for the samples line '1.6 0 0 0 1 0 0 -1', saw 0.058579892, "
@@ -300,6 +302,19 @@ TEST(Validate, WrongShadingFailsBothShadingChecksNamingALineThatShowsIt) {
        "expected a back face to shade as its front face (the normal reversed) exactly, 0.053254444 (the grey "
        "of its front face, the samples line '1.6 0 0 0 1 0 0 -1') for the samples line '1.6 0 -0 -0 -1 0 0 "
        "-1', saw 1, "},
+      {"nan_for_white",
+       "expected the reference grey 1 for the samples line '1.6 0 1 0 0 0 0 -1', saw nan, not a number; ",
+       "expected total internal reflection (n < 1 beyond the critical angle) to give 1 exactly, 1 for the "
+       "samples line '0.5 0 0 0 1 0.5684408500451037 0 -0.8227241335952167', saw nan, not a number; "},
+      {"negative_black",
+       "expected the reference grey 0 for the samples line '1.6 1 1 0 0 0 0 -1', saw -0, a zero of the other "
+       "sign; ",
+       ""},
+      {"one_unit_at_extremes",
+       "expected the reference grey 0.084221005 for the samples line '1.6 0 1e+300 1e+300 1e+300 0 0 -1', "
+       "saw "
+       "0.08422101, 1 unit in the last place apart; ",
+       ""},
   };
   const std::string saw = "', saw ", line_start = "for the samples line '";
   for (const auto &c : cases) {
@@ -309,8 +324,12 @@ TEST(Validate, WrongShadingFailsBothShadingChecksNamingALineThatShowsIt) {
       const CommandResult result = Validate("--only fresnel-reference,fresnel-laws --strictness " +
                                             std::to_string(strictness) + plugin);
       EXPECT_EQ(1, result.status) << result.out << result.err;
+      if (c.laws.empty()) {
+        EXPECT_EQ(1u, LinesStartingWith(result.out, "PASS fresnel-laws: ").size()) << result.out;
+      }
       for (const auto &[id, fault] :
            {std::pair{"fresnel-reference", c.reference}, std::pair{"fresnel-laws", c.laws}}) {
+        if (fault.empty()) continue;
         const std::vector<std::string> fails =
             LinesStartingWith(result.out, std::string("FAIL ") + id + ": ");
         ASSERT_EQ(1u, fails.size()) << result.out;
