@@ -1139,7 +1139,8 @@ TEST(Validate, TheSweepSparesTheValidatorsEarlierChildren) {
   if (sleeper > 0) kill(sleeper, SIGKILL);
 }
 
-// A crash or a hang names the step the check was at; for Output, the
+// A crash or a hang names the step the check was at (FreeRender and the
+// node's destructor too, wherever the check lets a node go); for Output, the
 // samples line that gives the call, which crashes the module again when
 // orvane-host samples is given it, and is a sample the built plug-in
 // answers.
@@ -1178,9 +1179,25 @@ TEST(Validate, ACrashNamesTheStepItCameIn) {
        "FAIL finite-output: Output gives finite components for every sample: no answer within " +
            std::string(kHangTimeout) + " s",
        " during Output of the samples line '"},
+      {"crash_in_free_render", "--only fresnel-reference",
+       "FAIL fresnel-reference: every grey is the host's reference grey, bit for bit, invert off and on: " +
+           kCrashed,
+       " during FreeRender"},
+      {"crash_in_destructor", "--only fresnel-reference",
+       "FAIL fresnel-reference: every grey is the host's reference grey, bit for bit, invert off and on: " +
+           kCrashed,
+       " during the node's destructor"},
+      {"crash_in_destructor", "--only fresnel-defaults",
+       "FAIL fresnel-defaults: a new node holds the defaults: FRESNEL_IOR 1.6 in single precision, "
+       "FRESNEL_INVERT off: " +
+           kCrashed,
+       " during the node's destructor"},
+      {"crash_in_destructor", "--only reload",
+       "FAIL reload: it survives load, unload and load again, ending once per load: " + kCrashed,
+       " during the node's destructor"},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.fixture);
+    SCOPED_TRACE(c.fixture + (" " + c.arguments));
     const CommandResult result = Validate(c.arguments + " --plugin " + Fixture(c.fixture));
     const std::vector<std::string> lines = LinesStartingWith(result.out, "FAIL ");
     ASSERT_EQ(1u, lines.size()) << result.out;
