@@ -42,13 +42,13 @@ private:
   static constexpr size_t kSize = 64 * 1024;
   std::unique_ptr<char[]> memory_;
 };
-#else
-// Windows reports a thread's stack overflow on that thread's own stack.
-struct AlternateSignalStack {};
 #endif
 
 void RunOnItsOwnSignalStack(const std::function<void(int)> &body, int i) {
+#ifndef _WIN32
   const AlternateSignalStack alternate;
+#endif
+  // (Windows reports a thread's stack overflow on that thread's own stack.)
   body(i);
 }
 
