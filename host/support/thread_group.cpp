@@ -5,6 +5,7 @@
 #endif
 
 #include <memory>
+#include <new>
 #include <string>
 #include <system_error>
 
