@@ -69,8 +69,9 @@ TEST(CrashLine, SamplesKeepsTheAnswersBeforeACrashAndNamesTheLine) {
 // A module that crashes on many threads at once, in preview's tiles or in
 // the validator's threads check run in its own process: the first thread to
 // crash writes the one line and the exit status is 3, every time, however the
-// others' faults fall. One fixture crashes in every call, the other only
-// while another call is under way, so that threads crash together.
+// others' faults fall. One fixture crashes in every call, one runs every
+// thread's stack out, the other crashes only while another call is under
+// way, so that threads crash together.
 TEST(CrashLine, ACrashOnEveryThreadIsOneLineAndStatusThree) {
   SKIP_UNDER_SANITIZERS();
   const std::string together = Fixture("crash_in_concurrent_output");
@@ -81,6 +82,8 @@ TEST(CrashLine, ACrashOnEveryThreadIsOneLineAndStatusThree) {
     std::string fixture, command, doing, note; // what the line names after the module
   } cases[] = {
       {"crash_in_output", "preview --threads 8 --size 512x512 -o /dev/null", "the preview command", ""},
+      {"stack_overflow_in_output", "preview --threads 8 --size 512x512 -o /dev/null", "the preview command",
+       ""},
       {"crash_in_concurrent_output", "preview --threads 8 --size 512x512 -o /dev/null", "the preview command",
        ""},
       {"crash_in_concurrent_output", "validate --in-process --only threads --threads 8",

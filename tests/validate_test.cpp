@@ -282,11 +282,13 @@ TEST(Validate, BrokenPluginsFailTheCheckThatSeesTheFault) {
 
 // A module whose shading is wrong fails both checks that judge it, at every
 // strictness that runs them, each naming a samples line that gives, pasted
-// into samples, the grey the check saw.
+// into samples, the grey the check saw; a grey that breaks no law (a zero of
+// the other sign, one unit in the last place only at extreme lengths) fails
+// the reference alone.
 TEST(Validate, WrongShadingFailsBothShadingChecksNamingALineThatShowsIt) {
   const struct {
     const char *fixture;
-    std::string reference, laws; // the start of each check's fault
+    std::string reference, laws; // the start of each check's fault; no laws fault: it passes
   } cases[] = {
       {"bright_reflectance",
        "expected the reference grey 0.053254444 for the samples line '1.6 0 0 0 1 0 0 -1', saw 0.058579892, "
@@ -300,6 +302,19 @@ TEST(Validate, WrongShadingFailsBothShadingChecksNamingALineThatShowsIt) {
        "expected a back face to shade as its front face (the normal reversed) exactly, 0.053254444 (the grey "
        "of its front face, the samples line '1.6 0 0 0 1 0 0 -1') for the samples line '1.6 0 -0 -0 -1 0 0 "
        "-1', saw 1, "},
+      {"nan_for_white",
+       "expected the reference grey 1 for the samples line '1.6 0 1 0 0 0 0 -1', saw nan, not a number; ",
+       "expected total internal reflection (n < 1 beyond the critical angle) to give 1 exactly, 1 for the "
+       "samples line '0.5 0 0 0 1 0.5684408500451037 0 -0.8227241335952167', saw nan, not a number; "},
+      {"negative_black",
+       "expected the reference grey 0 for the samples line '1.6 1 1 0 0 0 0 -1', saw -0, a zero of the other "
+       "sign; ",
+       ""},
+      {"one_unit_at_extremes",
+       "expected the reference grey 0.084221005 for the samples line '1.6 0 1e+300 1e+300 1e+300 0 0 -1', "
+       "saw "
+       "0.08422101, 1 unit in the last place apart; ",
+       ""},
   };
   const std::string saw = "', saw ", line_start = "for the samples line '";
   for (const auto &c : cases) {
@@ -309,8 +324,12 @@ TEST(Validate, WrongShadingFailsBothShadingChecksNamingALineThatShowsIt) {
       const CommandResult result = Validate("--only fresnel-reference,fresnel-laws --strictness " +
                                             std::to_string(strictness) + plugin);
       EXPECT_EQ(1, result.status) << result.out << result.err;
+      if (c.laws.empty()) {
+        EXPECT_EQ(1u, LinesStartingWith(result.out, "PASS fresnel-laws: ").size()) << result.out;
+      }
       for (const auto &[id, fault] :
            {std::pair{"fresnel-reference", c.reference}, std::pair{"fresnel-laws", c.laws}}) {
+        if (fault.empty()) continue;
         const std::vector<std::string> fails =
             LinesStartingWith(result.out, std::string("FAIL ") + id + ": ");
         ASSERT_EQ(1u, fails.size()) << result.out;
@@ -1120,7 +1139,8 @@ TEST(Validate, TheSweepSparesTheValidatorsEarlierChildren) {
   if (sleeper > 0) kill(sleeper, SIGKILL);
 }
 
-// A crash or a hang names the step the check was at; for Output, the
+// A crash or a hang names the step the check was at (FreeRender and the
+// node's destructor too, wherever the check lets a node go); for Output, the
 // samples line that gives the call, which crashes the module again when
 // orvane-host samples is given it, and is a sample the built plug-in
 // answers.
@@ -1159,9 +1179,25 @@ TEST(Validate, ACrashNamesTheStepItCameIn) {
        "FAIL finite-output: Output gives finite components for every sample: no answer within " +
            std::string(kHangTimeout) + " s",
        " during Output of the samples line '"},
+      {"crash_in_free_render", "--only fresnel-reference",
+       "FAIL fresnel-reference: every grey is the host's reference grey, bit for bit, invert off and on: " +
+           kCrashed,
+       " during FreeRender"},
+      {"crash_in_destructor", "--only fresnel-reference",
+       "FAIL fresnel-reference: every grey is the host's reference grey, bit for bit, invert off and on: " +
+           kCrashed,
+       " during the node's destructor"},
+      {"crash_in_destructor", "--only fresnel-defaults",
+       "FAIL fresnel-defaults: a new node holds the defaults: FRESNEL_IOR 1.6 in single precision, "
+       "FRESNEL_INVERT off: " +
+           kCrashed,
+       " during the node's destructor"},
+      {"crash_in_destructor", "--only reload",
+       "FAIL reload: it survives load, unload and load again, ending once per load: " + kCrashed,
+       " during the node's destructor"},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.fixture);
+    SCOPED_TRACE(c.fixture + (" " + c.arguments));
     const CommandResult result = Validate(c.arguments + " --plugin " + Fixture(c.fixture));
     const std::vector<std::string> lines = LinesStartingWith(result.out, "FAIL ");
     ASSERT_EQ(1u, lines.size()) << result.out;

@@ -153,6 +153,8 @@ struct StepBoard {
 // that crashes, hangs or ends in one of them shows the module unavailable.
 inline constexpr const char *kLoadStep = "the module's load";
 inline constexpr const char *kStartStep = "the module's start (system init, message 1, start)";
+// A node's end: FreeRender of a render under way, then the destructor.
+inline constexpr const char *kNodeEndStep = "the node's destructor";
 // Whether a step, as StepText gives it, is the module's load or start.
 inline bool IsStartupStep(const std::string &step) { return step == kLoadStep || step == kStartStep; }
 
@@ -246,8 +248,11 @@ public:
   void RequireResources();
   // The first registered shader of the started module; HostError when none.
   const RegisteredShader &Shader();
-  // A new node of that shader.
+  // A new node of that shader; its end (FreeRender of a render under way,
+  // then the destructor) is a step of its own.
   std::shared_ptr<ShaderNode> NewNode(bool with_container = true);
+  // A new node of shader id of module, as NewNode makes it.
+  std::shared_ptr<ShaderNode> NewNodeOf(Module &module, int32_t id, bool with_container = true);
   // The ids of the Fresnel shader's two parameters, from its description.
   int32_t IorId();
   int32_t InvertId();

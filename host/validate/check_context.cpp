@@ -225,8 +225,21 @@ const RegisteredShader &CheckContext::Shader() { return Started().FirstShader();
 
 std::shared_ptr<ShaderNode> CheckContext::NewNode(bool with_container) {
   Module &module = Started();
-  const int32_t id = Shader().id;
-  return Calling("a new node (Alloc, Init)", [&] { return module.NewNode(id, with_container); });
+  return NewNodeOf(module, Shader().id, with_container);
+}
+
+std::shared_ptr<ShaderNode> CheckContext::NewNodeOf(Module &module, int32_t id, bool with_container) {
+  std::shared_ptr<ShaderNode> made =
+      Calling("a new node (Alloc, Init)", [&] { return module.NewNode(id, with_container); });
+  // The node's end, a call into the module (FreeRender of a render under
+  // way, then the destructor), is a step of its own wherever the check lets
+  // the node go.
+  ShaderNode *const node = made.get();
+  return std::shared_ptr<ShaderNode>(node, [held = std::move(made)](ShaderNode *) mutable {
+    Step(kNodeEndStep);
+    held.reset();
+    LeaveAfter(kNodeEndStep);
+  });
 }
 
 int32_t CheckContext::IorId() { return FresnelParametersOf(Shader()).ior; }

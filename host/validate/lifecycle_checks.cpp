@@ -187,7 +187,7 @@ Verdict NodeLifecycle(CheckContext &context) {
   const int32_t again = CheckContext::Render(*node).status();
   if (again != ORV_RENDER_OK)
     return Expected("a second InitRender to answer " + Text(ORV_RENDER_OK), Text(again));
-  context.Calling("the node's destructor", [&] { node.reset(); });
+  context.Calling(kNodeEndStep, [&] { node.reset(); });
   if (module.live_allocations() != before)
     return Expected("the node's memory released with it",
                     std::to_string(module.live_allocations() - before) + " blocks still held");
@@ -360,8 +360,7 @@ Verdict Reload(CheckContext &context) {
     if (module.shaders().empty()) return Expected("a registered shader on load " + Text(cycle + 1), "none");
     std::vector<OrvVector> greys;
     {
-      const std::shared_ptr<ShaderNode> node = context.Calling(
-          "a new node (Alloc, Init)", [&] { return module.NewNode(module.shaders().front().id); });
+      const std::shared_ptr<ShaderNode> node = context.NewNodeOf(module, module.shaders().front().id);
       const CheckContext::Render render(*node);
       for (size_t i = 0; i < samples.size() && i < 64; ++i) greys.push_back(context.Shade(*node, samples[i]));
     }
