@@ -22,17 +22,6 @@
 namespace orvane::test {
 namespace {
 
-std::string Show(double x) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.17g (%a)", x, x);
-  return text;
-}
-
-::testing::AssertionResult SameDouble(double expected, double seen) {
-  if (Bits(expected) == Bits(seen)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "expected " << Show(expected) << ", saw " << Show(seen);
-}
-
 void ExpectSameVector(const OrvLVector &expected, const OrvLVector &seen) {
   EXPECT_TRUE(SameDouble(expected.x, seen.x));
   EXPECT_TRUE(SameDouble(expected.y, seen.y));
@@ -52,7 +41,7 @@ TEST(ReferenceGrey, FresnelGivesTheWorkedValuesBitForBit) {
 
 TEST(ReferenceGrey, TheVectorStepsGiveTheirWorkedValues) {
   for (const SignCase &c : SignCases()) {
-    SCOPED_TRACE(Show(c.x));
+    SCOPED_TRACE(ShowDouble(c.x));
     EXPECT_TRUE(SameDouble(c.expected, reference::Sign(c.x)));
   }
   for (const FaceForwardCase &c : FaceForwardCases()) {

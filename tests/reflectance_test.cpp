@@ -21,19 +21,7 @@
 namespace orvane::test {
 namespace {
 
-std::string Show(double x) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.17g (%a)", x, x);
-  return text;
-}
-
-// The two doubles have the same bits.
-::testing::AssertionResult SameBits(double expected, double seen) {
-  if (Bits(expected) == Bits(seen)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "expected " << Show(expected) << ", saw " << Show(seen);
-}
-
-#define EXPECT_SAME_DOUBLE(expected, ...) EXPECT_TRUE(SameBits((expected), (__VA_ARGS__)))
+#define EXPECT_SAME_DOUBLE(expected, ...) EXPECT_TRUE(SameDouble((expected), (__VA_ARGS__)))
 
 // A view vector at cosine c to the normal (0, 0, 1), so that V · N is exactly c.
 LVector ApiViewAt(double c) { return ApiVector(ViewAt(c)); }
@@ -75,11 +63,11 @@ TEST(Fresnel, TheCommonPathGivesTheBitsOfTheReferenceSteps) {
     const LVector D = Normalize(direction);
     const LVector U = Normalize(FaceForward(Normalize(normal), D));
     const double in_order = Fresnel(Negate(D), U, ior_squared);
-    ASSERT_TRUE(SameBits(in_order, ReferenceReflectance(normal, direction, ior_squared)))
+    ASSERT_TRUE(SameDouble(in_order, ReferenceReflectance(normal, direction, ior_squared)))
         << SampleLineText(sample);
     const double nn = Dot(normal, normal), dd = Dot(direction, direction);
     if (IsCommonSample(nn, dd, ior_squared)) {
-      ASSERT_TRUE(SameBits(in_order, CommonReflectance(normal, nn, direction, dd, ior_squared)))
+      ASSERT_TRUE(SameDouble(in_order, CommonReflectance(normal, nn, direction, dd, ior_squared)))
           << SampleLineText(sample);
     }
     ++compared;
@@ -128,8 +116,8 @@ TEST(Fresnel, TheShortFormGivesTheBitsOfTheSteps) {
     indices.push_back(std::ldexp(random.Unit(), static_cast<int>(random.Below(40)) - 20));
   for (const double ior_squared : indices)
     for (const double c : cosines)
-      ASSERT_TRUE(SameBits(FresnelAtCosine(c, ior_squared), CommonFresnelAtCosine(c, ior_squared)))
-          << "c " << Show(c) << ", index squared " << Show(ior_squared);
+      ASSERT_TRUE(SameDouble(FresnelAtCosine(c, ior_squared), CommonFresnelAtCosine(c, ior_squared)))
+          << "c " << ShowDouble(c) << ", index squared " << ShowDouble(ior_squared);
 }
 
 TEST(Normalisation, TheTableNearOneHoldsWhatTheInstructionsGive) {
@@ -147,7 +135,7 @@ TEST(Normalisation, TheTableNearOneHoldsWhatTheInstructionsGive) {
 
 TEST(Sign, GivesMinusOneZeroOrOne) {
   for (const SignCase &c : SignCases()) {
-    SCOPED_TRACE(Show(c.x));
+    SCOPED_TRACE(ShowDouble(c.x));
     EXPECT_SAME_DOUBLE(c.expected, Sign(c.x));
   }
 }

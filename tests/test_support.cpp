@@ -10,11 +10,24 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "support/bits.h"
+
 namespace orvane::test {
 
 namespace fs = std::filesystem;
 
 std::string BuiltPluginFolder() { return ORVANE_TEST_PLUGIN_DIR; }
+
+std::string ShowDouble(double x) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g (%a)", x, x);
+  return text;
+}
+
+::testing::AssertionResult SameDouble(double expected, double seen) {
+  if (Bits(expected) == Bits(seen)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "expected " << ShowDouble(expected) << ", saw " << ShowDouble(seen);
+}
 
 namespace {
 

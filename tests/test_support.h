@@ -42,6 +42,12 @@ std::string UnstrippedMacOSFolder();
 // The package's plug-in folder, where the package was built: "" otherwise.
 std::string PackageFolder();
 
+// A double in 17 significant digits, which read back to it, and in
+// hexadecimal.
+std::string ShowDouble(double x);
+// The two doubles have the same bits; the failure shows both.
+::testing::AssertionResult SameDouble(double expected, double seen);
+
 // The plug-in folder the build laid out.
 std::string BuiltPluginFolder();
 // The orvane-host command the build made, and that command with arguments.
