@@ -19,7 +19,7 @@ TEST(DefaultPluginFolder, LooksBesideTheProgramThenBesideThePackagesTools) {
     std::string program_folder;
     std::vector<std::string> folders;
   } cases[] = {
-      {"/work/build", {"/work/build/orvane"}},
+      {"/home/a/orvane/build", {"/home/a/orvane/build/orvane"}},
       {"/home/a/unpacked/tools/linux-x86-64",
        {"/home/a/unpacked/tools/linux-x86-64/orvane", "/home/a/unpacked/orvane"}},
       {"/tools/windows-x64", {"/tools/windows-x64/orvane", "/orvane"}},
