@@ -58,16 +58,6 @@ TEST(ReferenceGrey, TheVectorStepsGiveTheirWorkedValues) {
   }
 }
 
-SampleLine Line(float ior, int32_t invert, const OrvLVector &normal, const OrvLVector &direction) {
-  SampleLine sample;
-  sample.ior = ior;
-  sample.invert = invert;
-  sample.has_volume = true;
-  sample.normal = normal;
-  sample.direction = direction;
-  return sample;
-}
-
 TEST(ReferenceGrey, ASampleShadesAsItsStepsSay) {
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   const double dnan = std::numeric_limits<double>::quiet_NaN();
@@ -79,24 +69,25 @@ TEST(ReferenceGrey, ASampleShadesAsItsStepsSay) {
     SampleLine sample;
     float plain, inverted;
   } cases[] = {
-      {"head on", Line(1.6f, 0, {0, 0, 1}, {0, 0, -1}), head_on, 0.9467456f},
-      {"a back face", Line(1.6f, 0, {0, 0, -1}, {0, 0, -1}), head_on, 0.9467456f},
-      {"vectors of any length", Line(1.6f, 0, {0, 0, 5}, {0, 0, -3}), head_on, 0.9467456f},
-      {"a negative index", Line(-1.6f, 0, {0, 0, 1}, {0, 0, -1}), head_on, 0.9467456f},
-      {"perpendicular: the cosine is 0", Line(1.6f, 0, {1, 0, 0}, {0, 0, -1}), 1.0f, 0.0f},
-      {"a zero normal", Line(1.6f, 0, {0, 0, 0}, {0, 0, -1}), 1.0f, 0.0f},
-      {"a zero direction", Line(1.6f, 0, {0, 0, 1}, {0, 0, 0}), 1.0f, 0.0f},
-      {"matched media at grazing incidence reflect nothing", Line(1.0f, 0, {1, 0, 0}, {0, 0, -1}), 0.0f,
-       1.0f},
-      {"an index of 0 head on reflects all", Line(0.0f, 0, {0, 0, 1}, {0, 0, -1}), 1.0f, 0.0f},
-      {"a square too large for single precision: a mirror", Line(1e20f, 0, {0, 0, 1}, {0, 0, -1}), 1.0f,
-       0.0f},
-      {"an infinite index: a mirror", Line(inf, 0, {0, 0, 1}, {0, 0, -1}), 1.0f, 0.0f},
-      {"a NaN index: black", Line(nan, 0, {0, 0, 1}, {0, 0, -1}), 0.0f, 0.0f},
-      {"a non-finite normal: black", Line(1.6f, 0, {dnan, 0, 1}, {0, 0, -1}), 0.0f, 0.0f},
-      {"a normal whose square overflows, rescaled", Line(1.6f, 0, {0, 0, 1e155}, {0, 0, -1}), head_on,
+      {"head on", VolumeSample(1.6f, 0, {0, 0, 1}, {0, 0, -1}), head_on, 0.9467456f},
+      {"a back face", VolumeSample(1.6f, 0, {0, 0, -1}, {0, 0, -1}), head_on, 0.9467456f},
+      {"vectors of any length", VolumeSample(1.6f, 0, {0, 0, 5}, {0, 0, -3}), head_on, 0.9467456f},
+      {"a negative index", VolumeSample(-1.6f, 0, {0, 0, 1}, {0, 0, -1}), head_on, 0.9467456f},
+      {"perpendicular: the cosine is 0", VolumeSample(1.6f, 0, {1, 0, 0}, {0, 0, -1}), 1.0f, 0.0f},
+      {"a zero normal", VolumeSample(1.6f, 0, {0, 0, 0}, {0, 0, -1}), 1.0f, 0.0f},
+      {"a zero direction", VolumeSample(1.6f, 0, {0, 0, 1}, {0, 0, 0}), 1.0f, 0.0f},
+      {"matched media at grazing incidence reflect nothing", VolumeSample(1.0f, 0, {1, 0, 0}, {0, 0, -1}),
+       0.0f, 1.0f},
+      {"an index of 0 head on reflects all", VolumeSample(0.0f, 0, {0, 0, 1}, {0, 0, -1}), 1.0f, 0.0f},
+      {"a square too large for single precision: a mirror", VolumeSample(1e20f, 0, {0, 0, 1}, {0, 0, -1}),
+       1.0f, 0.0f},
+      {"an infinite index: a mirror", VolumeSample(inf, 0, {0, 0, 1}, {0, 0, -1}), 1.0f, 0.0f},
+      {"a NaN index: black", VolumeSample(nan, 0, {0, 0, 1}, {0, 0, -1}), 0.0f, 0.0f},
+      {"a non-finite normal: black", VolumeSample(1.6f, 0, {dnan, 0, 1}, {0, 0, -1}), 0.0f, 0.0f},
+      {"a normal whose square overflows, rescaled", VolumeSample(1.6f, 0, {0, 0, 1e155}, {0, 0, -1}), head_on,
        0.9467456f},
-      {"a subnormal direction, rescaled", Line(1.6f, 0, {0, 0, 1}, {0, 0, -0x1p-1074}), head_on, 0.9467456f},
+      {"a subnormal direction, rescaled", VolumeSample(1.6f, 0, {0, 0, 1}, {0, 0, -0x1p-1074}), head_on,
+       0.9467456f},
       {"no volume data: black", none, 0.0f, 0.0f},
   };
   for (const auto &c : cases) {

@@ -109,9 +109,7 @@ int SamplesCommand(Module &module) {
   InputLines input([&out] { Flush(out); });
   const CrashAnswers crash(out);
   long number = 0;
-  bool rendering = false;
-  float ior = 0.0f;
-  int32_t invert = 0;
+  SampleRenders renders(*node, parameters);
   int status = 0;
   while (true) {
     const LineRead read = input.Next(line, kMaxSampleLineBytes);
@@ -130,25 +128,13 @@ int SamplesCommand(Module &module) {
       break;
     }
     if (!sample) continue;
-    const bool changed =
-        !rendering || std::memcmp(&sample->ior, &ior, sizeof ior) != 0 || sample->invert != invert;
-    if (changed) {
-      if (rendering) node->FreeRender();
-      ior = sample->ior;
-      invert = sample->invert;
-      WarnOfIorsOutsideLimits(shader, {ior});
-      node->SetReal(parameters.ior, ior);
-      node->SetBool(parameters.invert, invert);
-      node->InitRender();
-      rendering = true;
-    }
-    const OrvVector colour = ShadeSample(*node, *sample);
-    out += FormatColour(colour);
+    if (renders.Begins(*sample)) WarnOfIorsOutsideLimits(shader, {sample->ior});
+    out += FormatColour(renders.Shade(*sample));
     out += '\n';
     if (out.size() > 1 << 16) Flush(out);
   }
   crash.At(0);
-  if (rendering) node->FreeRender();
+  renders.End();
   if (status == 0 && input.error() != 0)
     throw InputError("cannot read standard input: " + std::string(std::strerror(input.error())));
   Flush(out);

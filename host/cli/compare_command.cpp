@@ -39,20 +39,11 @@ std::vector<OrvVector> Colours(Module &module, const std::vector<SampleLine> &sa
   const RegisteredShader &shader = module.FirstShader();
   const FresnelParameters parameters = FresnelParametersOf(shader);
   const std::shared_ptr<ShaderNode> node = module.NewNode(shader.id);
+  SampleRenders renders(*node, parameters);
   std::vector<OrvVector> colours;
   colours.reserve(samples.size());
-  const SampleLine *rendered = nullptr;
-  for (const SampleLine &sample : samples) {
-    if (rendered == nullptr || Bits(rendered->ior) != Bits(sample.ior) || rendered->invert != sample.invert) {
-      if (rendered != nullptr) node->FreeRender();
-      node->SetReal(parameters.ior, sample.ior);
-      node->SetBool(parameters.invert, sample.invert);
-      node->InitRender();
-      rendered = &sample;
-    }
-    colours.push_back(ShadeSample(*node, sample));
-  }
-  if (rendered != nullptr) node->FreeRender();
+  for (const SampleLine &sample : samples) colours.push_back(renders.Shade(sample));
+  renders.End();
   return colours;
 }
 

@@ -57,16 +57,6 @@ OrvLVector RandomVector(Random &r) {
   }
 }
 
-SampleLine Sample(float ior, int32_t invert, const OrvLVector &n, const OrvLVector &d) {
-  SampleLine s;
-  s.ior = ior;
-  s.invert = invert;
-  s.has_volume = true;
-  s.normal = n;
-  s.direction = d;
-  return s;
-}
-
 } // namespace
 
 std::vector<SampleLine> EdgeCaseSamples() {
@@ -112,7 +102,7 @@ std::vector<SampleLine> EdgeCaseSamples() {
   };
   std::vector<SampleLine> samples;
   for (const auto &c : cases)
-    for (int32_t invert = 0; invert < 2; ++invert) samples.push_back(Sample(c.ior, invert, c.n, c.d));
+    for (int32_t invert = 0; invert < 2; ++invert) samples.push_back(VolumeSample(c.ior, invert, c.n, c.d));
   for (int32_t invert = 0; invert < 2; ++invert) {
     SampleLine none;
     none.ior = 1.6f;
@@ -138,7 +128,7 @@ std::vector<SampleLine> RandomSamples(uint64_t seed, size_t count) {
     }
     const OrvLVector d = r.Below(4) == 0 ? NearlyPerpendicular(r, RandomDirection(r)) : RandomVector(r);
     const OrvLVector n = r.Below(4) == 0 ? NearlyPerpendicular(r, d) : RandomVector(r);
-    samples.push_back(Sample(ior, invert, n, d));
+    samples.push_back(VolumeSample(ior, invert, n, d));
   }
   return samples;
 }

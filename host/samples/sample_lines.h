@@ -21,6 +21,18 @@ struct SampleLine {
   OrvLVector direction{};
 };
 
+// A sample with volume data: the normal and the ray's direction.
+inline SampleLine VolumeSample(float ior, int32_t invert, const OrvLVector &normal,
+                               const OrvLVector &direction) {
+  SampleLine sample;
+  sample.ior = ior;
+  sample.invert = invert;
+  sample.has_volume = true;
+  sample.normal = normal;
+  sample.direction = direction;
+  return sample;
+}
+
 // A line that is not a sample; what() says what is wrong, without the line.
 class SampleLineError : public std::runtime_error {
 public:

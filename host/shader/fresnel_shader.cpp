@@ -49,6 +49,29 @@ OrvVector ShadeSample(const ShaderNode &node, const SampleLine &sample) {
   return node.Output(records.channel);
 }
 
+bool SampleRenders::Begins(const SampleLine &sample) const {
+  return !rendering_ || Bits(sample.ior) != Bits(ior_) || sample.invert != invert_;
+}
+
+OrvVector SampleRenders::Shade(const SampleLine &sample) {
+  if (Begins(sample)) {
+    End();
+    ior_ = sample.ior;
+    invert_ = sample.invert;
+    node_.SetReal(parameters_.ior, ior_);
+    node_.SetBool(parameters_.invert, invert_);
+    node_.InitRender();
+    rendering_ = true;
+  }
+  return ShadeSample(node_, sample);
+}
+
+void SampleRenders::End() {
+  if (!rendering_) return;
+  rendering_ = false;
+  node_.FreeRender();
+}
+
 bool IsUnitGrey(const OrvVector &colour) {
   return std::isfinite(colour.x) && colour.x >= 0.0f && colour.x <= 1.0f &&
          Bits(colour.x) == Bits(colour.y) && Bits(colour.x) == Bits(colour.z);

@@ -43,6 +43,28 @@ std::string IorLimitsText(const RegisteredShader &shader);
 // flag are the caller's to set.
 OrvVector ShadeSample(const ShaderNode &node, const SampleLine &sample);
 
+// A node shading sample lines each with its own index and invert switch: a
+// render lasts while both stay the same, and a new one begins (FreeRender,
+// both set, InitRender) when either changes.
+class SampleRenders {
+public:
+  SampleRenders(ShaderNode &node, const FresnelParameters &parameters)
+      : node_(node), parameters_(parameters) {}
+  // Whether sample needs a render of its own, as Shade would begin it.
+  bool Begins(const SampleLine &sample) const;
+  // sample's colour, in a new render when Begins says so.
+  OrvVector Shade(const SampleLine &sample);
+  // Ends the render under way, if any.
+  void End();
+
+private:
+  ShaderNode &node_;
+  FresnelParameters parameters_;
+  bool rendering_ = false;
+  float ior_ = 0.0f;
+  int32_t invert_ = 0;
+};
+
 // Whether a colour is a grey the shader may give: finite, in [0, 1], and the
 // same bits in all three components.
 bool IsUnitGrey(const OrvVector &colour);

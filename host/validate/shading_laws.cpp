@@ -114,12 +114,9 @@ std::vector<float> Indices() {
   return all;
 }
 
+// A sample whose index and invert switch are the render's, not its own.
 SampleLine Sample(const OrvLVector &normal, const OrvLVector &direction) {
-  SampleLine sample;
-  sample.has_volume = true;
-  sample.normal = normal;
-  sample.direction = direction;
-  return sample;
+  return VolumeSample(0.0f, 0, normal, direction);
 }
 
 // The normal (0, 0, 1) met by a ray whose cosine of incidence is c.
