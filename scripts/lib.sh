@@ -2,8 +2,8 @@
 # stage, and steps whose output goes to a log that is shown, in its last
 # lines, only when the step fails. Sourced, not run.
 
-# The Debian packages, each list written here alone (README quotes them, and
-# tests/readme_packages.sh holds it to these words).
+# The Debian packages, each list written here alone (docs/packages.md quotes
+# them, and tests/docs_packages.sh holds it to these words).
 # shellcheck disable=SC2034 # used by the scripts that source this file
 # Every build: the Linux module, the host and the tests.
 build_packages="g++ cmake ninja-build binutils pkg-config libgtest-dev libbenchmark-dev nlohmann-json3-dev libpugixml-dev clang-format libstb-dev libcairo2-dev fonts-dejavu-core"
