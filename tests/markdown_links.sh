@@ -35,7 +35,7 @@ list_links() {
       }
     }' "$1"
 }
-for page in $pages; do
+while IFS= read -r page; do
   folder=$(dirname "$page")
   links_of_page=$(list_links "$root/$page")
   [ -n "$links_of_page" ] || continue
@@ -44,6 +44,9 @@ for page in $pages; do
       http:* | https:* | mailto:*) continue ;;
     esac
     links=$((links + 1))
+    # <a b.md> and a%20b.md both name "a b.md".
+    case $target in "<"*">") target=${target#<} target=${target%>} ;; esac
+    case $target in *%20*) target=$(printf '%s\n' "$target" | sed 's/%20/ /g') ;; esac
     path=${target%%#*}
     anchor=
     case $target in *'#'*) anchor=${target#*#} ;; esac
@@ -83,7 +86,9 @@ for page in $pages; do
   done <<EOF
 $links_of_page
 EOF
-done
+done <<EOF
+$pages
+EOF
 if [ "$links" -eq 0 ]; then
   echo "FAIL: the Markdown pages hold no relative link at all; README should link its pages"
   exit 1

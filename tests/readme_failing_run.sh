@@ -29,7 +29,7 @@ if [ "$status" -ne 1 ]; then
 fi
 # The same last lines, with durations and the repository's folder written
 # as README writes them.
-lines=$(wc -l <"$work/shown")
+lines=$(($(wc -l <"$work/shown")))
 tail -n "$lines" "$work/printed" |
   awk -v root="$source" '{ while ((i = index($0, root)) > 0) $0 = substr($0, 1, i - 1) "…" substr($0, i + length(root)); print }' |
   sed 's/ ([0-9.]* s)$/ (N s)/' >"$work/printed.end"
