@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "support/sanitizers.h"
 #include "test_support.h"
 
 namespace orvane::test {
@@ -453,7 +454,7 @@ TEST(Command, AModuleOfAnotherPlatformIsNamed) {
 // A module that crashes a command: one line naming the module, what the host
 // was doing and the signal, the way to the validator, and exit status 3.
 TEST(Command, AModuleThatCrashesIsNamedWithStatusThree) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ORVANE_UNDER_SANITIZERS
   GTEST_SKIP() << "under the sanitizers their own report stands for this line";
 #endif
   const struct {
@@ -478,7 +479,7 @@ TEST(Command, AModuleThatCrashesIsNamedWithStatusThree) {
 // would otherwise take apart, and one in a folder thousands of bytes long:
 // the line is whole, the module's path and the command in it too.
 TEST(Command, TheCrashLinesValidateCommandRunsTheModuleThatCrashed) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ORVANE_UNDER_SANITIZERS
   GTEST_SKIP() << "under the sanitizers their own report stands for this line";
 #endif
   const std::string odd = TempFile("a $(folder) `x`");

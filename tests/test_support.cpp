@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "support/bits.h"
+#include "validate/validator.h"
 
 namespace orvane::test {
 
@@ -73,6 +74,15 @@ void ExpectUsageErrors(const std::vector<UsageCase> &cases, const std::string &p
     SCOPED_TRACE(c.arguments);
     ExpectUsageError(run ? run(c.arguments) : RunCommand(Host(c.arguments)), prefix + c.error);
   }
+}
+
+std::string CheckHead(const std::string &id) {
+  const auto *check = FindCheck(id);
+  if (check == nullptr) {
+    ADD_FAILURE() << "the validator has no check called " << id;
+    return id;
+  }
+  return id + ": " + check->title;
 }
 
 std::string WaitForFile(const std::string &path) {
