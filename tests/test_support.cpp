@@ -49,7 +49,14 @@ std::string PackageFolder() {
   return folder.find("/package/") == std::string::npos ? "" : folder;
 }
 
-std::string HostCommand() { return ORVANE_TEST_HOST_EXE; }
+std::string HostCommand() {
+  // ctest tells each test its label (tests/CMakeLists.txt): a unit test runs
+  // in this process alone.
+  const char *label = std::getenv("ORVANE_TEST_LABEL");
+  if (label != nullptr && std::string(label) == "unit")
+    ADD_FAILURE() << "a test labelled unit runs the built host; name it in ORVANE_HOST_TESTS (tests/CMakeLists.txt)";
+  return ORVANE_TEST_HOST_EXE;
+}
 
 std::string Host(const std::string &arguments) { return HostCommand() + " " + arguments; }
 
