@@ -54,7 +54,8 @@ std::string HostCommand() {
   // in this process alone.
   const char *label = std::getenv("ORVANE_TEST_LABEL");
   if (label != nullptr && std::string(label) == "unit")
-    ADD_FAILURE() << "a test labelled unit runs the built host; name it in ORVANE_HOST_TESTS (tests/CMakeLists.txt)";
+    ADD_FAILURE()
+        << "a test labelled unit runs the built host; name it in ORVANE_HOST_TESTS (tests/CMakeLists.txt)";
   return ORVANE_TEST_HOST_EXE;
 }
 
