@@ -439,7 +439,7 @@ const std::vector<Command> &Commands() {
 
 const HelpEntry kHelpEntry = {"-h, --help", "show this help and exit"};
 
-OptionRow RowOf(const Option &option) {
+OptionRow HelpRowOf(const Option &option) {
   OptionRow row;
   row.term = option.names;
   if (const size_t comma = row.term.find(','); comma != std::string::npos) row.term.insert(comma + 1, " ");
@@ -453,8 +453,8 @@ OptionRow RowOf(const Option &option) {
 std::vector<OptionRow> RowsOf(const Command &command) {
   std::vector<OptionRow> rows;
   for (const Option &option : command.options)
-    if (!option.help.empty()) rows.push_back(RowOf(option));
-  for (const Option &option : CommonOptions()) rows.push_back(RowOf(option));
+    if (!option.help.empty()) rows.push_back(HelpRowOf(option));
+  for (const Option &option : CommonOptions()) rows.push_back(HelpRowOf(option));
   return rows;
 }
 
