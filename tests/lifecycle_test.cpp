@@ -2,12 +2,10 @@
 // the messages, registration and its failure paths, and what is released.
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <filesystem>
 #include <string>
 
 #include "test_support.h"
-#include "validate/main_entry_model.h"
 #include "validate/validator.h"
 
 namespace orvane::test {
