@@ -12,6 +12,13 @@
 #include <filesystem>
 #include <sstream>
 
+#include "cli/command_line.h"
+#include "render/curve.h"
+#include "render/curve_layout.h"
+#include "render/preview.h"
+#include "shader/fresnel_shader.h"
+#include "support/numbers.h"
+#include "support/sanitizers.h"
 #include "test_support.h"
 
 namespace orvane::test {
@@ -364,11 +371,11 @@ TEST(Command, EveryCommandHasHelpAndTheHostItsVersion) {
   const CommandResult version = RunCommand(Host("--version"));
   EXPECT_EQ(0, version.status);
   EXPECT_EQ("orvane-host " ORVANE_TEST_VERSION "\n", version.out);
-  for (const char *command : {"info", "sample", "samples", "validate", "preview", "curve"}) {
+  for (const std::string &command : CommandNames()) {
     SCOPED_TRACE(command);
-    const CommandResult help = RunCommand(Host(std::string(command) + " --help"));
+    const CommandResult help = RunCommand(Host(command + " --help"));
     EXPECT_EQ(0, help.status) << help.err;
-    EXPECT_NE(std::string::npos, help.out.find(std::string("Usage: orvane-host ") + command)) << help.out;
+    EXPECT_NE(std::string::npos, help.out.find("Usage: orvane-host " + command)) << help.out;
     // Every command takes the options that pick the module.
     EXPECT_NE(std::string::npos, help.out.find("--plugin DIR")) << help.out;
     EXPECT_NE(std::string::npos, help.out.find("--module FILE")) << help.out;
@@ -385,30 +392,66 @@ std::string Unwrapped(const std::string &text) {
   return out;
 }
 
+// The row of command's help for option ("-o" names "-o, --output FILE"),
+// and a failure of the test, and no row, where there is none.
+OptionRow RowFor(const std::string &command, const std::string &option) {
+  for (const OptionRow &row : HelpRows(command))
+    if (row.term == option || row.term.rfind(option + " ", 0) == 0 || row.term.rfind(option + ",", 0) == 0)
+      return row;
+  ADD_FAILURE() << command << " has no option " << option;
+  return {};
+}
+
+// Every command's help shows each of its options, the term and what it is,
+// with what requires it and its default, and the command's note; and the
+// defaults it shows are the host's own.
 TEST(Command, HelpShowsDefaultsAndWhatIsRequired) {
+  for (const std::string &command : CommandNames()) {
+    SCOPED_TRACE(command);
+    const std::string help = Unwrapped(RunCommand(Host(command + " --help")).out);
+    for (const OptionRow &row : HelpRows(command)) {
+      std::string marks = row.required;
+      if (!row.fallback.empty()) marks += (marks.empty() ? "default: " : "; default: ") + row.fallback;
+      const std::string shown = row.term + " " + row.help + (marks.empty() ? "" : " (" + marks + ")");
+      EXPECT_NE(std::string::npos, help.find(Unwrapped(shown))) << shown << "\nin:\n" << help;
+    }
+    EXPECT_NE(std::string::npos, help.find(Unwrapped(HelpNote(command)))) << help;
+  }
+
+  const PreviewOptions preview;
+  const CurveSize plot;
+  const ValidateOptions validate;
+  std::string curve_iors;
+  for (const float ior : DefaultCurveIors()) curve_iors += (curve_iors.empty() ? "" : ",") + FormatFloat(ior);
   const struct {
-    const char *command;
-    const char *shown;
+    const char *command, *option;
+    std::string fallback; // what the default shown holds
+    std::string required; // what the requirement shown holds; "" for none
   } cases[] = {
-      {"sample", "--ior X the index of refraction (default: the shader's own, 1.6)"},
-      {"sample", "--normal X,Y,Z the shading normal (required without --no-volume)"},
-      {"preview", "--scene row|inside spheres in a row, or the camera inside a sphere (default: row)"},
-      {"preview", "--size WxH the image size (default: 512x320)"},
-      {"preview", "-o, --output FILE.png the image to write; - for standard output (required)"},
-      {"curve", "one curve per index, comma-separated (default: 1,1.33,1.5,1.6,2.42)"},
-      {"validate", "(default: 5)"},
-      {"validate", "hung (default: 30)"},
-      {"info", "--host-version N the version number the host's table carries (default: 11500)"},
-      {"validate", "--failures-only print only the checks that did not pass, and the summary"},
-      {"validate",
-       "Holds against modules that crash, hang, exit, print, write to any descriptor, fork, start "
-       "processes or daemons, flood their output or call the host out of turn; a module written on "
-       "purpose to deceive it is outside what it can judge."},
+      {"sample", "--ior", FormatFloat(kFresnelDefaultIor), ""},
+      {"sample", "--normal", "", "required without --no-volume"},
+      {"sample", "--direction", "", "required without --no-volume"},
+      {"preview", "--ior", FormatFloat(kFresnelDefaultIor), ""},
+      {"preview", "--size", std::to_string(preview.width) + "x" + std::to_string(preview.height), ""},
+      {"preview", "--samples", std::to_string(preview.samples), ""},
+      {"preview", "-o", "", "required"},
+      {"curve", "--ior", curve_iors, ""},
+      {"curve", "--size", std::to_string(plot.width) + "x" + std::to_string(plot.height), ""},
+      {"curve", "-o", "", "required without --csv"},
+      {"validate", "--strictness", std::to_string(validate.strictness), ""},
+      {"validate", "--seed", std::to_string(validate.seed), ""},
+      {"validate", "--timeout", FormatNumber(validate.timeout), ""},
+      {"info", "--host-version", std::to_string(HostOptions().version), ""},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.command);
-    const std::string help = Unwrapped(RunCommand(Host(std::string(c.command) + " --help")).out);
-    EXPECT_NE(std::string::npos, help.find(c.shown)) << help;
+    SCOPED_TRACE(std::string(c.command) + " " + c.option);
+    const OptionRow row = RowFor(c.command, c.option);
+    EXPECT_EQ(c.required, row.required);
+    if (c.fallback.empty()) {
+      EXPECT_EQ("", row.fallback);
+    } else {
+      EXPECT_NE(std::string::npos, row.fallback.find(c.fallback)) << row.fallback;
+    }
   }
 }
 
@@ -453,7 +496,7 @@ TEST(Command, AModuleOfAnotherPlatformIsNamed) {
 // A module that crashes a command: one line naming the module, what the host
 // was doing and the signal, the way to the validator, and exit status 3.
 TEST(Command, AModuleThatCrashesIsNamedWithStatusThree) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ORVANE_UNDER_SANITIZERS
   GTEST_SKIP() << "under the sanitizers their own report stands for this line";
 #endif
   const struct {
@@ -478,7 +521,7 @@ TEST(Command, AModuleThatCrashesIsNamedWithStatusThree) {
 // would otherwise take apart, and one in a folder thousands of bytes long:
 // the line is whole, the module's path and the command in it too.
 TEST(Command, TheCrashLinesValidateCommandRunsTheModuleThatCrashed) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ORVANE_UNDER_SANITIZERS
   GTEST_SKIP() << "under the sanitizers their own report stands for this line";
 #endif
   const std::string odd = TempFile("a $(folder) `x`");

@@ -6,12 +6,13 @@
 #include <csignal>
 #include <string>
 
+#include "support/sanitizers.h"
 #include "test_support.h"
 
 namespace orvane::test {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ORVANE_UNDER_SANITIZERS
 #define SKIP_UNDER_SANITIZERS() GTEST_SKIP() << "under the sanitizers their own handlers take these signals"
 #else
 #define SKIP_UNDER_SANITIZERS() (void)0

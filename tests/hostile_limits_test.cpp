@@ -2,6 +2,7 @@
 // failure, never the module's.
 #include <gtest/gtest.h>
 
+#include "support/sanitizers.h"
 #include "test_support.h"
 
 namespace orvane::test {
@@ -12,7 +13,7 @@ namespace {
 // validator reports the check as the host's error and goes on. (The
 // sanitizers reserve more memory than such a limit allows.)
 TEST(HostileLimits, ThreadsThatCannotStartAreTheHostsError) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ORVANE_UNDER_SANITIZERS
   GTEST_SKIP() << "the sanitizers cannot run under a limit on memory";
 #endif
   const auto limited = [](const std::string &arguments) {
@@ -23,10 +24,9 @@ TEST(HostileLimits, ThreadsThatCannotStartAreTheHostsError) {
   const CommandResult validate = limited("validate --only loads,threads --threads 1024");
   EXPECT_EQ(1, validate.status) << validate.err;
   EXPECT_NE(std::string::npos, validate.out.find("PASS loads: ")) << validate.out;
-  EXPECT_NE(
-      std::string::npos,
-      validate.out.find("ERROR threads: Output on one node from many threads at once returns what one thread "
-                        "returns: the host cannot run the check: cannot start 1024 threads: "))
+  EXPECT_NE(std::string::npos,
+            validate.out.find("ERROR " + CheckHead("threads") +
+                              ": the host cannot run the check: cannot start 1024 threads: "))
       << validate.out;
   EXPECT_EQ(std::string::npos, validate.out.find("crashed")) << validate.out;
 }
@@ -34,7 +34,7 @@ TEST(HostileLimits, ThreadsThatCannotStartAreTheHostsError) {
 // Memory the host cannot have for what it was asked is said in words, as
 // its own failure.
 TEST(HostileLimits, MemoryTheHostCannotHaveIsSaid) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ORVANE_UNDER_SANITIZERS
   GTEST_SKIP() << "the sanitizers cannot run under a limit on memory";
 #endif
   // Too little for the image's 256 MiB of pixels.

@@ -2,12 +2,11 @@
 // the messages, registration and its failure paths, and what is released.
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <filesystem>
 #include <string>
 
 #include "test_support.h"
-#include "validate/main_entry_model.h"
+#include "validate/validator.h"
 
 namespace orvane::test {
 namespace {
@@ -21,36 +20,23 @@ void ExpectNothingLeft(Module &module) {
 }
 
 // The built module answers as the model of the contract says (the model the
-// validator holds every module to): before a system init start calls
-// nothing, messages are refused and end is harmless; then every action,
-// actions no contract has, the messages, start and end.
+// validator holds every module to), as the validator's checks of its entry
+// find in this process: before a system init start calls nothing, messages
+// are refused and end is harmless; then every action and actions no
+// contract has (entry-answers), the messages (messages), start
+// (registration), end with nothing left (release), and random orders of
+// them all (action-orders).
 TEST(MainEntry, AnswersEveryActionAsTheModelSays) {
-  std::unique_ptr<Module> module = Module::Load(BuiltPluginFolder());
-  MainEntryModel model;
-  const Action actions[] = {{ORV_ACTION_START, 0},
-                            {ORV_ACTION_MESSAGE, ORV_MSG_QUERY},
-                            {ORV_ACTION_END, 0},
-                            {ORV_ACTION_QUERY, 0},
-                            {ORV_ACTION_SYSTEM_INIT, 0},
-                            {ORV_ACTION_QUERY, 0},
-                            {0, 0},
-                            {5, 0},
-                            {7, 0},
-                            {100, 0},
-                            {-1, 0},
-                            {INT_MIN, 0},
-                            {INT_MAX, 0},
-                            {ORV_ACTION_MESSAGE, ORV_MSG_QUERY},
-                            {ORV_ACTION_MESSAGE, 2},
-                            {ORV_ACTION_MESSAGE, ORV_MSG_LOAD_RESOURCE},
-                            {ORV_ACTION_START, 0}};
-  for (const Action &a : actions) {
-    SCOPED_TRACE(std::to_string(a.action) + "(" + std::to_string(a.message_id) + ")");
-    EXPECT_EQ(model.Answer(a.action, a.message_id), module->Send(a.action, a.message_id));
+  ValidateOptions options;
+  options.folder = BuiltPluginFolder();
+  options.in_process = true; // each module unloaded as the check ends
+  for (const char *id : {"entry-answers", "messages", "registration", "release", "action-orders"}) {
+    SCOPED_TRACE(id);
+    const auto *check = FindCheck(id);
+    ASSERT_NE(nullptr, check);
+    const CheckResult result = RunCheck(*check, options);
+    EXPECT_EQ(CheckStatus::Passed, result.status) << result.message;
   }
-  EXPECT_NE(nullptr, module->FindShader(kFresnelId));
-  EXPECT_EQ(model.Answer(ORV_ACTION_END, 0), module->End());
-  ExpectNothingLeft(*module);
 }
 
 TEST(MainEntry, RefusesAnOldHostANullPathAndNoTable) {

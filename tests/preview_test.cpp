@@ -177,6 +177,17 @@ TEST(PreviewCommand, WritesAnImageOfTheRequestedSize) {
   std::filesystem::remove(file);
 }
 
+// The camera inside a sphere, in a picture of that size, with that many
+// samples a pixel.
+PreviewOptions InsideScene(int width, int height, int samples = PreviewOptions().samples) {
+  PreviewOptions options;
+  options.scene = PreviewScene::Inside;
+  options.width = width;
+  options.height = height;
+  options.samples = samples;
+  return options;
+}
+
 class PreviewRender : public ::testing::Test {
 protected:
   std::unique_ptr<Module> module = StartedModule();
@@ -199,11 +210,7 @@ TEST_F(PreviewRender, BackFacesShadeLikeFrontFaces) {
   // Inside the large sphere every ray meets the inside of the surface, whose
   // normal points away from the camera. Handing the shader the reversed
   // normals makes every sample a front face: the picture must not change.
-  PreviewOptions options;
-  options.scene = PreviewScene::Inside;
-  options.width = 160;
-  options.height = 100;
-  options.samples = 2;
+  PreviewOptions options = InsideScene(160, 100, 2);
   const GreyImage back = RenderPreview(*module, options);
   options.flip_normals = true;
   const GreyImage front = RenderPreview(*module, options);
@@ -381,9 +388,7 @@ TEST_F(PreviewRow, SpheresAreRoundAndApartAtEverySizeThatHoldsThem) {
   most.height = 12;
   EXPECT_FALSE(PreviewSizeProblem(most)) << *PreviewSizeProblem(most);
   // The camera inside a sphere fits any size.
-  PreviewOptions inside;
-  inside.scene = PreviewScene::Inside;
-  inside.width = inside.height = 1;
+  const PreviewOptions inside = InsideScene(1, 1);
   EXPECT_FALSE(PreviewSizeProblem(inside));
   EXPECT_EQ(1u, RenderPreview(*module, inside).pixels.size());
 }
@@ -470,11 +475,7 @@ TEST_F(PreviewRow, LabelsOfALargePictureAreSmooth) {
 // The camera inside a sphere carries its index too, at the bottom left, on
 // a plate of the background's grey so that it reads over any part.
 TEST_F(PreviewRow, TheInsideSceneCarriesItsIndex) {
-  PreviewOptions options;
-  options.scene = PreviewScene::Inside;
-  options.width = 400;
-  options.height = 250;
-  options.samples = 1;
+  PreviewOptions options = InsideScene(400, 250, 1);
   const auto label = [&](float ior) {
     options.iors = {ior};
     const Renders renders = Render(options);

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "support/bits.h"
+#include "validate/validator.h"
 
 namespace orvane::test {
 
@@ -48,7 +49,15 @@ std::string PackageFolder() {
   return folder.find("/package/") == std::string::npos ? "" : folder;
 }
 
-std::string HostCommand() { return ORVANE_TEST_HOST_EXE; }
+std::string HostCommand() {
+  // ctest tells each test its label (tests/CMakeLists.txt): a unit test runs
+  // in this process alone.
+  const char *label = std::getenv("ORVANE_TEST_LABEL");
+  if (label != nullptr && std::string(label) == "unit")
+    ADD_FAILURE()
+        << "a test labelled unit runs the built host; name it in ORVANE_HOST_TESTS (tests/CMakeLists.txt)";
+  return ORVANE_TEST_HOST_EXE;
+}
 
 std::string Host(const std::string &arguments) { return HostCommand() + " " + arguments; }
 
@@ -73,6 +82,15 @@ void ExpectUsageErrors(const std::vector<UsageCase> &cases, const std::string &p
     SCOPED_TRACE(c.arguments);
     ExpectUsageError(run ? run(c.arguments) : RunCommand(Host(c.arguments)), prefix + c.error);
   }
+}
+
+std::string CheckHead(const std::string &id) {
+  const auto *check = FindCheck(id);
+  if (check == nullptr) {
+    ADD_FAILURE() << "the validator has no check called " << id;
+    return id;
+  }
+  return id + ": " + check->title;
 }
 
 std::string WaitForFile(const std::string &path) {

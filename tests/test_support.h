@@ -118,6 +118,11 @@ constexpr const char *kEndingTimeout = "300";
 // step where the module hangs.
 constexpr const char *kHangTimeout = "8";
 
+// A check's id and title as the validator's lines show them after the
+// status ("loads: the module loads and exports c4d_main"), from its table of
+// checks; a failure of the test, and the id alone, for an id it lacks.
+std::string CheckHead(const std::string &id);
+
 // A shell command that waits, for two minutes at most, until the file at
 // path exists and is not empty (a fixture writes it whole, by a rename), and
 // leaves what it holds in $mark: a state to wait for instead of a time.

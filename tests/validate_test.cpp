@@ -15,6 +15,7 @@
 #include <pugixml.hpp>
 #include <thread>
 
+#include "support/sanitizers.h"
 #include "test_support.h"
 #include "validate/check.h"
 
@@ -56,7 +57,7 @@ std::string LastLine(const std::string &text) {
 // How a crash of the module reads. Under a sanitizer the sanitizer
 // catches the fault in the check's process and ends it with its own exit
 // status, which the validator reports as the module ending the process.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ORVANE_UNDER_SANITIZERS
 const std::string kCrashed = "the module ended the process (exit status ";
 #else
 const std::string kCrashed = "the module crashed (SIG";
@@ -65,6 +66,39 @@ const std::string kCrashed = "the module crashed (SIG";
 CommandResult Validate(const std::string &arguments) {
   return RunCommand(HostCommand() + " validate " + arguments);
 }
+
+// A run's two reports, base.json and base.xml, removed again at the end of
+// the test, and read back: the JSON whole, and JUnit's one test suite.
+class Reports {
+public:
+  explicit Reports(const std::string &base) : json_path_(base + ".json"), junit_path_(base + ".xml") {}
+  ~Reports() {
+    std::error_code ignored;
+    std::filesystem::remove(json_path_, ignored);
+    std::filesystem::remove(junit_path_, ignored);
+  }
+  Reports(const Reports &) = delete;
+  Reports &operator=(const Reports &) = delete;
+
+  // What asks validate for both.
+  std::string Arguments() const { return " --json " + json_path_ + " --junit " + junit_path_; }
+  nlohmann::json Json() const { return nlohmann::json::parse(Slurp(json_path_)); }
+  // The suite, as pugixml parses it with options; an empty node, and a
+  // failure of the test, when the file does not parse.
+  pugi::xml_node Suite(unsigned options = pugi::parse_default) {
+    const pugi::xml_parse_result parsed = junit_.load_file(junit_path_.c_str(), options);
+    if (!parsed) {
+      ADD_FAILURE() << junit_path_ << ": " << parsed.description();
+      return {};
+    }
+    return junit_.child("testsuites").child("testsuite");
+  }
+  const std::string &junit_path() const { return junit_path_; }
+
+private:
+  std::string json_path_, junit_path_;
+  pugi::xml_document junit_;
+};
 
 // 85,000 strings, each resource file under the size a resource file may
 // have: the host reads each file once per check's process, so the hardest
@@ -80,7 +114,7 @@ TEST(Validate, LargeResourcesPassTheHardestRunInTime) {
   }
   plugin.Write("c4d_symbols.h", header + "};\n");
   plugin.Write("strings_us/c4d_strings.str", table + "}\n");
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ORVANE_UNDER_SANITIZERS
   const std::string timeout = std::string(" --timeout ") + kEndingTimeout;
 #else
   const std::string timeout;
@@ -115,18 +149,15 @@ TEST(Validate, HostileModulesGetTheVerdictsTheyEarn) {
       {"register_in_init",
        "--only described-parameters,node-lifecycle,threads",
        0,
-       {"PASS described-parameters: the description's parameters are in the resource files, with the types "
-        "Init writes",
+       {"PASS " + CheckHead("described-parameters"),
         "validate: all 3 checks passed at strictness 5 (seed 1)"}},
       {"noisy",
        "--only registration,release",
        1,
-       {"PASS registration: start registers a shader with a non-empty display name",
-        "    | PASS: injected by the module",
-        "FAIL release: nothing is left allocated and every String is destroyed when the module ends: "
-        "expected "
-        "nothing "
-        "left allocated at the end, saw string \"\\nPASS: injected by the module\\n\" was not destroyed",
+       {"PASS " + CheckHead("registration"), "    | PASS: injected by the module",
+        "FAIL " + CheckHead("release") +
+            ": expected nothing left allocated at the end, saw string \"\\nPASS: injected by the module\\n\" "
+            "was not destroyed",
         "validate: 1 of 2 checks failed at strictness 5 (seed 1)"}},
       {"forks",
        std::string("--only loads,registration,node-lifecycle --timeout ") + kEndingTimeout,
@@ -135,15 +166,12 @@ TEST(Validate, HostileModulesGetTheVerdictsTheyEarn) {
       {"late_calls",
        "--only registration",
        1,
-       {"FAIL registration: start registers a shader with a non-empty display name: the host recorded: "
-        "string_create from "
-        "a "
-        "thread other than the main thread"}},
+       {"FAIL " + CheckHead("registration") +
+        ": the host recorded: string_create from a thread other than the main thread"}},
       {"thread_calls",
        "--only quiet-render,loads",
        1,
-       {"PASS loads: the module loads and exports c4d_main",
-        "FAIL quiet-render: a render allocates nothing and calls nothing in the host: "}},
+       {"PASS " + CheckHead("loads"), "FAIL " + CheckHead("quiet-render") + ": "}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.fixture);
@@ -225,46 +253,34 @@ TEST(Validate, BrokenPluginsFailTheCheckThatSeesTheFault) {
     const char *timeout = kEndingTimeout; // kHangTimeout where the module hangs
   } cases[] = {
       {"an empty display name", empty_name.folder(),
-       "FAIL registration: start registers a shader with a non-empty display name: expected a module that "
-       "loads and starts, saw a module that registers no shader: string 10000, the display name, is empty"},
+       "FAIL " + CheckHead("registration") +
+           ": expected a module that loads and starts, saw a module that registers no shader: string 10000, "
+           "the display name, is empty"},
       {"a description that does not parse", bad_description.folder(),
-       "FAIL registration: start registers a shader with a non-empty display name: expected a module that "
-       "loads and starts, saw start answering 0 (register_description: " +
+       "FAIL " + CheckHead("registration") +
+           ": expected a module that loads and starts, saw start answering 0 (register_description: " +
            bad_description.folder() +
            "/res/description/Xfresnel.res:1: expected the parameter's symbol, found '}')"},
       {"a module without c4d_main", Fixture("no_entry"),
-       "FAIL loads: the module loads and exports c4d_main: expected a module that loads and starts, saw " +
+       "FAIL " + CheckHead("loads") + ": expected a module that loads and starts, saw " +
            Fixture("no_entry") + "/no_entry.so does not export c4d_main"},
-      {"a crash in start", Fixture("crash_in_start"),
-       "FAIL registration: start registers a shader with a non-empty display name: " + kCrashed},
+      {"a crash in start", Fixture("crash_in_start"), "FAIL " + CheckHead("registration") + ": " + kCrashed},
       {"a crash in Output", Fixture("crash_in_output"),
-       "FAIL finite-output: Output gives finite components for every sample: " + kCrashed},
+       "FAIL " + CheckHead("finite-output") + ": " + kCrashed},
       {"an endless loop in Output", Fixture("endless_output"),
-       std::string("FAIL finite-output: Output gives finite components for every sample: no answer within ") +
-           kHangTimeout + " s",
-       kHangTimeout},
+       "FAIL " + CheckHead("finite-output") + ": no answer within " + kHangTimeout + " s", kHangTimeout},
       {"a double release", Fixture("double_release"),
-       "FAIL registration: start registers a shader with a non-empty display name: the host recorded: "
-       "mem_free: not "
-       "memory of "
-       "this host"},
+       "FAIL " + CheckHead("registration") + ": the host recorded: mem_free: not memory of this host"},
       {"a null handle", Fixture("null_handle"),
-       "FAIL registration: start registers a shader with a non-empty display name: the host recorded: "
-       "string_length: null "
-       "string"},
+       "FAIL " + CheckHead("registration") + ": the host recorded: string_length: null string"},
       {"a garbage Init answer", Fixture("garbage_init"),
-       "FAIL node-lifecycle: a node answers Init with 1 and InitRender with 0, and its memory goes with it: "
-       "expected Init "
-       "to answer "
-       "1, saw 2125315823"},
+       "FAIL " + CheckHead("node-lifecycle") + ": expected Init to answer 1, saw 2125315823"},
       {"a registration repeated", Fixture("double_register"),
-       "FAIL registration: start registers a shader with a non-empty display name: the host recorded: "
-       "register_plugin: "
-       "plug-in "
-       "id 1022669 is registered already"},
+       "FAIL " + CheckHead("registration") +
+           ": the host recorded: register_plugin: plug-in id 1022669 is registered already"},
       {"a leak", Fixture("leak"),
-       "FAIL release: nothing is left allocated and every String is destroyed when the module ends: expected "
-       "nothing left allocated at the end, saw 24 bytes allocated at "},
+       "FAIL " + CheckHead("release") +
+           ": expected nothing left allocated at the end, saw 24 bytes allocated at "},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -365,27 +381,28 @@ TEST(Validate, OneFaultIsOneFailure) {
   } cases[] = {
       {"a leak", "--plugin " + Fixture("leak"), "FAIL release: ", AllChecks().size() - 1},
       {"a module without c4d_main", "--plugin " + Fixture("no_entry"),
-       "FAIL loads: the module loads and exports c4d_main: expected a module that loads and starts, saw ", 0},
+       "FAIL " + CheckHead("loads") + ": expected a module that loads and starts, saw ", 0},
       {"an empty display name", "--plugin " + empty_name.folder(),
-       "FAIL registration: start registers a shader with a non-empty display name: expected a module that "
-       "loads and starts, saw a module that registers no shader: string 10000, the display name, is empty",
+       "FAIL " + CheckHead("registration") +
+           ": expected a module that loads and starts, saw a module that registers no shader: string 10000, "
+           "the display name, is empty",
        5},
       {"no res/", "--plugin " + no_resources.folder(),
-       "FAIL registration: start registers a shader with a non-empty display name: expected a module that "
-       "loads and starts, saw no res/ beside the module",
+       "FAIL " + CheckHead("registration") +
+           ": expected a module that loads and starts, saw no res/ beside the module",
        4},
       {"a description that does not parse", "--plugin " + bad_description.folder(),
-       "FAIL registration: start registers a shader with a non-empty display name: expected a module that "
-       "loads and starts, saw start answering 0 (register_description: ",
+       "FAIL " + CheckHead("registration") +
+           ": expected a module that loads and starts, saw start answering 0 (register_description: ",
        5},
       {"a start that crashes", "--plugin " + Fixture("crash_in_start"),
-       "FAIL registration: start registers a shader with a non-empty display name: " + kCrashed, 5},
+       "FAIL " + CheckHead("registration") + ": " + kCrashed, 5},
       // Whichever check meets the fault first owns it.
       {"an empty display name, with the registration left out",
        "--skip registration --plugin " + empty_name.folder(),
-       "FAIL described-parameters: the description's parameters are in the resource files, with the types "
-       "Init writes: expected a module that loads and starts, saw a module that registers no shader: string "
-       "10000, the display name, is empty",
+       "FAIL " + CheckHead("described-parameters") +
+           ": expected a module that loads and starts, saw a module that registers no shader: string 10000, "
+           "the display name, is empty",
        5},
   };
   for (const auto &c : cases) {
@@ -411,9 +428,9 @@ TEST(Validate, ActionOrdersNameTheStepThatDiffered) {
       Validate("--only action-orders --strictness 1 --plugin " + Fixture("late_calls"));
   EXPECT_EQ(1, result.status) << result.out;
   EXPECT_EQ(
-      std::vector<std::string>{"FAIL action-orders: random orders of actions and messages answer as the "
-                               "table says: expected start to answer 1 at step 6 (message 2, action 5, "
-                               "system init, start, system init, start), saw 0"},
+      std::vector<std::string>{"FAIL " + CheckHead("action-orders") +
+                               ": expected start to answer 1 at step 6 (message 2, action 5, system init, "
+                               "start, system init, start), saw 0"},
       LinesStartingWith(result.out, "FAIL "));
 }
 
@@ -611,7 +628,7 @@ TEST(Validate, TheRunAgainLineNamesTheProgramAsItWasRun) {
 // JUnit with the same as properties (a flag true or false, an option
 // without a value left out), the command those given or always named.
 TEST(Validate, TheReportsAndTheRunAgainLineGiveTheSameOptions) {
-  const std::string json_path = TempFile("options.json"), junit_path = TempFile("options.xml");
+  Reports reports(TempFile("options"));
   const struct {
     std::string arguments;
     nlohmann::json recorded; // what JSON records
@@ -644,14 +661,13 @@ TEST(Validate, TheReportsAndTheRunAgainLineGiveTheSameOptions) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.arguments);
-    const CommandResult result =
-        Validate("--only loads,fresnel-invert --plugin " + Fixture("ignore_invert") + " " + c.arguments +
-                 " --json " + json_path + " --junit " + junit_path);
+    const CommandResult result = Validate("--only loads,fresnel-invert --plugin " + Fixture("ignore_invert") +
+                                          " " + c.arguments + reports.Arguments());
     EXPECT_EQ(1, result.status) << result.out << result.err;
-    const nlohmann::json json = nlohmann::json::parse(Slurp(json_path));
-    pugi::xml_document junit;
-    ASSERT_TRUE(junit.load_file(junit_path.c_str()));
-    const pugi::xml_node properties = junit.child("testsuites").child("testsuite").child("properties");
+    const nlohmann::json json = reports.Json();
+    const pugi::xml_node suite = reports.Suite();
+    ASSERT_TRUE(suite);
+    const pugi::xml_node properties = suite.child("properties");
     for (const auto &[key, value] : c.recorded.items()) {
       SCOPED_TRACE(key);
       EXPECT_EQ(value, json[key]);
@@ -673,8 +689,6 @@ TEST(Validate, TheReportsAndTheRunAgainLineGiveTheSameOptions) {
     EXPECT_EQ(command.substr(kRerunLead.size()),
               properties.find_child_by_attribute("property", "name", "rerun").attribute("value").value());
   }
-  std::filesystem::remove(json_path);
-  std::filesystem::remove(junit_path);
 }
 
 // --host-version is the version every check loads the module at, and what
@@ -722,22 +736,19 @@ TEST(Validate, ReportsParseWhateverTheModulesTextsHold) {
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(folder);
   std::filesystem::copy(Fixture("odd_text"), folder, std::filesystem::copy_options::recursive);
-  const std::string json_path = root + "/report.json", junit_path = root + "/report.xml";
-  const CommandResult result =
-      Validate("--only registration,described-parameters,release --plugin " + ShellQuoted(folder) +
-               " --json " + json_path + " --junit " + junit_path);
+  Reports reports(root + "/report");
+  const CommandResult result = Validate("--only registration,described-parameters,release --plugin " +
+                                        ShellQuoted(folder) + reports.Arguments());
   EXPECT_EQ(1, result.status) << result.out << result.err;
   EXPECT_EQ(2u, LinesStartingWith(result.out, "FAIL ").size()) << result.out;
 
-  const nlohmann::json json = nlohmann::json::parse(Slurp(json_path));
-  EXPECT_EQ(3u, json["checks"].size());
+  EXPECT_EQ(3u, reports.Json()["checks"].size());
   if (RunCommand("command -v xmllint").status == 0) {
-    const CommandResult lint = RunCommand("xmllint --noout " + junit_path);
+    const CommandResult lint = RunCommand("xmllint --noout " + reports.junit_path());
     EXPECT_EQ(0, lint.status) << lint.err;
   }
-  pugi::xml_document junit;
-  ASSERT_TRUE(junit.load_file(junit_path.c_str(), pugi::parse_default & ~pugi::parse_eol));
-  const pugi::xml_node suite = junit.child("testsuites").child("testsuite");
+  const pugi::xml_node suite = reports.Suite(pugi::parse_default & ~pugi::parse_eol);
+  ASSERT_TRUE(suite);
   EXPECT_EQ(root + "/" + in_junit + "/odd_text.so",
             std::string(suite.child("properties")
                             .find_child_by_attribute("property", "name", "module")
@@ -869,12 +880,12 @@ TEST(Validate, BadSelectionsAndSetUpsGiveStatusTwo) {
 }
 
 TEST(Validate, ReportsShowEveryCheckAndTheFailure) {
-  const std::string json_path = TempFile("report.json"), junit_path = TempFile("report.xml");
+  Reports reports(TempFile("report"));
   const CommandResult result =
       Validate("--strictness 2 --timeout " + std::string(kEndingTimeout) + " --seed 3 --plugin " +
-               Fixture("crash_in_output") + " --json " + json_path + " --junit " + junit_path);
+               Fixture("crash_in_output") + reports.Arguments());
   EXPECT_EQ(1, result.status) << result.err;
-  const nlohmann::json json = nlohmann::json::parse(Slurp(json_path));
+  const nlohmann::json json = reports.Json();
   EXPECT_TRUE(json["complete"].get<bool>());
   EXPECT_EQ(2, json["strictness"]);
   EXPECT_EQ(3, json["seed"]);
@@ -894,17 +905,14 @@ TEST(Validate, ReportsShowEveryCheckAndTheFailure) {
   }
   EXPECT_TRUE(crashed) << json.dump();
 
-  pugi::xml_document junit;
-  ASSERT_TRUE(junit.load_file(junit_path.c_str()));
-  const pugi::xml_node suite = junit.child("testsuites").child("testsuite");
+  const pugi::xml_node suite = reports.Suite();
+  ASSERT_TRUE(suite);
   EXPECT_EQ(lines, suite.attribute("tests").as_uint());
   const pugi::xml_node failure =
       suite.find_child_by_attribute("testcase", "name", "finite-output").child("failure");
   ASSERT_TRUE(failure);
   EXPECT_EQ(std::string("crashed"), failure.attribute("type").value());
   EXPECT_EQ(0u, std::string(failure.attribute("message").value()).find(kCrashed));
-  std::filesystem::remove(json_path);
-  std::filesystem::remove(junit_path);
 }
 
 // validate run in the background on a module that hangs in Output, the
@@ -924,47 +932,41 @@ CommandResult RunUntilTheCheckHangs(const std::string &arguments, const std::str
 TEST(Validate, AReportOfARunThatDiedReadsAsIncomplete) {
   // The validator is killed while a check hangs in Output: the reports it
   // leaves must not read as a pass.
-  const std::string json_path = TempFile("died.json"), junit_path = TempFile("died.xml");
-  RunUntilTheCheckHangs("--only finite-output --json " + json_path + " --junit " + junit_path, "KILL");
-  const nlohmann::json json = nlohmann::json::parse(Slurp(json_path));
+  Reports reports(TempFile("died"));
+  RunUntilTheCheckHangs("--only finite-output" + reports.Arguments(), "KILL");
+  const nlohmann::json json = reports.Json();
   EXPECT_FALSE(json["complete"].get<bool>());
   EXPECT_TRUE(json["checks"].empty());
-  pugi::xml_document junit;
-  ASSERT_TRUE(junit.load_file(junit_path.c_str()));
-  const pugi::xml_node suite = junit.child("testsuites").child("testsuite");
+  const pugi::xml_node suite = reports.Suite();
+  ASSERT_TRUE(suite);
   EXPECT_EQ(1u, suite.attribute("failures").as_uint());
   EXPECT_EQ(std::string("incomplete"), suite.find_child_by_attribute("testcase", "name", "complete")
                                            .child("failure")
                                            .attribute("type")
                                            .value());
-  std::filesystem::remove(json_path);
-  std::filesystem::remove(junit_path);
 }
 
 // A run stopped by SIGTERM (or SIGINT) while a check hangs: the reports hold
 // the checks that had run, still marked incomplete, and the run says so.
 TEST(Validate, AStoppedRunKeepsWhatItLearnt) {
-  const std::string json_path = TempFile("stopped.json"), junit_path = TempFile("stopped.xml");
-  const CommandResult result = RunUntilTheCheckHangs(
-      "--only loads,registration,finite-output --json " + json_path + " --junit " + junit_path, "TERM");
+  Reports reports(TempFile("stopped"));
+  const CommandResult result =
+      RunUntilTheCheckHangs("--only loads,registration,finite-output" + reports.Arguments(), "TERM");
   EXPECT_EQ(130, result.status) << result.out << result.err;
   EXPECT_EQ(
       0u,
       LastLine(result.out).find("validate: stopped during finite-output, after 2 of 3 checks had finished"))
       << result.out;
-  const nlohmann::json json = nlohmann::json::parse(Slurp(json_path));
+  const nlohmann::json json = reports.Json();
   EXPECT_FALSE(json["complete"].get<bool>());
   ASSERT_EQ(3u, json["checks"].size());
   EXPECT_EQ("passed", json["checks"][0]["status"]);
   EXPECT_EQ("passed", json["checks"][1]["status"]);
   EXPECT_EQ("interrupted", json["checks"][2]["status"]);
-  pugi::xml_document junit;
-  ASSERT_TRUE(junit.load_file(junit_path.c_str()));
-  const pugi::xml_node suite = junit.child("testsuites").child("testsuite");
+  const pugi::xml_node suite = reports.Suite();
+  ASSERT_TRUE(suite);
   EXPECT_TRUE(suite.find_child_by_attribute("testcase", "name", "loads"));
   EXPECT_TRUE(suite.find_child_by_attribute("testcase", "name", "complete").child("failure"));
-  std::filesystem::remove(json_path);
-  std::filesystem::remove(junit_path);
 }
 
 TEST(Validate, AReportThatCannotBeWrittenFailsTheRun) {
@@ -990,8 +992,7 @@ TEST(Validate, AModuleWithoutEntryIsRefusedByEveryCommand) {
 // exit status: each check's line starts with its status's prefix, JUnit
 // holds it in that status's element, the JSON summary counts what the lines
 // show, and the run fails exactly when a check's status fails it.
-void ExpectReportsAgree(const CommandResult &result, const std::string &json_path,
-                        const std::string &junit_path) {
+void ExpectReportsAgree(const CommandResult &result, Reports &reports) {
   const struct {
     const char *status, *prefix, *junit; // junit: the element, or "" for none
     bool fails;
@@ -1000,10 +1001,9 @@ void ExpectReportsAgree(const CommandResult &result, const std::string &json_pat
       {"crashed", "FAIL ", "failure", true},  {"timed-out", "FAIL ", "failure", true},
       {"skipped", "SKIP ", "skipped", false}, {"host-error", "ERROR ", "error", true},
   };
-  const nlohmann::json json = nlohmann::json::parse(Slurp(json_path));
-  pugi::xml_document junit;
-  ASSERT_TRUE(junit.load_file(junit_path.c_str()));
-  const pugi::xml_node suite = junit.child("testsuites").child("testsuite");
+  const nlohmann::json json = reports.Json();
+  const pugi::xml_node suite = reports.Suite();
+  ASSERT_TRUE(suite);
   const std::vector<std::string> lines = LinesStartingWith(result.out, "");
   size_t line = 0, failing = 0, failures = 0, errors = 0, skipped = 0;
   for (const nlohmann::json &check : json["checks"]) {
@@ -1046,16 +1046,16 @@ void ExpectReportsAgree(const CommandResult &result, const std::string &json_pat
 // alike. Nothing the checks do needs a temporary file: a missing TMPDIR
 // changes nothing.
 TEST(Validate, TheHostsOwnFailuresAreHostErrors) {
-  const std::string json_path = TempFile("host-error.json"), junit_path = TempFile("host-error.xml");
-  const std::string reports = " --json " + json_path + " --junit " + junit_path;
+  Reports reports(TempFile("host-error"));
   const auto limited = [&](const std::string &limit, const std::string &arguments) {
-    return RunCommand("sh -c '" + limit + " && exec " + Host("validate " + arguments + reports) + "'");
+    return RunCommand("sh -c '" + limit + " && exec " + Host("validate " + arguments + reports.Arguments()) +
+                      "'");
   };
   {
     SCOPED_TRACE("a missing TMPDIR");
     const CommandResult result = limited("export TMPDIR=/nonexistent/tmp", "--strictness 1");
     EXPECT_EQ(0, result.status) << result.out << result.err;
-    ExpectReportsAgree(result, json_path, junit_path);
+    ExpectReportsAgree(result, reports);
   }
   {
     SCOPED_TRACE("too few descriptors");
@@ -1065,16 +1065,15 @@ TEST(Validate, TheHostsOwnFailuresAreHostErrors) {
         limited("exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- && ulimit -n 6", "--only loads,registration");
     EXPECT_EQ(1, result.status) << result.out << result.err;
     EXPECT_EQ(2u, LinesStartingWith(result.out, "ERROR ").size()) << result.out << result.err;
-    EXPECT_NE(
-        std::string::npos,
-        result.out.find("ERROR loads: the module loads and exports c4d_main: the host cannot run the check: "
-                        "cannot make a pipe for the check's output: "))
+    EXPECT_NE(std::string::npos,
+              result.out.find("ERROR " + CheckHead("loads") +
+                              ": the host cannot run the check: cannot make a pipe for the check's output: "))
         << result.out;
     EXPECT_EQ("validate: 2 of 2 checks could not be run (host error) at strictness 5 (seed 1)",
               LastLine(result.out));
-    ExpectReportsAgree(result, json_path, junit_path);
+    ExpectReportsAgree(result, reports);
   }
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !ORVANE_UNDER_SANITIZERS
   {
     // The least memory a check that starts the module runs in, then 1 MiB
     // more: too little for the samples of the hardest run.
@@ -1086,32 +1085,26 @@ TEST(Validate, TheHostsOwnFailuresAreHostErrors) {
                                          "--strictness 10 --only registration,finite-output");
     EXPECT_EQ(1, result.status) << result.out << result.err;
     EXPECT_NE(std::string::npos, result.out.find("PASS registration: ")) << result.out;
-    EXPECT_NE(std::string::npos,
-              result.out.find("ERROR finite-output: Output gives finite components for every "
-                              "sample: the host cannot run the check: out of memory"))
+    EXPECT_NE(std::string::npos, result.out.find("ERROR " + CheckHead("finite-output") +
+                                                 ": the host cannot run the check: out of memory"))
         << result.out;
-    ExpectReportsAgree(result, json_path, junit_path);
+    ExpectReportsAgree(result, reports);
   }
 #endif
-  std::filesystem::remove(json_path);
-  std::filesystem::remove(junit_path);
 }
 
 // Every status of a run the module earns reads alike in the lines, the
 // summary, the exit status and both reports.
 TEST(Validate, EveryStatusReadsAlikeEverywhere) {
-  const std::string json_path = TempFile("statuses.json"), junit_path = TempFile("statuses.xml");
-  const std::string reports = " --json " + json_path + " --junit " + junit_path;
+  Reports reports(TempFile("statuses"));
   for (const std::string &arguments :
        {"--strictness 2 --timeout " + std::string(kEndingTimeout) + " --plugin " + Fixture("crash_in_output"),
         "--only loads,finite-output --timeout " + std::string(kHangTimeout) + " --plugin " +
             Fixture("endless_output"),
         "--only loads,registration --plugin " + Fixture("no_entry"), std::string("--strictness 2")}) {
     SCOPED_TRACE(arguments);
-    ExpectReportsAgree(Validate(arguments + reports), json_path, junit_path);
+    ExpectReportsAgree(Validate(arguments + reports.Arguments()), reports);
   }
-  std::filesystem::remove(json_path);
-  std::filesystem::remove(junit_path);
 }
 
 // A module that prints 64 MiB: the host keeps a bounded part of it, the
@@ -1119,9 +1112,8 @@ TEST(Validate, EveryStatusReadsAlikeEverywhere) {
 TEST(Validate, WhatACheckPrintsIsKeptToABound) {
   const CommandResult result = Validate("--only registration --plugin " + Fixture("flood"));
   EXPECT_EQ(0, result.status) << result.out.substr(0, 2000) << result.err;
-  EXPECT_EQ(
-      std::vector<std::string>{"PASS registration: start registers a shader with a non-empty display name"},
-      LinesStartingWith(result.out, "PASS "));
+  EXPECT_EQ(std::vector<std::string>{"PASS " + CheckHead("registration")},
+            LinesStartingWith(result.out, "PASS "));
   EXPECT_EQ(std::vector<std::string>{"    | (cut: 1048576 lines, 67108864 bytes printed in all)"},
             LinesStartingWith(result.out, "    | (cut"));
   EXPECT_LT(result.out.size(), 2000u);
@@ -1155,7 +1147,7 @@ TEST(Validate, ACrashNamesTheStepItCameIn) {
   ASSERT_NE(std::string::npos, end);
   const std::string line = failures.front().substr(start, end - start) + "\n";
   const int again = RunCommand(Host("samples --plugin " + Fixture("crash_in_output")), line).status;
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ORVANE_UNDER_SANITIZERS
   EXPECT_NE(0, again) << "the sanitizer ends the crash with a status of its own";
 #else
   EXPECT_EQ(3, again);
@@ -1170,30 +1162,18 @@ TEST(Validate, ACrashNamesTheStepItCameIn) {
     std::string line, step; // the start of the FAIL line, and the step it names
   } cases[] = {
       {"crash_in_start", "--only described-parameters",
-       "FAIL described-parameters: the description's parameters are in the resource files, with the types "
-       "Init "
-       "writes: " +
-           kCrashed,
+       "FAIL " + CheckHead("described-parameters") + ": " + kCrashed,
        " during the module's start (system init, message 1, start)"},
       {"endless_output", "--only finite-output --timeout " + std::string(kHangTimeout),
-       "FAIL finite-output: Output gives finite components for every sample: no answer within " +
-           std::string(kHangTimeout) + " s",
+       "FAIL " + CheckHead("finite-output") + ": no answer within " + kHangTimeout + " s",
        " during Output of the samples line '"},
       {"crash_in_free_render", "--only fresnel-reference",
-       "FAIL fresnel-reference: every grey is the host's reference grey, bit for bit, invert off and on: " +
-           kCrashed,
-       " during FreeRender"},
+       "FAIL " + CheckHead("fresnel-reference") + ": " + kCrashed, " during FreeRender"},
       {"crash_in_destructor", "--only fresnel-reference",
-       "FAIL fresnel-reference: every grey is the host's reference grey, bit for bit, invert off and on: " +
-           kCrashed,
-       " during the node's destructor"},
+       "FAIL " + CheckHead("fresnel-reference") + ": " + kCrashed, " during the node's destructor"},
       {"crash_in_destructor", "--only fresnel-defaults",
-       "FAIL fresnel-defaults: a new node holds the defaults: FRESNEL_IOR 1.6 in single precision, "
-       "FRESNEL_INVERT off: " +
-           kCrashed,
-       " during the node's destructor"},
-      {"crash_in_destructor", "--only reload",
-       "FAIL reload: it survives load, unload and load again, ending once per load: " + kCrashed,
+       "FAIL " + CheckHead("fresnel-defaults") + ": " + kCrashed, " during the node's destructor"},
+      {"crash_in_destructor", "--only reload", "FAIL " + CheckHead("reload") + ": " + kCrashed,
        " during the node's destructor"},
   };
   for (const auto &c : cases) {
@@ -1219,7 +1199,7 @@ TEST(Validate, EveryCheckKeepsTheOrderOfCalls) {
 // That module stays near its own size: about 25,000 renders at strictness 5
 // would hold 6 GiB of tables if none went back, many times the limit.
 TEST(Validate, EveryCheckRunsUnderALimitOfMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ORVANE_UNDER_SANITIZERS
   GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
 #endif
   const CommandResult limited =
@@ -1250,7 +1230,7 @@ TEST(Validate, ACrashInOutputNamesItsSamplesLineInEveryCheck) {
     ASSERT_NE(std::string::npos, end) << failures.front();
     const std::string line = failures.front().substr(start, end - start) + "\n";
     const int again = RunCommand(Host("samples --plugin " + folder), line).status;
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ORVANE_UNDER_SANITIZERS
     EXPECT_NE(0, again) << line;
 #else
     EXPECT_EQ(3, again) << line;
@@ -1263,7 +1243,7 @@ TEST(Validate, ACrashInOutputNamesItsSamplesLineInEveryCheck) {
 // shading normal with three positive components, and the line names such a
 // normal, not the step of the check's own thread or of another thread.
 TEST(Validate, ACrashOnAnotherThreadNamesThatThreadsCall) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ORVANE_UNDER_SANITIZERS
   GTEST_SKIP() << "under the sanitizers their own handlers stay, and the crashed thread is not known";
 #endif
   const CommandResult result =
@@ -1290,10 +1270,10 @@ TEST(Validate, ACrashOnAnotherThreadNamesThatThreadsCall) {
 // the host's failure, naming the sender, not as the module's crash; one the
 // module sends its own process is its crash.
 TEST(Validate, ASignalFromOutsideIsNoCrashOfTheModule) {
-#ifdef __SANITIZE_THREAD__
+#if ORVANE_UNDER_THREAD_SANITIZER
   GTEST_SKIP() << "under ThreadSanitizer a signal from outside keeps its default";
 #endif
-  const std::string title = "finite-output: Output gives finite components for every sample: ";
+  const std::string title = CheckHead("finite-output") + ": ";
   // Once the check's process is in Output, where the fixture leaves its id
   // in a file, this shell sends it a TERM and prints its own id after the
   // run's lines.
@@ -1335,7 +1315,7 @@ TEST(Validate, ASignalFromOutsideIsNoCrashOfTheModule) {
 // one line naming the check under way and its step (for Output, the samples
 // line that crashes the module again), and exit status 3.
 TEST(Validate, InProcessACrashNamesTheCheckAndItsStep) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ORVANE_UNDER_SANITIZERS
   GTEST_SKIP() << "under the sanitizers their own report stands for this line";
 #endif
   const struct {
@@ -1353,8 +1333,7 @@ TEST(Validate, InProcessACrashNamesTheCheckAndItsStep) {
     const CommandResult result =
         Validate(std::string("--in-process --only ") + c.only + " --plugin " + folder);
     EXPECT_EQ(3, result.status) << result.out << result.err;
-    EXPECT_EQ(std::vector<std::string>{"PASS loads: the module loads and exports c4d_main"},
-              LinesStartingWith(result.out, ""));
+    EXPECT_EQ(std::vector<std::string>{"PASS " + CheckHead("loads")}, LinesStartingWith(result.out, ""));
     const std::string start =
         "orvane-host: " + folder + "/" + c.fixture + ".so crashed in the validate command";
     const std::string end = " (SIGSEGV); " + HostCommand() + " validate --plugin " + folder + " --module " +

@@ -33,6 +33,14 @@ expect() { # expect WHAT STATUS LINE_START OUTPUT_FILE CODE
 }
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
+# head_of ID HOST...: the check's id and title as its lines show them after
+# the status, from the host's own list of checks ("ID  LEVEL  TITLE").
+head_of() {
+  id=$1
+  shift
+  "$@" validate --list --only "$id" 2>/dev/null | tr -d '\r' |
+    awk '{ id = $1; sub(/^[^ ]+ +[0-9]+ +/, ""); print id ": " $0 }'
+}
 # Waits for a state, not for a time: for a process that matches a pattern to
 # be there, or to be gone, two minutes at most however busy the machine;
 # whether it came.
@@ -67,14 +75,14 @@ for fixture in bright_reflectance white_back_faces; do
   "$@" validate --plugin "$fixtures/$fixture" --only fresnel-reference,fresnel-laws --strictness 2 --timeout "$ending" >"$out" 2>/dev/null
   status=$?
   expect "$fixture fails the reference" 1 \
-    "FAIL fresnel-reference: every grey is the host's reference grey, bit for bit, invert off and on: expected the reference grey 0.053254444 for the samples line '1.6 0 0 0 " \
+    "FAIL $(head_of fresnel-reference "$@"): expected the reference grey 0.053254444 for the samples line '1.6 0 0 0 " \
     "$out" $status
   expect "$fixture fails the laws" 1 \
-    "FAIL fresnel-laws: the greys obey the laws of reflectance, each within its tolerance: expected " "$out" $status
+    "FAIL $(head_of fresnel-laws "$@"): expected " "$out" $status
 done
 "$@" validate --plugin "$fixtures/crash_in_output" --strictness 2 --timeout "$ending" >"$out" 2>/dev/null
 expect "a crash in Output fails its check" 1 \
-  "FAIL finite-output: Output gives finite components for every sample: the module crashed (EXCEPTION_ACCESS_VIOLATION) during Output of the samples line '" "$out" $?
+  "FAIL $(head_of finite-output "$@"): the module crashed (EXCEPTION_ACCESS_VIOLATION) during Output of the samples line '" "$out" $?
 # Run in the validator's own process, the crash ends the run as it ends every
 # other command: exit status 3, and one line naming the check and its step.
 "$@" validate --plugin "$fixtures/crash_in_output" --only loads,finite-output --in-process >/dev/null 2>"$out"
@@ -133,7 +141,7 @@ fi
 # components, which the line then holds.
 "$@" validate --plugin "$fixtures/crash_off_render_thread" --only threads --threads 4 --timeout "$ending" >"$out" 2>/dev/null
 expect "a crash on another thread names that thread's call" 1 \
-  "FAIL threads: Output on one node from many threads at once returns what one thread returns: the module crashed (EXCEPTION_ACCESS_VIOLATION) during Output of the samples line '" "$out" $?
+  "FAIL $(head_of threads "$@"): the module crashed (EXCEPTION_ACCESS_VIOLATION) during Output of the samples line '" "$out" $?
 if ! grep -q "samples line '[^ ]* [^ ]* [0-9i][^ ]* [0-9i][^ ]* [0-9i][^ ]* " "$out"; then
   echo "FAIL: a crash on another thread: expected a normal of three positive components, saw:"
   cat "$out"
@@ -141,7 +149,7 @@ if ! grep -q "samples line '[^ ]* [^ ]* [0-9i][^ ]* [0-9i][^ ]* [0-9i][^ ]* " "$
 fi
 "$@" validate --plugin "$fixtures/endless_output" --only loads,finite-output --timeout "$hang" >"$out" 2>/dev/null
 expect "an endless Output fails its check" 1 \
-  "FAIL finite-output: Output gives finite components for every sample: no answer within $hang s" "$out" $?
+  "FAIL $(head_of finite-output "$@"): no answer within $hang s" "$out" $?
 "$@" validate --plugin "$fixtures/noisy" --only registration,release --timeout "$ending" >"$out" 2>/dev/null
 expect "a module that prints PASS lines fails its checks" 1 \
   "validate: 1 of 2 checks failed at strictness 5 (seed 1)" "$out" $?

@@ -439,18 +439,34 @@ const std::vector<Command> &Commands() {
 
 const HelpEntry kHelpEntry = {"-h, --help", "show this help and exit"};
 
-std::string OptionHelp(const Option &option) {
-  std::string term = option.names;
-  if (const size_t comma = term.find(','); comma != std::string::npos) term.insert(comma + 1, " ");
-  if (!option.value.empty()) term += " " + option.value;
-  std::string text = option.help;
-  if (option.required && !option.fallback.empty())
-    text += " (" + option.RequiredText() + "; default: " + option.fallback + ")";
-  else if (option.required)
-    text += " (" + option.RequiredText() + ")";
-  else if (!option.fallback.empty())
-    text += " (default: " + option.fallback + ")";
-  return HelpTable({{term, text}});
+OptionRow HelpRowOf(const Option &option) {
+  OptionRow row;
+  row.term = option.names;
+  if (const size_t comma = row.term.find(','); comma != std::string::npos) row.term.insert(comma + 1, " ");
+  if (!option.value.empty()) row.term += " " + option.value;
+  row.help = option.help;
+  row.fallback = option.fallback;
+  if (option.required) row.required = option.RequiredText();
+  return row;
+}
+
+std::vector<OptionRow> RowsOf(const Command &command) {
+  std::vector<OptionRow> rows;
+  for (const Option &option : command.options)
+    if (!option.help.empty()) rows.push_back(HelpRowOf(option));
+  for (const Option &option : CommonOptions()) rows.push_back(HelpRowOf(option));
+  return rows;
+}
+
+std::string OptionHelp(const OptionRow &row) {
+  std::string text = row.help;
+  if (!row.required.empty() && !row.fallback.empty())
+    text += " (" + row.required + "; default: " + row.fallback + ")";
+  else if (!row.required.empty())
+    text += " (" + row.required + ")";
+  else if (!row.fallback.empty())
+    text += " (default: " + row.fallback + ")";
+  return HelpTable({{row.term, text}});
 }
 
 std::string CommandHelp(const Command &command) {
@@ -458,9 +474,7 @@ std::string CommandHelp(const Command &command) {
   out += "\n" + HelpParagraph(command.help);
   if (!command.note.empty()) out += "\n" + HelpParagraph(command.note);
   out += "\nOptions:\n";
-  for (const Option &option : command.options)
-    if (!option.help.empty()) out += OptionHelp(option);
-  for (const Option &option : CommonOptions()) out += OptionHelp(option);
+  for (const OptionRow &row : RowsOf(command)) out += OptionHelp(row);
   return out + HelpTable({kHelpEntry});
 }
 
@@ -534,12 +548,6 @@ const Command *CommandNamed(const std::string &name) {
   for (const Command &command : Commands())
     if (name == command.name) return &command;
   return nullptr;
-}
-
-std::vector<std::string> CommandNames() {
-  std::vector<std::string> names;
-  for (const Command &command : Commands()) names.push_back(command.name);
-  return names;
 }
 
 // The command or an error that names the nearest one.
@@ -646,6 +654,16 @@ void RequireGiven(const Command &command, const Arguments &arguments) {
 }
 
 } // namespace
+
+std::vector<std::string> CommandNames() {
+  std::vector<std::string> names;
+  for (const Command &command : Commands()) names.push_back(command.name);
+  return names;
+}
+
+std::vector<OptionRow> HelpRows(const std::string &command) { return RowsOf(KnownCommand(command)); }
+
+std::string HelpNote(const std::string &command) { return KnownCommand(command).note; }
 
 const char *FormatName(OutputFormat format) {
   static const char *const names[] = {"svg", "png", "csv"}; // in the order of OutputFormat

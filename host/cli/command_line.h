@@ -107,6 +107,25 @@ std::optional<int> ParseCommandLine(int argc, char **argv, Arguments &arguments)
 // given; --module; --host-version), then the command's own.
 std::vector<VerdictOption> VerdictOptions(const Arguments &arguments);
 
+// The commands, in the order the help lists them.
+std::vector<std::string> CommandNames();
+
+// An option as a command's help shows it: the term ("--ior X", "-o,
+// --output FILE.png"), what it is, the value that holds when it is not
+// given ("" for none), and what requires it ("required", "required without
+// --csv"; "" when nothing does).
+struct OptionRow {
+  std::string term;
+  std::string help;
+  std::string fallback;
+  std::string required;
+};
+// The options the help of command lists, in its order: the command's own,
+// then those every command takes. UsageError for an unknown command.
+std::vector<OptionRow> HelpRows(const std::string &command);
+// The paragraph the help of command adds below what the command does, or "".
+std::string HelpNote(const std::string &command);
+
 // What a usage error ends with: "(try orvane-host COMMAND --help)", or
 // "(try orvane-host --help)" before a command is known ("").
 std::string HelpHint(const std::string &command);

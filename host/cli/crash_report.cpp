@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "support/quote.h"
+#include "support/sanitizers.h"
 #include "support/shell_words.h"
 #include "support/signal_names.h"
 
@@ -151,11 +152,7 @@ void OnFault(int signal, siginfo_t *info, void *) {
 } // namespace
 
 // Under the sanitizers their own handlers stay: their reports say more.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kUnderSanitizers = true;
-#else
-constexpr bool kUnderSanitizers = false;
-#endif
+constexpr bool kUnderSanitizers = ORVANE_UNDER_SANITIZERS;
 
 void InstallCrashReport(const std::string &program) {
   program_name = program;

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "support/sanitizers.h"
 #include "support/signal_names.h"
 #include "validate/isolation.h"
 
@@ -75,7 +76,7 @@ void OnEndingSignal(int signal, siginfo_t *info, void *) {
 // under it the signals keep their defaults, and such a signal reads as a
 // crash again.
 void NoteSignalsFromOutside(SharedPage &page) {
-#ifdef __SANITIZE_THREAD__
+#if ORVANE_UNDER_THREAD_SANITIZER
   static_cast<void>(page);
   return;
 #endif
@@ -111,7 +112,7 @@ void OnFault(int signal, siginfo_t *info, void *) {
 // Lets the page name the thread that crashed. Under the sanitizers their
 // own handlers stay alone: the step is then the first thread's in a call.
 void NoteCrashes(SharedPage &page) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ORVANE_UNDER_SANITIZERS
   static_cast<void>(page);
   return;
 #endif
