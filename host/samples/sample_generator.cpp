@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "samples/unit_ball.h"
 #include "support/splitmix.h"
 #include "support/vec3.h"
 
@@ -13,13 +14,8 @@ namespace {
 
 using Random = SplitMix64;
 
-OrvLVector RandomDirection(Random &r) {
-  while (true) {
-    const OrvLVector v{r.Signed(), r.Signed(), r.Signed()};
-    const double l = Dot(v, v);
-    if (l > 1e-6 && l <= 1.0) return v;
-  }
-}
+// A direction uniform over the sphere, of a random length up to 1.
+OrvLVector RandomDirection(Random &r) { return InUnitBall(r, 1e-6); }
 
 // A vector nearly perpendicular to n: grazing incidence.
 OrvLVector NearlyPerpendicular(Random &r, const OrvLVector &n) {
