@@ -96,7 +96,7 @@ public:
 
   // The entries of a CONTAINER or GROUP block, up to its '}'.
   // depth: the GROUPs around the block, 0 for the CONTAINER's own.
-  void Block(int depth) {
+  void ParseBlock(int depth) {
     const bool top = depth == 0;
     while (!in_.PeekPunct('}')) {
       const Token &at = in_.Peek();
@@ -123,7 +123,7 @@ public:
         if (depth + 1 > kMaxGroupDepth)
           in_.Fail(id_at, "GROUP " + Abbreviate(id) + " nests deeper than " + std::to_string(kMaxGroupDepth) +
                               " levels");
-        Block(depth + 1);
+        ParseBlock(depth + 1);
         in_.ExpectPunct('}', ("to close GROUP " + id).c_str());
       } else if (word == "REAL" || word == "BOOL" || word == "LONG") {
         Parameter parameter;
@@ -287,7 +287,7 @@ Description ParseDescription(const std::string &file, const std::string &text, c
   description.name = ExpectName(in, "the CONTAINER", expected_name);
   in.ExpectPunct('{', ("after CONTAINER " + description.name).c_str());
   DescriptionParser parser(in, symbols, header, description);
-  parser.Block(0);
+  parser.ParseBlock(0);
   if (!parser.saw_name()) in.Fail(in.Peek(), "CONTAINER " + description.name + " has no NAME entry");
   ExpectClosed(in, "the CONTAINER");
   return description;
@@ -328,18 +328,18 @@ std::string ReadResourceFile(const std::string &path) {
 ResourceFolder::ResourceFolder(std::string folder, std::string language)
     : folder_(std::move(folder)), language_(IsResourceName(language) ? language : "us") {}
 
-std::string ResourceFolder::Path(const std::string &relative) const {
+std::string ResourceFolder::ResPath(const std::string &relative) const {
   return JoinedPath(folder_, "res/" + relative);
 }
 
 std::string ResourceFolder::StringsPath(const std::string &relative) const {
-  const std::string own = Path("strings_" + language_ + "/" + relative);
+  const std::string own = ResPath("strings_" + language_ + "/" + relative);
   if (language_ != "us" && FileExists(own)) return own;
-  return Path("strings_us/" + relative);
+  return ResPath("strings_us/" + relative);
 }
 
 StringTableFiles ResourceFolder::StringFiles() const {
-  return StringTableFiles{Path(kPluginSymbolHeader), StringsPath("c4d_strings.str")};
+  return StringTableFiles{ResPath(kPluginSymbolHeader), StringsPath("c4d_strings.str")};
 }
 
 std::map<int32_t, std::string> ReadPluginStrings(const StringTableFiles &files) {
@@ -350,7 +350,7 @@ std::map<int32_t, std::string> ReadPluginStrings(const StringTableFiles &files) 
 
 DescriptionFiles ResourceFolder::FilesOfDescription(const std::string &name) const {
   const std::string header_name = "description/" + name + ".h";
-  return DescriptionFiles{header_name, Path(header_name), Path("description/" + name + ".res"),
+  return DescriptionFiles{header_name, ResPath(header_name), ResPath("description/" + name + ".res"),
                           StringsPath("description/" + name + ".str")};
 }
 

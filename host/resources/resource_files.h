@@ -91,7 +91,10 @@ public:
 
 private:
   DescriptionFiles FilesOfDescription(const std::string &name) const;
-  std::string Path(const std::string &relative) const;
+  // res/relative in the folder.
+  std::string ResPath(const std::string &relative) const;
+  // relative in the language's strings folder of res/, or in strings_us when
+  // the language's has no such file.
   std::string StringsPath(const std::string &relative) const;
 
   std::string folder_;
