@@ -257,5 +257,14 @@ TEST(ResourceFolder, ChangedFilesAreReadAnew) {
   EXPECT_EQ("", changed.parameters.at(1).label);
 }
 
+TEST(ParsedFiles, ListsOfFilesAreToldApartWhateverTheirNamesHold) {
+  ParsedFiles<std::string> parsed;
+  const auto parse_as = [](const char *what) { return [what] { return std::string(what); }; };
+  EXPECT_EQ("first", *parsed.Get({"a\nb", "c"}, parse_as("first")));
+  EXPECT_EQ("second", *parsed.Get({"a", "b\nc"}, parse_as("second")));
+  EXPECT_EQ("third", *parsed.Get({"a\nb\nc", ""}, parse_as("third")));
+  EXPECT_EQ("first", *parsed.Get({"a\nb", "c"}, parse_as("not kept")));
+}
+
 } // namespace
 } // namespace orvane::test

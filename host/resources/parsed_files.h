@@ -33,26 +33,24 @@ public:
   // parse's result for files, from an earlier parse of the same versions of
   // them when there was one. parse may throw; a failure is not kept.
   std::shared_ptr<const T> Get(const std::vector<std::string> &files, const std::function<T()> &parse) {
-    std::string key;
     std::vector<FileStamp> stamps;
-    for (const std::string &file : files) {
-      key += file + '\n';
-      stamps.push_back(StampOf(file));
-    }
+    for (const std::string &file : files) stamps.push_back(StampOf(file));
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      const auto found = kept_.find(key);
+      const auto found = kept_.find(files);
       if (found != kept_.end() && found->second.first == stamps) return found->second.second;
     }
     auto parsed = std::make_shared<const T>(parse());
     std::lock_guard<std::mutex> lock(mutex_);
-    kept_[key] = std::make_pair(stamps, parsed);
+    kept_[files] = std::make_pair(stamps, parsed);
     return parsed;
   }
 
 private:
   std::mutex mutex_;
-  std::map<std::string, std::pair<std::vector<FileStamp>, std::shared_ptr<const T>>> kept_;
+  // By the list of files itself: paths may hold any character but NUL, so
+  // no text joined from them would tell every list apart.
+  std::map<std::vector<std::string>, std::pair<std::vector<FileStamp>, std::shared_ptr<const T>>> kept_;
 };
 
 } // namespace orvane

@@ -15,6 +15,7 @@ namespace orvane {
 namespace {
 
 constexpr size_t kMaxResourceFileBytes = size_t{1} << 20;
+static_assert(kMaxResourceFileBytes % (size_t{1} << 20) == 0, "the limit is named in whole MiB");
 // The longest description name: its files' names (NAME.res) must still fit in
 // the 255 bytes a file name may have.
 constexpr size_t kMaxResourceNameBytes = 200;
