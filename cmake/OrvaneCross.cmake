@@ -40,8 +40,8 @@ endif()
 # compiler) is there, builds TARGETS of the project with cmake/TOOLCHAIN into
 # cross/NAME, with the tests' broken modules when FIXTURES is ON, and adds
 # the module file of platform NAME to the package; else records the
-# toolchain as missing. The inner build runs without NINJA_STATUS, so that the steps
-# scripts/build counts are the outer build's alone.
+# toolchain as missing. The inner build runs without NINJA_STATUS, so that
+# the steps scripts/build counts are the outer build's alone.
 set(ORVANE_PACKAGE_MODULES)
 set(ORVANE_MISSING_TOOLS)
 function(orvane_cross found name toolchain fixtures)
