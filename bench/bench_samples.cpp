@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "samples/unit_ball.h"
 #include "support/splitmix.h"
 #include "support/vec3.h"
 
@@ -10,13 +11,10 @@ namespace orvane::bench {
 
 namespace {
 
-// Uniform over the unit sphere, by rejection.
+// Uniform over the unit sphere: a point of the ball, made unit length.
 OrvLVector OnSphere(SplitMix64 &r) {
-  while (true) {
-    const OrvLVector v{r.Signed(), r.Signed(), r.Signed()};
-    const double l = Dot(v, v);
-    if (l > 1e-4 && l <= 1.0) return Scale(v, 1.0 / std::sqrt(l));
-  }
+  const OrvLVector v = InUnitBall(r, 1e-4);
+  return Scale(v, 1.0 / std::sqrt(Dot(v, v)));
 }
 
 } // namespace

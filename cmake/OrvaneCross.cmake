@@ -36,15 +36,16 @@ if(NOT DEFINED ORVANE_RUNS_32BIT)
   set(ORVANE_RUNS_32BIT ${runs_32bit} CACHE BOOL "This machine runs 32-bit x86 programs")
 endif()
 
-# orvane_cross(FOUND NAME TOOLCHAIN MODULE FIXTURES TARGETS...): when FOUND
-# (its compiler) is there, builds TARGETS of the project with cmake/TOOLCHAIN
-# into cross/NAME, with the tests' broken modules when FIXTURES is ON, and
-# adds MODULE, the module file, to the package; else records the toolchain
-# as missing. The inner build runs without NINJA_STATUS, so that the steps
-# scripts/build counts are the outer build's alone.
+# orvane_cross(FOUND NAME TOOLCHAIN FIXTURES TARGETS...): when FOUND (its
+# compiler) is there, builds TARGETS of the project with cmake/TOOLCHAIN into
+# cross/NAME, with the tests' broken modules when FIXTURES is ON, and adds
+# the module file of platform NAME to the package; else records the
+# toolchain as missing. The inner build runs without NINJA_STATUS, so that
+# the steps scripts/build counts are the outer build's alone.
 set(ORVANE_PACKAGE_MODULES)
 set(ORVANE_MISSING_TOOLS)
-function(orvane_cross found name toolchain module fixtures)
+function(orvane_cross found name toolchain fixtures)
+  set(module ${ORVANE_MODULE_FILE_${name}})
   if(NOT found)
     set(ORVANE_MISSING_TOOLS ${ORVANE_MISSING_TOOLS} "the compiler of ${module}" PARENT_SCOPE)
     return()
@@ -76,11 +77,9 @@ if(ORVANE_CLANG AND ORVANE_LD64)
 endif()
 # The Windows builds make the tests' broken modules too, for the Windows
 # host's validator.
-orvane_cross("${ORVANE_MINGW64}" windows-x64 toolchain-windows-x64.cmake orvane.cdl64 ON orvane_module orvane-host
-    orvane_fixtures)
-orvane_cross("${ORVANE_MINGW32}" windows-x86 toolchain-windows-x86.cmake orvane.cdl ON orvane_module orvane-host
-    orvane_fixtures)
-orvane_cross(${ORVANE_MACOS_TOOLS} macos toolchain-macos-x64.cmake orvane.dylib OFF orvane_module)
+orvane_cross("${ORVANE_MINGW64}" windows-x64 toolchain-windows-x64.cmake ON orvane_module orvane-host orvane_fixtures)
+orvane_cross("${ORVANE_MINGW32}" windows-x86 toolchain-windows-x86.cmake ON orvane_module orvane-host orvane_fixtures)
+orvane_cross(${ORVANE_MACOS_TOOLS} macos toolchain-macos-x64.cmake OFF orvane_module)
 if(NOT ORVANE_STRIP_X64 OR NOT ORVANE_STRIP_X86 OR NOT ORVANE_LLVM_STRIP)
   list(APPEND ORVANE_MISSING_TOOLS "the strip tools of mingw-w64 and llvm (the package)")
 endif()
@@ -114,9 +113,9 @@ else()
     COMMAND ${CMAKE_COMMAND} -E make_directory ${plugin} ${tools}/linux-x86-64 ${tools}/windows-x64
             ${tools}/windows-x86 ${ORVANE_PACKAGE_DIR}/source
     COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_PACKAGE_MODULES} ${plugin}/
-    COMMAND ${ORVANE_STRIP_X64} --strip-debug ${plugin}/orvane.cdl64
-    COMMAND ${ORVANE_STRIP_X86} --strip-debug ${plugin}/orvane.cdl
-    COMMAND ${ORVANE_LLVM_STRIP} --strip-debug ${plugin}/orvane.dylib
+    COMMAND ${ORVANE_STRIP_X64} --strip-debug ${plugin}/${ORVANE_MODULE_FILE_windows-x64}
+    COMMAND ${ORVANE_STRIP_X86} --strip-debug ${plugin}/${ORVANE_MODULE_FILE_windows-x86}
+    COMMAND ${ORVANE_LLVM_STRIP} --strip-debug ${plugin}/${ORVANE_MODULE_FILE_macos}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${ORVANE_RES_DIR} ${plugin}/res
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvane-host> ${tools}/linux-x86-64/
     COMMAND ${CMAKE_STRIP} --strip-debug ${tools}/linux-x86-64/orvane-host
@@ -145,9 +144,8 @@ endif()
 # which must load and answer as the package's copy does.
 foreach(kind windows-x64 windows-x86 macos)
   if(TARGET package)
-    get_filename_component(module_name "${ORVANE_CROSS_${kind}_MODULE}" NAME)
     set(ORVANE_DELIVERED_${kind}_FOLDER ${ORVANE_PACKAGE_DIR}/orvane)
-    set(ORVANE_DELIVERED_${kind}_MODULE ${ORVANE_PACKAGE_DIR}/orvane/${module_name})
+    set(ORVANE_DELIVERED_${kind}_MODULE ${ORVANE_PACKAGE_DIR}/orvane/${ORVANE_MODULE_FILE_${kind}})
   elseif(DEFINED ORVANE_CROSS_${kind}_MODULE)
     set(ORVANE_DELIVERED_${kind}_FOLDER ${ORVANE_CROSS_DIR}/${kind}/orvane)
     set(ORVANE_DELIVERED_${kind}_MODULE ${ORVANE_CROSS_${kind}_MODULE})

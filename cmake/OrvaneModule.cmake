@@ -7,6 +7,19 @@
 
 set(ORVANE_MODULE_EXPORTS ${CMAKE_CURRENT_LIST_DIR}/module_exports.map)
 
+# The module's file on each platform it is built for, by the names its builds
+# go by (linux is also the hosted module's): the one place they are written.
+# The module's build, the cross builds, the package, the tests and the host,
+# which the loader's build hands this build's extension, take them from here.
+set(ORVANE_MODULE_NAME orvane)
+set(ORVANE_MODULE_EXTENSION_linux .so)
+set(ORVANE_MODULE_EXTENSION_windows-x64 .cdl64)
+set(ORVANE_MODULE_EXTENSION_windows-x86 .cdl)
+set(ORVANE_MODULE_EXTENSION_macos .dylib)
+foreach(platform linux windows-x64 windows-x86 macos)
+  set(ORVANE_MODULE_FILE_${platform} ${ORVANE_MODULE_NAME}${ORVANE_MODULE_EXTENSION_${platform}})
+endforeach()
+
 # Compile flags of every file that goes into a module. The same flags serve the
 # hosted build of the module's code that the tests link.
 set(ORVANE_MODULE_ARITHMETIC_FLAGS
@@ -46,24 +59,24 @@ if(ORVANE_HOSTED_MODULE)
   if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
     message(FATAL_ERROR "the hosted module is built on Linux only")
   endif()
-  set(ORVANE_MODULE_SUFFIX .so)
+  set(ORVANE_MODULE_PLATFORM linux)
   set(ORVANE_MODULE_LINK_FLAGS -Wl,--version-script=${ORVANE_MODULE_EXPORTS})
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-  set(ORVANE_MODULE_SUFFIX .so)
+  set(ORVANE_MODULE_PLATFORM linux)
   list(APPEND ORVANE_MODULE_LINK_FLAGS
        -Wl,--no-undefined
        -Wl,--gc-sections
        -Wl,--version-script=${ORVANE_MODULE_EXPORTS})
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(ORVANE_MODULE_SUFFIX .cdl64)
+    set(ORVANE_MODULE_PLATFORM windows-x64)
   else()
-    set(ORVANE_MODULE_SUFFIX .cdl)
+    set(ORVANE_MODULE_PLATFORM windows-x86)
   endif()
   # Only c4d_main is marked for export; the entry point is the api layer's.
   list(APPEND ORVANE_MODULE_LINK_FLAGS -Wl,--gc-sections -Wl,--no-insert-timestamp)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Darwin")
-  set(ORVANE_MODULE_SUFFIX .dylib)
+  set(ORVANE_MODULE_PLATFORM macos)
   # ORVANE_MACOS_MIN comes from the toolchain file.
   list(APPEND ORVANE_MODULE_LINK_FLAGS
        -Wl,-platform_version,macos,${ORVANE_MACOS_MIN},${ORVANE_MACOS_MIN}
@@ -73,6 +86,7 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Darwin")
 else()
   message(FATAL_ERROR "no module build for ${CMAKE_SYSTEM_NAME}")
 endif()
+set(ORVANE_MODULE_EXTENSION ${ORVANE_MODULE_EXTENSION_${ORVANE_MODULE_PLATFORM}})
 
 # orvane_add_module(TARGET SOURCES...): a plug-in module of SOURCES and the
 # api layer, named after its output in ORVANE_PLUGIN_DIR. The api's sources
@@ -101,7 +115,7 @@ function(orvane_add_module target)
   target_link_options(${target} PRIVATE ${ORVANE_MODULE_LINK_FLAGS})
   set_target_properties(${target} PROPERTIES
     PREFIX ""
-    SUFFIX ${ORVANE_MODULE_SUFFIX}
+    SUFFIX ${ORVANE_MODULE_EXTENSION}
     LIBRARY_OUTPUT_DIRECTORY ${ORVANE_PLUGIN_DIR}
     RUNTIME_OUTPUT_DIRECTORY ${ORVANE_PLUGIN_DIR}
     LINK_DEPENDS ${ORVANE_MODULE_EXPORTS}

@@ -11,8 +11,7 @@
 // again: one reference that is never dropped pins it. Its state still starts
 // afresh on every input, as the api layer resets it at the last end action.
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  const std::string path = std::string(ORVANE_FUZZ_PLUGIN_DIR) + "/orvane.so";
-  if (dlopen(path.c_str(), RTLD_NOW | RTLD_NODELETE) == nullptr) __builtin_trap();
+  if (dlopen(ORVANE_FUZZ_MODULE, RTLD_NOW | RTLD_NODELETE) == nullptr) __builtin_trap();
   return 0;
 }
 

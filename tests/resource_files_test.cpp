@@ -2,6 +2,7 @@
 // fault it names for what it does not.
 #include <gtest/gtest.h>
 
+#include "resources/parsed_files.h"
 #include "resources/resource_files.h"
 #include "test_support.h"
 
@@ -54,7 +55,7 @@ TEST(Description, ReadsParametersTypesAndLimits) {
 
 TEST(ResourceFolder, ReadsTheBuiltPlugin) {
   const ResourceFolder folder(BuiltPluginFolder(), "de"); // no German: English instead
-  EXPECT_EQ("Orvane Fresnel", folder.LoadStrings()->at(10000));
+  EXPECT_EQ("Orvane Fresnel", ReadPluginStrings(folder.StringFiles()).at(10000));
   const Description description = folder.LoadDescription("Xfresnel");
   EXPECT_EQ("Fresnel", description.label);
   ASSERT_EQ(2u, description.parameters.size());
@@ -197,11 +198,72 @@ TEST(MalformedResources, AMissingOrHugeFileIsNamed) {
   ScratchPlugin plugin;
   plugin.Write("c4d_symbols.h", std::string(2 << 20, ' '));
   EXPECT_EQ(plugin.folder() + "/res/c4d_symbols.h: is larger than a resource file may be (1 MiB)",
-            ErrorOf<ResourceError>([&] { ResourceFolder(plugin.folder(), "us").LoadStrings(); }));
+            ErrorOf<ResourceError>(
+                [&] { ReadPluginStrings(ResourceFolder(plugin.folder(), "us").StringFiles()); }));
   plugin.Remove("strings_us/c4d_strings.str");
   plugin.Write("c4d_symbols.h", "enum { IDS_FRESNEL = 10000 };");
   EXPECT_EQ(plugin.folder() + "/res/strings_us/c4d_strings.str: cannot be read (missing or not a file)",
-            ErrorOf<ResourceError>([&] { ResourceFolder(plugin.folder(), "us").LoadStrings(); }));
+            ErrorOf<ResourceError>(
+                [&] { ReadPluginStrings(ResourceFolder(plugin.folder(), "us").StringFiles()); }));
+}
+
+TEST(ParsedFiles, KeepsAParseWhileItsFilesStayTheSame) {
+  ScratchPlugin plugin;
+  plugin.Write("a.txt", "one");
+  plugin.Write("b.txt", "two");
+  const std::string a = plugin.folder() + "/res/a.txt", b = plugin.folder() + "/res/b.txt";
+  ParsedFiles<std::string> parsed;
+  int parses = 0;
+  const auto read_both = [&] {
+    ++parses;
+    return ReadResourceFile(a) + ReadResourceFile(b);
+  };
+  const std::shared_ptr<const std::string> first = parsed.Get({a, b}, read_both);
+  EXPECT_EQ(first, parsed.Get({a, b}, read_both));
+  EXPECT_EQ(1, parses);
+  // Another set of files is another parse, and a change to either file of a
+  // set parses it anew.
+  EXPECT_EQ("one", *parsed.Get({a}, [] { return std::string("one"); }));
+  plugin.Write("b.txt", "three");
+  EXPECT_EQ("onethree", *parsed.Get({a, b}, read_both));
+  EXPECT_EQ(2, parses);
+  // A failure is not kept: each call tries again, until the file is back.
+  plugin.Remove("a.txt");
+  EXPECT_THROW(parsed.Get({a, b}, read_both), ResourceError);
+  EXPECT_THROW(parsed.Get({a, b}, read_both), ResourceError);
+  EXPECT_EQ(4, parses);
+  plugin.Write("a.txt", "four");
+  EXPECT_EQ("fourthree", *parsed.Get({a, b}, read_both));
+}
+
+TEST(ResourceFolder, ChangedFilesAreReadAnew) {
+  ScratchPlugin plugin;
+  EXPECT_EQ("Orvane Fresnel", StartedModule(plugin.folder())->FirstShader().name);
+  plugin.Write("strings_us/c4d_strings.str", "STRINGTABLE { IDS_FRESNEL \"Renamed Fresnel\"; }\n");
+  EXPECT_EQ("Renamed Fresnel", StartedModule(plugin.folder())->FirstShader().name);
+  // A language's table that appears is read in place of the English one.
+  HostOptions german;
+  german.language = "de";
+  EXPECT_EQ("Renamed Fresnel", StartedModule(plugin.folder(), german)->FirstShader().name);
+  plugin.Write("strings_de/c4d_strings.str", "STRINGTABLE { IDS_FRESNEL \"Fresnel-Shader\"; }\n");
+  EXPECT_EQ("Fresnel-Shader", StartedModule(plugin.folder(), german)->FirstShader().name);
+
+  const ResourceFolder folder(plugin.folder(), "us");
+  EXPECT_EQ("Index of Refraction", folder.LoadDescription("Xfresnel").parameters.at(0).label);
+  plugin.Write("strings_us/description/Xfresnel.str",
+               "STRINGTABLE Xfresnel { Xfresnel \"Fresnel\"; FRESNEL_IOR \"Index\"; }\n");
+  const Description changed = folder.LoadDescription("Xfresnel");
+  EXPECT_EQ("Index", changed.parameters.at(0).label);
+  EXPECT_EQ("", changed.parameters.at(1).label);
+}
+
+TEST(ParsedFiles, ListsOfFilesAreToldApartWhateverTheirNamesHold) {
+  ParsedFiles<std::string> parsed;
+  const auto parse_as = [](const char *what) { return [what] { return std::string(what); }; };
+  EXPECT_EQ("first", *parsed.Get({"a\nb", "c"}, parse_as("first")));
+  EXPECT_EQ("second", *parsed.Get({"a", "b\nc"}, parse_as("second")));
+  EXPECT_EQ("third", *parsed.Get({"a\nb\nc", ""}, parse_as("third")));
+  EXPECT_EQ("first", *parsed.Get({"a\nb", "c"}, parse_as("not kept")));
 }
 
 } // namespace

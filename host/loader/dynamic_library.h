@@ -24,7 +24,8 @@ public:
   // the same handle again when a file that is loaded already is loaded anew.
   virtual const void *Identity() const = 0;
 
-  // The file extension of this platform's plug-in modules, with its dot.
+  // The file extension of this platform's plug-in modules, with its dot: the
+  // one the build gives the module it makes here.
   static const char *ModuleExtension();
 
   // Whether Open takes a module of this format and processor to its loader

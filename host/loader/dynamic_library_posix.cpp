@@ -36,8 +36,6 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::Open(const std::string &path, st
   return std::make_unique<PosixLibrary>(handle);
 }
 
-const char *DynamicLibrary::ModuleExtension() { return ".so"; }
-
 // Every ELF and Mach-O file goes to the loaders, which say what is wrong with
 // one of another processor themselves.
 bool DynamicLibrary::Loads(ModuleFormat format, Processor) { return format != ModuleFormat::Pe; }

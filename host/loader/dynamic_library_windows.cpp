@@ -41,8 +41,6 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::Open(const std::string &path, st
   return std::make_unique<WindowsLibrary>(handle);
 }
 
-const char *DynamicLibrary::ModuleExtension() { return kHostIs64Bit ? ".cdl64" : ".cdl"; }
-
 // A host of Windows loads the modules of its own processor.
 bool DynamicLibrary::Loads(ModuleFormat format, Processor processor) {
   return format == ModuleFormat::Pe && processor == (kHostIs64Bit ? Processor::X86_64 : Processor::X86);

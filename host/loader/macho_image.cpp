@@ -169,7 +169,7 @@ struct Export {
 };
 
 // An unsigned LEB128 number at p, which stays before end.
-uint64_t Uleb(const uint8_t *&p, const uint8_t *end, uint64_t opcode_offset) {
+uint64_t ReadUleb128(const uint8_t *&p, const uint8_t *end, uint64_t opcode_offset) {
   uint64_t value = 0;
   for (int shift = 0; p < end && shift < 64; shift += 7) {
     const uint8_t byte = *p++;
@@ -364,18 +364,18 @@ private:
           throw MachOError("rebases in segment " + std::to_string(immediate) +
                            ", which it does not have (offset " + std::to_string(at) + ")");
         segment = &segments[immediate];
-        address = segment->vmaddr + Uleb(p, end, at);
+        address = segment->vmaddr + ReadUleb128(p, end, at);
         break;
-      case REBASE_OPCODE_ADD_ADDR_ULEB: address += Uleb(p, end, at); break;
+      case REBASE_OPCODE_ADD_ADDR_ULEB: address += ReadUleb128(p, end, at); break;
       case REBASE_OPCODE_ADD_ADDR_IMM_SCALED:
         address += static_cast<uint64_t>(immediate) * kPointerBytes;
         break;
       case REBASE_OPCODE_DO_REBASE_IMM_TIMES: rebase(immediate, 0); break;
-      case REBASE_OPCODE_DO_REBASE_ULEB_TIMES: rebase(Uleb(p, end, at), 0); break;
-      case REBASE_OPCODE_DO_REBASE_ADD_ADDR_ULEB: rebase(1, Uleb(p, end, at)); break;
+      case REBASE_OPCODE_DO_REBASE_ULEB_TIMES: rebase(ReadUleb128(p, end, at), 0); break;
+      case REBASE_OPCODE_DO_REBASE_ADD_ADDR_ULEB: rebase(1, ReadUleb128(p, end, at)); break;
       case REBASE_OPCODE_DO_REBASE_ULEB_TIMES_SKIPPING_ULEB: {
-        const uint64_t times = Uleb(p, end, at);
-        rebase(times, Uleb(p, end, at));
+        const uint64_t times = ReadUleb128(p, end, at);
+        rebase(times, ReadUleb128(p, end, at));
         break;
       }
       default:

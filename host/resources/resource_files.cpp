@@ -2,12 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <mutex>
 #include <set>
 #include <sstream>
 #include <utility>
 
+#include "resources/parsed_files.h"
 #include "support/joined_path.h"
 #include "support/quote.h"
 
@@ -15,13 +14,17 @@ namespace orvane {
 
 namespace {
 
-constexpr size_t kMaxResourceFileBytes = 1 << 20;
+constexpr size_t kMaxResourceFileBytes = size_t{1} << 20;
+static_assert(kMaxResourceFileBytes % (size_t{1} << 20) == 0, "the limit is named in whole MiB");
 // The longest description name: its files' names (NAME.res) must still fit in
 // the 255 bytes a file name may have.
 constexpr size_t kMaxResourceNameBytes = 200;
 // How deep GROUPs may nest. A real description nests a few levels; the limit
 // keeps the reader's recursion, and its stack, small.
 constexpr int kMaxGroupDepth = 64;
+// The plug-in's own symbol header in res/, as its string table's errors
+// name it.
+constexpr char kPluginSymbolHeader[] = "c4d_symbols.h";
 
 bool OnLineOf(const Token &token, const Token &other) {
   return token.kind != Token::Kind::End && token.line == other.line;
@@ -94,7 +97,7 @@ public:
 
   // The entries of a CONTAINER or GROUP block, up to its '}'.
   // depth: the GROUPs around the block, 0 for the CONTAINER's own.
-  void Block(int depth) {
+  void ParseBlock(int depth) {
     const bool top = depth == 0;
     while (!in_.PeekPunct('}')) {
       const Token &at = in_.Peek();
@@ -121,7 +124,7 @@ public:
         if (depth + 1 > kMaxGroupDepth)
           in_.Fail(id_at, "GROUP " + Abbreviate(id) + " nests deeper than " + std::to_string(kMaxGroupDepth) +
                               " levels");
-        Block(depth + 1);
+        ParseBlock(depth + 1);
         in_.ExpectPunct('}', ("to close GROUP " + id).c_str());
       } else if (word == "REAL" || word == "BOOL" || word == "LONG") {
         Parameter parameter;
@@ -285,7 +288,7 @@ Description ParseDescription(const std::string &file, const std::string &text, c
   description.name = ExpectName(in, "the CONTAINER", expected_name);
   in.ExpectPunct('{', ("after CONTAINER " + description.name).c_str());
   DescriptionParser parser(in, symbols, header, description);
-  parser.Block(0);
+  parser.ParseBlock(0);
   if (!parser.saw_name()) in.Fail(in.Peek(), "CONTAINER " + description.name + " has no NAME entry");
   ExpectClosed(in, "the CONTAINER");
   return description;
@@ -315,7 +318,9 @@ std::string ReadResourceFile(const std::string &path) {
   while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
     text.append(buffer, static_cast<size_t>(file.gcount()));
     if (text.size() > kMaxResourceFileBytes)
-      throw ResourceError(path, 0, "is larger than a resource file may be (1 MiB)");
+      throw ResourceError(path, 0,
+                          "is larger than a resource file may be (" +
+                              std::to_string(kMaxResourceFileBytes >> 20) + " MiB)");
   }
   if (file.bad()) throw ResourceError(path, 0, "cannot be read");
   return text;
@@ -324,103 +329,60 @@ std::string ReadResourceFile(const std::string &path) {
 ResourceFolder::ResourceFolder(std::string folder, std::string language)
     : folder_(std::move(folder)), language_(IsResourceName(language) ? language : "us") {}
 
-std::string ResourceFolder::Path(const std::string &relative) const {
+std::string ResourceFolder::ResPath(const std::string &relative) const {
   return JoinedPath(folder_, "res/" + relative);
 }
 
 std::string ResourceFolder::StringsPath(const std::string &relative) const {
-  const std::string own = Path("strings_" + language_ + "/" + relative);
+  const std::string own = ResPath("strings_" + language_ + "/" + relative);
   if (language_ != "us" && FileExists(own)) return own;
-  return Path("strings_us/" + relative);
+  return ResPath("strings_us/" + relative);
+}
+
+StringTableFiles ResourceFolder::StringFiles() const {
+  return StringTableFiles{ResPath(kPluginSymbolHeader), StringsPath("c4d_strings.str")};
+}
+
+std::map<int32_t, std::string> ReadPluginStrings(const StringTableFiles &files) {
+  const Symbols symbols = ParseSymbolHeader(files.header, ReadResourceFile(files.header));
+  return ParseStringTable(files.table, ReadResourceFile(files.table), symbols, kPluginSymbolHeader, "")
+      .strings;
+}
+
+DescriptionFiles ResourceFolder::FilesOfDescription(const std::string &name) const {
+  const std::string header_name = "description/" + name + ".h";
+  return DescriptionFiles{header_name, ResPath(header_name), ResPath("description/" + name + ".res"),
+                          StringsPath("description/" + name + ".str")};
 }
 
 namespace {
 
-// What identifies one version of a file: its size and modification time, or
-// nothing when it cannot be read.
-struct FileStamp {
-  std::optional<std::pair<uintmax_t, std::filesystem::file_time_type>> version;
-  bool operator==(const FileStamp &other) const { return version == other.version; }
-};
-
-FileStamp StampOf(const std::string &path) {
-  std::error_code size_error, time_error;
-  const uintmax_t size = std::filesystem::file_size(path, size_error);
-  const auto time = std::filesystem::last_write_time(path, time_error);
-  if (size_error || time_error) return FileStamp{};
-  return FileStamp{std::make_pair(size, time)};
-}
-
-// What was parsed from a set of files, kept while none of them changes: a
-// host reads the same resource for every load of a module, and a validator's
-// check loads it many times. Any thread may use it.
-template <typename T> class ParsedFiles {
-public:
-  // parse's result for files, from an earlier parse of the same versions of
-  // them when there was one. parse may throw; a failure is not kept.
-  std::shared_ptr<const T> Get(const std::vector<std::string> &files, const std::function<T()> &parse) {
-    std::string key;
-    std::vector<FileStamp> stamps;
-    for (const std::string &file : files) {
-      key += file + '\n';
-      stamps.push_back(StampOf(file));
-    }
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      const auto found = kept_.find(key);
-      if (found != kept_.end() && found->second.first == stamps) return found->second.second;
-    }
-    auto parsed = std::make_shared<const T>(parse());
-    std::lock_guard<std::mutex> lock(mutex_);
-    kept_[key] = std::make_pair(stamps, parsed);
-    return parsed;
-  }
-
-private:
-  std::mutex mutex_;
-  std::map<std::string, std::pair<std::vector<FileStamp>, std::shared_ptr<const T>>> kept_;
-};
-
-ParsedFiles<std::map<int32_t, std::string>> parsed_strings;
-ParsedFiles<Description> parsed_descriptions;
-
-} // namespace
-
-std::shared_ptr<const std::map<int32_t, std::string>> ResourceFolder::LoadStrings() const {
-  const std::string header = Path("c4d_symbols.h");
-  const std::string table = StringsPath("c4d_strings.str");
-  return parsed_strings.Get({header, table}, [&] {
-    const Symbols symbols = ParseSymbolHeader(header, ReadResourceFile(header));
-    return ParseStringTable(table, ReadResourceFile(table), symbols, "c4d_symbols.h", "").strings;
-  });
-}
-
-Description ResourceFolder::LoadDescription(const std::string &name) const {
-  if (!IsResourceName(name))
-    throw ResourceError(folder_, 0, "description name " + Quote(name) + " is not a plain identifier");
-  if (name.size() > kMaxResourceNameBytes)
-    throw ResourceError(folder_, 0, "description name " + Quote(name) + " is longer than a file name may be");
-  const std::vector<std::string> files = {Path("description/" + name + ".h"),
-                                          Path("description/" + name + ".res"),
-                                          StringsPath("description/" + name + ".str")};
-  return *parsed_descriptions.Get(files, [&] { return ParseDescriptionFiles(name); });
-}
-
-Description ResourceFolder::ParseDescriptionFiles(const std::string &name) const {
-  const std::string header = Path("description/" + name + ".h");
-  const Symbols symbols = ParseSymbolHeader(header, ReadResourceFile(header));
-  const std::string header_name = "description/" + name + ".h";
-  const std::string res = Path("description/" + name + ".res");
-  Description description = ParseDescription(res, ReadResourceFile(res), symbols, header_name, name);
-  const std::string labels_path = StringsPath("description/" + name + ".str");
+Description ReadDescription(const std::string &name, const DescriptionFiles &files) {
+  const Symbols symbols = ParseSymbolHeader(files.header, ReadResourceFile(files.header));
+  Description description = ParseDescription(files.description, ReadResourceFile(files.description), symbols,
+                                             files.header_name, name);
   const StringTable labels =
-      ParseStringTable(labels_path, ReadResourceFile(labels_path), symbols, header_name, name);
+      ParseStringTable(files.labels, ReadResourceFile(files.labels), symbols, files.header_name, name);
   description.label = labels.name_label;
   for (Parameter &parameter : description.parameters) {
     const auto label = labels.strings.find(parameter.id);
     if (label != labels.strings.end()) parameter.label = label->second;
   }
   return description;
+}
+
+ParsedFiles<Description> parsed_descriptions;
+
+} // namespace
+
+Description ResourceFolder::LoadDescription(const std::string &name) const {
+  if (!IsResourceName(name))
+    throw ResourceError(folder_, 0, "description name " + Quote(name) + " is not a plain identifier");
+  if (name.size() > kMaxResourceNameBytes)
+    throw ResourceError(folder_, 0, "description name " + Quote(name) + " is longer than a file name may be");
+  const DescriptionFiles files = FilesOfDescription(name);
+  return *parsed_descriptions.Get({files.header, files.description, files.labels},
+                                  [&] { return ReadDescription(name, files); });
 }
 
 } // namespace orvane

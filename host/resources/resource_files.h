@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,22 +56,45 @@ Description ParseDescription(const std::string &file, const std::string &text, c
 // underscore. Anything else is refused, never made into a path.
 bool IsResourceName(const std::string &name);
 
+// The files a plug-in's string table is read from: the symbol header that
+// names its ids, and the table.
+struct StringTableFiles {
+  std::string header;
+  std::string table;
+};
+
+// The plug-in's string table in files, by id; ResourceError naming the file
+// and line at fault.
+std::map<int32_t, std::string> ReadPluginStrings(const StringTableFiles &files);
+
+// The files a description is read from: its symbol header (with the name
+// errors give it), the description itself and the string table of its
+// labels.
+struct DescriptionFiles {
+  std::string header_name;
+  std::string header;
+  std::string description;
+  std::string labels;
+};
+
 // The files of a plug-in folder. language is a code such as "us"; files of a
-// language that is not there are read from strings_us instead. What was read
-// is kept for the process while the files keep their sizes and times.
+// language that is not there are read from strings_us instead.
 class ResourceFolder {
 public:
   ResourceFolder(std::string folder, std::string language);
 
-  // The plug-in's string table, by id, shared by every load of the same
-  // files.
-  std::shared_ptr<const std::map<int32_t, std::string>> LoadStrings() const;
-  // The description called name, with its labels.
+  // Where the plug-in's string table is read from.
+  StringTableFiles StringFiles() const;
+  // The description called name, with its labels. What was read is kept for
+  // the process while the files keep their sizes and times.
   Description LoadDescription(const std::string &name) const;
 
 private:
-  Description ParseDescriptionFiles(const std::string &name) const;
-  std::string Path(const std::string &relative) const;
+  DescriptionFiles FilesOfDescription(const std::string &name) const;
+  // res/relative in the folder.
+  std::string ResPath(const std::string &relative) const;
+  // relative in the language's strings folder of res/, or in strings_us when
+  // the language's has no such file.
   std::string StringsPath(const std::string &relative) const;
 
   std::string folder_;
@@ -80,7 +102,7 @@ private:
 };
 
 // The whole file, or ResourceError when it is missing, unreadable or larger
-// than a resource file may be (1 MiB).
+// than a resource file may be (the error says how large that is).
 std::string ReadResourceFile(const std::string &path);
 
 } // namespace orvane

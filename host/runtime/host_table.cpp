@@ -4,10 +4,10 @@
 
 #include <cstddef>
 #include <cstring>
-#include <map>
 #include <memory>
-#include <mutex>
 
+#include "resources/parsed_files.h"
+#include "resources/resource_files.h"
 #include "runtime/host_error.h"
 #include "support/quote.h"
 #include "support/utf8.h"
@@ -16,7 +16,8 @@ namespace orvane {
 
 namespace {
 
-HostServices &Of(const OrvHostTable *table) {
+// The services behind the table an entry is given (HostContext).
+HostServices &ServicesOf(const OrvHostTable *table) {
   return *reinterpret_cast<const HostContext *>(table)->services;
 }
 
@@ -35,7 +36,7 @@ const char *OutOfPlace(const HostServices &services) {
 // place, and any fault of body, becomes a diagnostic named after the entry,
 // and the entry answers fallback.
 template <typename R, typename F> R Serve(const OrvHostTable *table, const char *entry, R fallback, F body) {
-  HostServices &services = Of(table);
+  HostServices &services = ServicesOf(table);
   services.calls.fetch_add(1, std::memory_order_relaxed);
   if (const char *why = OutOfPlace(services)) {
     services.accounting.Diagnose(entry + std::string(why));
@@ -55,25 +56,21 @@ template <typename R, typename F> R Serve(const OrvHostTable *table, const char 
 
 // ------------------------------------------------------------ resources ---
 
-// The strings a resource hands out for a parsed table: made once for the
-// table, as long as it is the one the files give, and shared by every
-// resource loaded from them (a validator's check loads the same module many
-// times; a table may hold tens of thousands of strings).
-std::shared_ptr<const ResourceStrings>
-SharedStrings(const std::shared_ptr<const std::map<int32_t, std::string>> &parsed) {
-  static std::mutex mutex;
-  static std::weak_ptr<const std::map<int32_t, std::string>> last_parsed;
-  static std::shared_ptr<const ResourceStrings> last;
-  std::lock_guard<std::mutex> lock(mutex);
-  if (last != nullptr && last_parsed.lock() == parsed) return last;
-  auto strings = std::make_shared<ResourceStrings>();
-  for (const auto &[id, text] : *parsed) {
-    strings->ids.push_back(id);
-    strings->texts.push_back(OrvString{text});
-  }
-  last_parsed = parsed;
-  last = strings;
-  return last;
+// The plug-in's strings as resources hand them out: made once for each
+// version of the files and shared by every resource loaded from them (a
+// validator's check loads the same module many times; a table may hold tens
+// of thousands of strings).
+std::shared_ptr<const ResourceStrings> LoadResourceStrings(const ResourceFolder &folder) {
+  static ParsedFiles<ResourceStrings> made;
+  const StringTableFiles files = folder.StringFiles();
+  return made.Get({files.header, files.table}, [&] {
+    ResourceStrings strings;
+    for (const auto &[id, text] : ReadPluginStrings(files)) {
+      strings.ids.push_back(id);
+      strings.texts.push_back(OrvString{text});
+    }
+    return strings;
+  });
 }
 
 OrvResource *ORV_CALL ResourceLoad(const OrvHostTable *table, const char *folder) {
@@ -82,7 +79,7 @@ OrvResource *ORV_CALL ResourceLoad(const OrvHostTable *table, const char *folder
     auto resource = std::make_unique<OrvResource>();
     resource->folder = folder;
     try {
-      resource->strings = SharedStrings(ResourceFolder(folder, s.options.language).LoadStrings());
+      resource->strings = LoadResourceStrings(ResourceFolder(folder, s.options.language));
     } catch (const ResourceError &error) {
       // The folder is the module's text: shown cut, the file within it whole.
       const std::string &file = error.file();
@@ -104,7 +101,7 @@ void ORV_CALL ResourceFree(const OrvHostTable *table, OrvResource *resource) {
 }
 
 const OrvString *ORV_CALL ResourceString(const OrvHostTable *table, const OrvResource *resource, int32_t id) {
-  const OrvString *empty = Of(table).accounting.EmptyString();
+  const OrvString *empty = ServicesOf(table).accounting.EmptyString();
   return Serve(table, "resource_string", empty,
                [&](HostServices &s) { return s.accounting.ResourceString(resource, id); });
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "samples/unit_ball.h"
 #include "support/splitmix.h"
 #include "support/vec3.h"
 
@@ -13,13 +14,8 @@ namespace {
 
 using Random = SplitMix64;
 
-OrvLVector RandomDirection(Random &r) {
-  while (true) {
-    const OrvLVector v{r.Signed(), r.Signed(), r.Signed()};
-    const double l = Dot(v, v);
-    if (l > 1e-6 && l <= 1.0) return v;
-  }
-}
+// A direction uniform over the sphere, of a random length up to 1.
+OrvLVector RandomDirection(Random &r) { return InUnitBall(r, 1e-6); }
 
 // A vector nearly perpendicular to n: grazing incidence.
 OrvLVector NearlyPerpendicular(Random &r, const OrvLVector &n) {
@@ -28,7 +24,9 @@ OrvLVector NearlyPerpendicular(Random &r, const OrvLVector &n) {
   return Add(Cross(a, n), Scale(n, tilt));
 }
 
-float RandomIndex(Random &r) {
+// An index of refraction: mostly of glass, water or diamond, else near 1,
+// negative, zero, tiny, huge or below 1 (the viewer in the denser medium).
+float RandomOrExtremeIndex(Random &r) {
   switch (r.Below(16)) {
   case 0:
   case 1: return static_cast<float>(1.0 + std::ldexp(r.Signed(), -r.IntBelow(30))); // around 1
@@ -42,7 +40,9 @@ float RandomIndex(Random &r) {
   }
 }
 
-OrvLVector RandomVector(Random &r) {
+// A normal or a direction: mostly a random one, else zero, far longer or
+// shorter than 1, subnormal or with a non-finite component.
+OrvLVector RandomOrExtremeVector(Random &r) {
   const double inf = std::numeric_limits<double>::infinity();
   switch (r.Below(40)) {
   case 0:
@@ -117,7 +117,7 @@ std::vector<SampleLine> RandomSamples(uint64_t seed, size_t count) {
   std::vector<SampleLine> samples;
   samples.reserve(count);
   for (size_t i = 0; i < count; ++i) {
-    const float ior = RandomIndex(r);
+    const float ior = RandomOrExtremeIndex(r);
     const int32_t invert = static_cast<int32_t>(r.Below(2));
     if (r.Below(50) == 0) {
       SampleLine none;
@@ -126,8 +126,9 @@ std::vector<SampleLine> RandomSamples(uint64_t seed, size_t count) {
       samples.push_back(none);
       continue;
     }
-    const OrvLVector d = r.Below(4) == 0 ? NearlyPerpendicular(r, RandomDirection(r)) : RandomVector(r);
-    const OrvLVector n = r.Below(4) == 0 ? NearlyPerpendicular(r, d) : RandomVector(r);
+    const OrvLVector d =
+        r.Below(4) == 0 ? NearlyPerpendicular(r, RandomDirection(r)) : RandomOrExtremeVector(r);
+    const OrvLVector n = r.Below(4) == 0 ? NearlyPerpendicular(r, d) : RandomOrExtremeVector(r);
     samples.push_back(VolumeSample(ior, invert, n, d));
   }
   return samples;
