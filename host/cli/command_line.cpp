@@ -157,7 +157,7 @@ private:
   std::string text_;
 };
 
-std::string Listed(const std::vector<float> &values) {
+std::string CommaSeparated(const std::vector<float> &values) {
   std::string text;
   for (const float value : values) text += (text.empty() ? "" : ",") + FormatFloat(value);
   return text;
@@ -411,7 +411,7 @@ const std::vector<Command> &Commands() {
       {"curve",
        "(-o FILE | --csv) [OPTIONS]",
        "Plots the reflectance against the angle of incidence.",
-       {Option("--ior", "LIST", "one curve per index, comma-separated", Listed(Defaults().curve.iors),
+       {Option("--ior", "LIST", "one curve per index, comma-separated", CommaSeparated(Defaults().curve.iors),
                [](Arguments &a, const Value &v) { a.curve.iors = v.Iors(); }),
         Flag("--csv", "the table as CSV instead of a plot, on standard output without -o",
              [](Arguments &a, const Value &) { a.curve.csv = true; }),
