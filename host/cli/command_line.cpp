@@ -80,7 +80,7 @@ struct Option {
 };
 
 Option Flag(const char *names, std::string help, Setter set) {
-  Option option(names, "", help, "", set);
+  Option option(names, "", std::move(help), "", set);
   option.kind = VerdictOption::Kind::Flag;
   return option;
 }
