@@ -35,7 +35,7 @@ inline constexpr ExitStatusRow kExitStatusRows[] = {
      "a check did not pass (validate), or the modules differ (compare)"},
     {ExitStatus::Unusable, "unusable", "a command line, input or module that cannot be used"},
     {ExitStatus::Crashed, "crashed", "the module crashed the command"},
-    {ExitStatus::Stopped, "stopped", "validate was stopped by SIGINT or SIGTERM"},
+    {ExitStatus::Stopped, "stopped", "validate was stopped: SIGINT or SIGTERM, Ctrl-C on Windows"},
 };
 
 } // namespace orvane
