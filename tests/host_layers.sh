@@ -39,12 +39,12 @@ for dir in "$host"/*/; do
 done
 # Inside render/, the writers of files serve preview and curve and use none
 # of them: each includes from render/ only the layout and table it writes,
-# and the PNG plot the cairo it draws with.
-for writer in png_file curve_svg curve_cairo cairo_library srgb degrees curve_layout curve_table; do
+# the curves' labels, and the PNG plot the cairo it draws with.
+for writer in png_file curve_svg curve_cairo cairo_library srgb degrees curve_layout curve_table ior_label; do
   used=$(grep -ho '^#include "render/[a-z_]*\.h"' "$host/render/$writer".* 2>/dev/null |
     sed 's|^#include "render/||; s|\.h"$||' | sort -u)
   for other in $used; do
-    case " $writer curve_layout curve_table cairo_library " in
+    case " $writer curve_layout curve_table cairo_library ior_label " in
     *" $other "*) ;;
     *)
       echo "FAIL: host/render/$writer includes render/$other.h; the writers depend on no renderer"

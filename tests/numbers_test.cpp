@@ -3,7 +3,9 @@
 // value, bit for bit.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -65,6 +67,127 @@ TEST(Numbers, FloatsPrintAsTypedAndReadBackToTheirBits) {
     if (!std::isfinite(x)) continue;
     const std::string text = FormatFloat(x);
     ASSERT_EQ(Bits(x), Bits(std::strtof(text.c_str(), nullptr))) << text;
+  }
+}
+
+// Past the range of a double, what strtod makes of the token: an infinity
+// above it, a zero below, however the digits and the exponent share the
+// magnitude between them.
+TEST(Numbers, OutOfRangeReadsAsStrtodReadsIt) {
+  const std::string zeros(400, '0');
+  const std::string tokens[] = {"0." + zeros + "1",
+                                "1" + zeros + ".0",
+                                "0." + zeros + "1e70",
+                                "1" + zeros + "e-10",
+                                "0." + zeros + "1e800",
+                                "-1" + zeros + "e-50",
+                                "1e99999999999999999999",
+                                "1e-99999999999999999999",
+                                "-0." + zeros + "1",
+                                "0x0.00000001p1060",
+                                "0x100p-1090",
+                                "-0x" + zeros + "1p-3000",
+                                "0x0." + zeros + "1p2700",
+                                "2.4703282292062327e-324",
+                                "2.4703282292062328e-324",
+                                "1.7976931348623159e308",
+                                "0e99999999999999999999"};
+  for (const std::string &token : tokens) {
+    SCOPED_TRACE(token.substr(0, 40));
+    const std::optional<double> expected = WholeTokenByStrtod(token);
+    const std::optional<double> seen = ParseDouble(token);
+    ASSERT_TRUE(expected.has_value());
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(Bits(*expected), Bits(*seen));
+  }
+}
+
+// A number reads the same whatever locale a module has set: no reader of
+// the host takes the locale's decimal point.
+TEST(Numbers, ReadTheSameInALocaleWithADecimalComma) {
+  const char *const locales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR"};
+  const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+  const char *comma = nullptr;
+  for (const char *locale : locales)
+    if (std::setlocale(LC_NUMERIC, locale) != nullptr && *std::localeconv()->decimal_point == ',') {
+      comma = locale;
+      break;
+    }
+  if (comma == nullptr) {
+    std::setlocale(LC_NUMERIC, before.c_str());
+    GTEST_SKIP() << "no locale with a decimal comma is installed";
+  }
+  const std::optional<double> in_range = ParseDouble("1.5"), beyond = ParseDouble("1.5e400"),
+                              below = ParseDouble("-1.5e-400");
+  std::setlocale(LC_NUMERIC, before.c_str());
+  ASSERT_TRUE(in_range && beyond && below) << comma;
+  EXPECT_EQ(1.5, *in_range);
+  EXPECT_EQ(HUGE_VAL, *beyond);
+  EXPECT_EQ(Bits(-0.0), Bits(*below));
+}
+
+// Integers in decimal, and in C's hexadecimal notation where it is asked
+// for: one sign at most, the whole text, the full range of int64_t.
+TEST(Numbers, IntegersReadInTheirNotation) {
+  using Kind = IntegerText::Kind;
+  const struct {
+    const char *text;
+    Kind decimal, hex; // as each notation reads it
+    int64_t value;     // for Integer
+  } cases[] = {
+      {"0", Kind::Integer, Kind::Integer, 0},
+      {"-0", Kind::Integer, Kind::Integer, 0},
+      {"+42", Kind::Integer, Kind::Integer, 42},
+      {"007", Kind::Integer, Kind::Integer, 7},
+      {"-9223372036854775808", Kind::Integer, Kind::Integer, INT64_MIN},
+      {"9223372036854775807", Kind::Integer, Kind::Integer, INT64_MAX},
+      {"9223372036854775808", Kind::TooLarge, Kind::TooLarge, 0},
+      {"-9223372036854775809", Kind::TooLarge, Kind::TooLarge, 0},
+      {"0x1F", Kind::NotInteger, Kind::Integer, 31},
+      {"-0X10", Kind::NotInteger, Kind::Integer, -16},
+      {"+0x7fffffff", Kind::NotInteger, Kind::Integer, INT32_MAX},
+      {"-0x8000000000000000", Kind::NotInteger, Kind::Integer, INT64_MIN},
+      {"0x8000000000000000", Kind::NotInteger, Kind::TooLarge, 0},
+      {"0x10000000000000000", Kind::NotInteger, Kind::TooLarge, 0},
+      {"", Kind::NotInteger, Kind::NotInteger, 0},
+      {"-", Kind::NotInteger, Kind::NotInteger, 0},
+      {"+-1", Kind::NotInteger, Kind::NotInteger, 0},
+      {"--1", Kind::NotInteger, Kind::NotInteger, 0},
+      {" 1", Kind::NotInteger, Kind::NotInteger, 0},
+      {"1x", Kind::NotInteger, Kind::NotInteger, 0},
+      {"0x", Kind::NotInteger, Kind::NotInteger, 0},
+      {"0x-1", Kind::NotInteger, Kind::NotInteger, 0},
+      {"0x1g", Kind::NotInteger, Kind::NotInteger, 0},
+      {"1F", Kind::NotInteger, Kind::NotInteger, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    for (const IntegerNotation notation : {IntegerNotation::Decimal, IntegerNotation::DecimalOrHex}) {
+      const IntegerText read = ParseInteger(c.text, notation);
+      const Kind expected = notation == IntegerNotation::Decimal ? c.decimal : c.hex;
+      EXPECT_EQ(expected, read.kind);
+      if (expected == Kind::Integer) {
+        EXPECT_EQ(c.value, read.value);
+      }
+    }
+  }
+}
+
+// A double prints as the shortest text that reads back to its bits.
+TEST(Numbers, DoublesPrintShortestAndReadBackToTheirBits) {
+  const struct {
+    double value;
+    const char *text;
+  } cases[] = {{0.1, "0.1"},
+               {-0.0, "-0"},
+               {1e-300, "1e-300"},
+               {HUGE_VAL, "inf"},
+               {0x1p-1074, "5e-324"},
+               {1.6, "1.6"},
+               {0x1.fffffffffffffp1023, "1.7976931348623157e+308"}};
+  for (const auto &c : cases) {
+    EXPECT_EQ(c.text, FormatDouble(c.value));
+    EXPECT_EQ(Bits(c.value), Bits(ParseDouble(c.text).value())) << c.text;
   }
 }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "resources/parsed_files.h"
+#include <functional>
+
 #include "resources/resource_files.h"
+#include "support/bits.h"
 #include "test_support.h"
 
 namespace orvane::test {
@@ -264,6 +267,70 @@ TEST(ParsedFiles, ListsOfFilesAreToldApartWhateverTheirNamesHold) {
   EXPECT_EQ("second", *parsed.Get({"a", "b\nc"}, parse_as("second")));
   EXPECT_EQ("third", *parsed.Get({"a\nb\nc", ""}, parse_as("third")));
   EXPECT_EQ("first", *parsed.Get({"a\nb", "c"}, parse_as("not kept")));
+}
+
+// The numbers of a description and a symbol header, read in every form the
+// files allow: reals with or without digits on either side of the point,
+// integers in decimal or hexadecimal with a sign, the ends of 32 bits, and
+// reals past the range of a double (refused above it, zero below it).
+TEST(ResourceNumbers, ReadInEveryFormTheFilesAllow) {
+  const auto limit = [](const std::string &value) {
+    const Description description = ParseDescription(
+        "x.res", "CONTAINER Xfresnel { NAME Xfresnel; REAL FRESNEL_IOR { MIN " + value + "; } }",
+        kDescriptionSymbols, "x.h", "Xfresnel");
+    return description.parameters.at(0).min.value();
+  };
+  const struct {
+    const char *text;
+    double value;
+  } reals[] = {{"1.", 1.0},
+               {".5", 0.5},
+               {"-.5", -0.5},
+               {"+.5e1", 5.0},
+               {"1.6", 1.6},
+               {"1E-3", 1e-3},
+               {"0x10", 16.0},
+               {"-0x10", -16.0},
+               {"1e-400", 0.0},
+               {"-1e-400", -0.0},
+               {"4e-320", 4e-320},
+               {"2147483647", 2147483647.0},
+               {"1.7976931348623157e308", 1.7976931348623157e308}};
+  for (const auto &real : reals) {
+    SCOPED_TRACE(real.text);
+    EXPECT_EQ(Bits(real.value), Bits(limit(real.text)));
+  }
+  const auto value_of = [](const std::string &value) {
+    return ParseSymbolHeader("x.h", "enum { A = " + value + " };").at("A");
+  };
+  const struct {
+    const char *text;
+    int32_t value;
+  } integers[] = {{"0x7FFFFFFF", INT32_MAX},
+                  {"-0x80000000", INT32_MIN},
+                  {"-2147483648", INT32_MIN},
+                  {"+0Xff", 255},
+                  {"-0", 0}};
+  for (const auto &integer : integers) {
+    SCOPED_TRACE(integer.text);
+    EXPECT_EQ(integer.value, value_of(integer.text));
+  }
+  const struct {
+    std::function<void()> parse;
+    const char *error;
+  } refused[] = {
+      {[&] { limit("1e400"); }, "x.res:1: 1e400 is out of range"},
+      {[&] { limit("-1.8e308"); }, "x.res:1: -1.8e308 is out of range"},
+      {[&] { value_of("0x80000000"); }, "x.h:1: 0x80000000 does not fit in 32 bits"},
+      {[&] { value_of("-0x80000001"); }, "x.h:1: -0x80000001 does not fit in 32 bits"},
+      {[&] { value_of("0x10000000000000000"); }, "x.h:1: 0x10000000000000000 does not fit in 32 bits"},
+      {[&] { value_of("0x"); }, "x.h:1: expected hexadecimal digits after '0x'"},
+      {[&] { value_of("1.5"); }, "x.h:1: expected the value of A (an integer), found '1.5'"},
+  };
+  for (const auto &c : refused) {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(c.error, ErrorOf<ResourceError>(c.parse));
+  }
 }
 
 } // namespace

@@ -79,7 +79,7 @@ std::vector<std::string> ListArgument(const std::string &text, const std::string
   return parts;
 }
 
-std::vector<float> IndexListArgument(const std::string &text, const std::string &option) {
+std::vector<float> IorListArgument(const std::string &text, const std::string &option) {
   std::vector<float> indices;
   for (const std::string &part : SplitCommas(text)) indices.push_back(ToSingle(NumberArgument(part, option)));
   return indices;

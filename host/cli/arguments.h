@@ -13,12 +13,12 @@
 
 namespace orvane {
 
-// A command line that cannot be run; exit status 2.
+// A command line that cannot be run; ExitStatus::Unusable.
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Input that cannot be read; exit status 2.
+// Input that cannot be read; ExitStatus::Unusable.
 struct InputError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -32,7 +32,7 @@ OrvLVector VectorArgument(const std::string &text, const std::string &option);
 // A comma-separated list of names, none of them empty.
 std::vector<std::string> ListArgument(const std::string &text, const std::string &option);
 // A comma-separated list of indices, each as a container stores it.
-std::vector<float> IndexListArgument(const std::string &text, const std::string &option);
+std::vector<float> IorListArgument(const std::string &text, const std::string &option);
 
 // path made absolute against the working folder, as it is now, so that a
 // module that moves the working folder cannot move what the host reads and

@@ -9,6 +9,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/compare_command.h"
+#include "cli/exit_status.h"
 #include "cli/help_text.h"
 #include "cli/program_name.h"
 #include "cli/render_commands.h"
@@ -31,11 +32,18 @@ class Value;
 using Setter = void (*)(Arguments &arguments, const Value &value);
 // The value a validation run takes for an option, given or not, as the
 // command line would give it; none when it has none.
-using Shown = std::optional<std::string> (*)(const Arguments &arguments);
+using ValueTaken = std::optional<std::string> (*)(const Arguments &arguments);
 
 // One option: how it is named and shown, what its value may be, and the
 // field of Arguments it sets.
 struct Option {
+  // An option whose value is the text given, as Value::Text reads it; the
+  // makers below (Flag, Number, Path, Integer, OneOf) start from one.
+  Option(const char *option_names, std::string value_name, std::string help_text, std::string fallback_text,
+         Setter setter)
+      : names(option_names), value(std::move(value_name)), help(std::move(help_text)),
+        fallback(std::move(fallback_text)), set(setter) {}
+
   std::string names;    // "--ior", or "-o,--output"; errors name the first
   std::string value;    // what the value is ("X", "FILE"); empty for a flag
   std::string help;     // empty for an option the help does not show
@@ -51,7 +59,7 @@ struct Option {
   // Whether it shapes the validator's verdicts, and how (VerdictOption), with
   // the value a run takes for it and what kind of value that is.
   std::optional<VerdictOption::Role> shapes;
-  Shown shown = nullptr;
+  ValueTaken value_taken = nullptr;
   VerdictOption::Kind kind = VerdictOption::Kind::Text;
 
   std::string Name() const { return names.substr(0, names.find(',')); }
@@ -64,38 +72,28 @@ struct Option {
   }
   // As the help says it: "required", "required without --csv".
   std::string RequiredText() const { return unless.empty() ? "required" : "required without " + unless; }
-  Option &ShapesVerdicts(VerdictOption::Role role, Shown value_taken) {
+  Option &ShapesVerdicts(VerdictOption::Role role, ValueTaken taken) {
     shapes = role;
-    shown = value_taken;
+    value_taken = taken;
     return *this;
   }
 };
 
-Option Valued(const char *names, std::string value, std::string help, std::string fallback, Setter set) {
-  Option option;
-  option.names = names;
-  option.value = std::move(value);
-  option.help = std::move(help);
-  option.fallback = std::move(fallback);
-  option.set = set;
-  return option;
-}
-
-Option Flag(const char *names, const char *help, Setter set) {
-  Option option = Valued(names, "", help, "", set);
+Option Flag(const char *names, std::string help, Setter set) {
+  Option option(names, "", std::move(help), "", set);
   option.kind = VerdictOption::Kind::Flag;
   return option;
 }
 
 // A number, as NumberArgument reads it.
 Option Number(const char *names, std::string value, std::string help, std::string fallback, Setter set) {
-  Option option = Valued(names, std::move(value), std::move(help), std::move(fallback), set);
+  Option option(names, std::move(value), std::move(help), std::move(fallback), set);
   option.kind = VerdictOption::Kind::Number;
   return option;
 }
 
 Option Path(const char *names, std::string value, const char *help, std::string fallback, Setter set) {
-  Option option = Valued(names, std::move(value), help, std::move(fallback), set);
+  Option option(names, std::move(value), help, std::move(fallback), set);
   option.path = true;
   return option;
 }
@@ -105,7 +103,7 @@ Option Path(const char *names, std::string value, const char *help, std::string 
 Option Integer(const char *names, std::string value, int32_t least, int32_t most, std::string help,
                std::string fallback, Setter set) {
   if (value.empty()) value = std::to_string(least) + ".." + std::to_string(most);
-  Option option = Valued(names, value, std::move(help), std::move(fallback), set);
+  Option option(names, value, std::move(help), std::move(fallback), set);
   option.least = least;
   option.most = most;
   option.kind = VerdictOption::Kind::Integer;
@@ -123,7 +121,7 @@ std::string Joined(const std::vector<std::string> &words, const std::string &bet
 // One of a few words, shown as "row|inside".
 Option OneOf(const char *names, std::vector<std::string> choices, const char *help, std::string fallback,
              Setter set) {
-  Option option = Valued(names, Joined(choices, "|", "|"), help, std::move(fallback), set);
+  Option option(names, Joined(choices, "|", "|"), help, std::move(fallback), set);
   option.choices = std::move(choices);
   return option;
 }
@@ -135,10 +133,10 @@ public:
   const std::string &Text() const { return text_; }
   int32_t Integer() const { return IntegerArgument(text_, option_.Name(), option_.least, option_.most); }
   double Number() const { return NumberArgument(text_, option_.Name()); }
-  float Index() const { return ToSingle(Number()); }
+  float Ior() const { return ToSingle(Number()); }
   OrvLVector Vector() const { return VectorArgument(text_, option_.Name()); }
   std::vector<std::string> List() const { return ListArgument(text_, option_.Name()); }
-  std::vector<float> Indices() const { return IndexListArgument(text_, option_.Name()); }
+  std::vector<float> Iors() const { return IorListArgument(text_, option_.Name()); }
   // WxH, each within the range.
   std::pair<int32_t, int32_t> Size() const {
     const size_t x = text_.find('x');
@@ -159,7 +157,7 @@ private:
   std::string text_;
 };
 
-std::string Listed(const std::vector<float> &values) {
+std::string CommaSeparated(const std::vector<float> &values) {
   std::string text;
   for (const float value : values) text += (text.empty() ? "" : ",") + FormatFloat(value);
   return text;
@@ -199,7 +197,7 @@ const std::vector<Option> &CommonOptions() {
            "orvane/ beside this program, then ../../orvane from tools/PLATFORM/",
            [](Arguments &a, const Value &v) { a.folder = v.Text(); })
           .ShapesVerdicts(Role::Module, [](const Arguments &a) { return NoneIfEmpty(a.folder); }),
-      Valued("--module", "FILE", "the module file of the folder to load", "the one for this platform",
+      Option("--module", "FILE", "the module file of the folder to load", "the one for this platform",
              [](Arguments &a, const Value &v) { a.host.module = v.Text(); })
           .ShapesVerdicts(Role::Module, [](const Arguments &a) { return NoneIfEmpty(a.host.module); }),
       Integer("--host-version", "N", INT32_MIN, INT32_MAX, "the version number the host's table carries",
@@ -239,27 +237,27 @@ const std::vector<Command> &Commands() {
        nullptr,
        OnModule([](Module &m, const Arguments &) {
          InfoCommand(m);
-         return 0;
+         return StatusCode(ExitStatus::Done);
        })},
       {"sample",
        "(--normal X,Y,Z --direction X,Y,Z | --no-volume) [OPTIONS]",
        "The colour the shader returns for one sample.",
-       {Valued("--ior", "X", "the index of refraction", "the shader's own, " + shader_ior,
-               [](Arguments &a, const Value &v) { a.sample.ior = v.Index(); }),
+       {Option("--ior", "X", "the index of refraction", "the shader's own, " + shader_ior,
+               [](Arguments &a, const Value &v) { a.sample.ior = v.Ior(); }),
         Flag("--invert", "one minus the reflectance",
              [](Arguments &a, const Value &) { a.sample.invert = true; }),
         Flag("--no-volume", "a sample without volume data",
              [](Arguments &a, const Value &) { a.sample.no_volume = true; }),
-        Valued("--normal", "X,Y,Z", "the shading normal", "",
+        Option("--normal", "X,Y,Z", "the shading normal", "",
                [](Arguments &a, const Value &v) { a.sample.normal = v.Vector(); })
             .Required("--no-volume"),
-        Valued("--direction", "X,Y,Z", "the ray direction", "",
+        Option("--direction", "X,Y,Z", "the ray direction", "",
                [](Arguments &a, const Value &v) { a.sample.direction = v.Vector(); })
             .Required("--no-volume")},
        [](Arguments &a) { CheckSampleArguments(a.sample); },
        OnModule([](Module &m, const Arguments &a) {
          SampleCommand(m, a.sample);
-         return 0;
+         return StatusCode(ExitStatus::Done);
        })},
       {"samples",
        "[OPTIONS] < LINES",
@@ -314,9 +312,9 @@ const std::vector<Command> &Commands() {
                             }),
         Flag("--list", "list the checks, one line each: id, level, title",
              [](Arguments &a, const Value &) { a.validate.list = true; }),
-        Valued("--only", "ID,...", "run only these checks", "",
+        Option("--only", "ID,...", "run only these checks", "",
                [](Arguments &a, const Value &v) { a.validate.request.only = v.List(); }),
-        Valued("--skip", "ID,...", "leave these checks out", "",
+        Option("--skip", "ID,...", "leave these checks out", "",
                [](Arguments &a, const Value &v) { a.validate.request.skip = v.List(); }),
         Flag("--failures-only", "print only the checks that did not pass, and the summary",
              [](Arguments &a, const Value &) { a.validate.request.failures_only = true; }),
@@ -326,23 +324,24 @@ const std::vector<Command> &Commands() {
              [](Arguments &a, const Value &v) { a.validate.request.junit = v.Text(); }),
         Flag("--in-process",
              "run every check in this process, for a debugger; a crash of the module then ends the run "
-             "(exit status 3, naming the check and its step), and no timeout holds",
+             "(exit status " +
+                 StatusText(ExitStatus::Crashed) + ", naming the check and its step), and no timeout holds",
              [](Arguments &a, const Value &) { a.validate.request.options.in_process = true; })
             .ShapesVerdicts(Role::WhenGiven,
                             [](const Arguments &a) {
                               return a.validate.request.options.in_process ? std::optional(std::string())
                                                                            : std::nullopt;
                             }),
-        Valued("--run-check", "ID", "", "",
+        Option("--run-check", "ID", "", "",
                [](Arguments &a, const Value &v) { a.validate.run_check = v.Text(); }),
-        Valued("--result-handle", "H", "", "",
+        Option("--result-handle", "H", "", "",
                [](Arguments &a, const Value &v) {
                  const IntegerText handle = ParseInteger(v.Text());
                  if (handle.kind != IntegerText::Kind::Integer || handle.value < 0)
                    throw UsageError("--result-handle " + Quote(v.Text()) + " is not a handle");
                  a.validate.result_handle = static_cast<uint64_t>(handle.value);
                }),
-        Valued("--result-token", "T", "", "",
+        Option("--result-token", "T", "", "",
                [](Arguments &a, const Value &v) { a.validate.result_token = v.Text(); })},
        nullptr,
        ByItself(ValidateCommand),
@@ -359,7 +358,7 @@ const std::vector<Command> &Commands() {
        "second, and compares their colours bit for bit.",
        {Path("--other-plugin", "DIR", "the second module's plug-in folder", "the first module's",
              [](Arguments &a, const Value &v) { a.compare.folder = v.Text(); }),
-        Valued("--other-module", "FILE", "the second module's file of its folder",
+        Option("--other-module", "FILE", "the second module's file of its folder",
                "the one for this platform",
                [](Arguments &a, const Value &v) { a.compare.module = v.Text(); }),
         Integer("--seed", "N", 0, INT32_MAX, "the seed of the random samples", std::to_string(compare.seed),
@@ -372,13 +371,14 @@ const std::vector<Command> &Commands() {
        [](Arguments &a) { CheckCompareArguments(a.compare); },
        ByItself(CompareCommand),
        "Prints 'N samples, bit-identical', or the first differing samples lines with both colours and how "
-       "many differed (exit status 1)."},
+       "many differed (exit status " +
+           StatusText(ExitStatus::CheckFailed) + ")."},
       {"preview",
        "-o FILE.png [OPTIONS]",
        "Renders spheres shaded by the module to a PNG file.",
-       {Valued("--ior", "LIST", "one sphere per index, comma-separated",
+       {Option("--ior", "LIST", "one sphere per index, comma-separated",
                "one sphere at the shader's own index, " + shader_ior,
-               [](Arguments &a, const Value &v) { a.preview.options.iors = v.Indices(); }),
+               [](Arguments &a, const Value &v) { a.preview.options.iors = v.Iors(); }),
         Flag("--invert", "one minus the reflectance",
              [](Arguments &a, const Value &) { a.preview.options.invert = true; }),
         OneOf("--scene", SceneNames(), "spheres in a row, or the camera inside a sphere",
@@ -400,25 +400,25 @@ const std::vector<Command> &Commands() {
         Path("-o,--output", FileNames(kPreviewFormats), "the image to write; - for standard output", "",
              [](Arguments &a, const Value &v) { a.preview.output = v.Text(); })
             .Required(),
-        Valued("--format", Joined(FormatNames(kPreviewFormats), "|", "|"),
+        Option("--format", Joined(FormatNames(kPreviewFormats), "|", "|"),
                "the file's format; PNG is the only one", "from the file's name",
                [](Arguments &a, const Value &v) { a.preview.format = v.Text(); })},
        [](Arguments &a) { CheckPreviewArguments(a.preview); },
        OnModule([](Module &m, const Arguments &a) {
          PreviewCommand(m, a.preview);
-         return 0;
+         return StatusCode(ExitStatus::Done);
        })},
       {"curve",
        "(-o FILE | --csv) [OPTIONS]",
        "Plots the reflectance against the angle of incidence.",
-       {Valued("--ior", "LIST", "one curve per index, comma-separated", Listed(Defaults().curve.iors),
-               [](Arguments &a, const Value &v) { a.curve.iors = v.Indices(); }),
+       {Option("--ior", "LIST", "one curve per index, comma-separated", CommaSeparated(Defaults().curve.iors),
+               [](Arguments &a, const Value &v) { a.curve.iors = v.Iors(); }),
         Flag("--csv", "the table as CSV instead of a plot, on standard output without -o",
              [](Arguments &a, const Value &) { a.curve.csv = true; }),
         Path("-o,--output", FileNames(kCurveFormats), "the plot or table to write; - for standard output", "",
              [](Arguments &a, const Value &v) { a.curve.output = v.Text(); })
             .Required("--csv"),
-        Valued("--format", Joined(FormatNames(kCurveFormats), "|", "|"), "the file's format",
+        Option("--format", Joined(FormatNames(kCurveFormats), "|", "|"), "the file's format",
                "from the file's name; svg for -",
                [](Arguments &a, const Value &v) { a.curve.format = v.Text(); }),
         Integer("--size", "WxH", 1, kMostPreviewSide,
@@ -431,7 +431,7 @@ const std::vector<Command> &Commands() {
        [](Arguments &a) { CheckCurveArguments(a.curve); },
        OnModule([](Module &m, const Arguments &a) {
          CurveCommand(m, a.curve);
-         return 0;
+         return StatusCode(ExitStatus::Done);
        })},
   };
   return commands;
@@ -490,9 +490,11 @@ std::string MainHelp() {
   out += HelpTable(commands);
   out += "\nOptions:\n" + HelpTable({kHelpEntry, {"--version", "show the version and exit"}});
   out += "\n" + HelpParagraph("A command's options go after it; orvane-host COMMAND --help lists them.");
-  out += "\n" + HelpParagraph("Exit status: 0 done; 1 a check failed (validate); 2 a command line, input "
-                              "or module that cannot be used; 3 the module crashed.");
-  return out;
+  out += "\nExit status:\n";
+  std::vector<HelpEntry> statuses;
+  for (const ExitStatusRow &row : kExitStatusRows)
+    statuses.push_back({StatusText(row.status) + " " + row.name, row.meaning});
+  return out + HelpTable(statuses);
 }
 
 // What help itself takes.
@@ -505,7 +507,7 @@ std::string HelpOfHelp() {
 
 int Print(const std::string &text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
-  return 0;
+  return StatusCode(ExitStatus::Done);
 }
 
 // How many single-character edits (with swaps of neighbours) turn a into b.
@@ -718,7 +720,7 @@ std::vector<VerdictOption> VerdictOptions(const Arguments &arguments) {
   for (const std::vector<Option> *table : {&CommonOptions(), &command.options})
     for (const Option &option : *table)
       if (option.shapes)
-        options.push_back({option.LongName(), option.shown(arguments), *option.shapes, option.kind,
+        options.push_back({option.LongName(), option.value_taken(arguments), *option.shapes, option.kind,
                            Given(arguments, option)});
   return options;
 }

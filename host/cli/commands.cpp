@@ -9,6 +9,7 @@
 
 #include "cli/arguments.h"
 #include "cli/crash_report.h"
+#include "cli/exit_status.h"
 #include "cli/input_lines.h"
 #include "cli/standard_descriptors.h"
 #include "runtime/render_records.h"
@@ -110,7 +111,7 @@ int SamplesCommand(Module &module) {
   const CrashAnswers crash(out);
   long number = 0;
   SampleRenders renders(*node, parameters);
-  int status = 0;
+  ExitStatus status = ExitStatus::Done;
   while (true) {
     const LineRead read = input.Next(line, kMaxSampleLineBytes);
     if (read == LineRead::End) break;
@@ -124,7 +125,7 @@ int SamplesCommand(Module &module) {
       // What came before the bad line is answered, then the error follows.
       Flush(out);
       std::fprintf(stderr, "orvane-host: samples: line %ld: %s\n", number, error.what());
-      status = 2;
+      status = ExitStatus::Unusable;
       break;
     }
     if (!sample) continue;
@@ -135,10 +136,10 @@ int SamplesCommand(Module &module) {
   }
   crash.At(0);
   renders.End();
-  if (status == 0 && input.error() != 0)
+  if (status == ExitStatus::Done && input.error() != 0)
     throw InputError("cannot read standard input: " + std::string(std::strerror(input.error())));
   Flush(out);
-  return status;
+  return StatusCode(status);
 }
 
 int ValidateCommand(const Arguments &arguments) {
@@ -155,7 +156,7 @@ int ValidateCommand(const Arguments &arguments) {
     } catch (const ValidateSetupError &error) {
       throw UsageError(error.what());
     }
-    return 0;
+    return StatusCode(ExitStatus::Done);
   }
   if (!validate.run_check.empty()) {
     const CheckSpec *check = FindCheck(validate.run_check);
@@ -209,8 +210,8 @@ int ValidateCommand(const Arguments &arguments) {
   try {
     const ValidateSummary summary = Validate(request, lines);
     // A stopped run ends as a program stopped by SIGINT does.
-    if (summary.stopped) return 130;
-    return summary.failed == 0 ? 0 : 1;
+    if (summary.stopped) return StatusCode(ExitStatus::Stopped);
+    return StatusCode(summary.failed == 0 ? ExitStatus::Done : ExitStatus::CheckFailed);
   } catch (const ValidateSetupError &error) {
     throw UsageError(error.what());
   }

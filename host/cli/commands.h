@@ -17,9 +17,9 @@ void InfoCommand(Module &module);
 void SampleCommand(Module &module, const SampleArguments &arguments);
 void CheckSampleArguments(const SampleArguments &arguments);
 // orvane-host samples: a colour for each line of standard input. Answers the
-// exit status: 2 at the first malformed line.
+// exit status: Unusable at the first malformed line.
 int SamplesCommand(Module &module);
-// orvane-host validate. Answers the exit status: 0 only when every check
+// orvane-host validate. Answers the exit status: Done only when every check
 // passed.
 int ValidateCommand(const Arguments &arguments);
 

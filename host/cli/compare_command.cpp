@@ -8,6 +8,7 @@
 
 #include "cli/arguments.h"
 #include "cli/crash_report.h"
+#include "cli/exit_status.h"
 #include "runtime/module.h"
 #include "samples/sample_generator.h"
 #include "shader/fresnel_shader.h"
@@ -131,8 +132,8 @@ int CompareCommand(const Arguments &arguments) {
                 differed > kListedDifferences
                     ? (" (the first " + std::to_string(kListedDifferences) + " shown)").c_str()
                     : "");
-  if (!clean) return 2;
-  return differed == 0 ? 0 : 1;
+  if (!clean) return StatusCode(ExitStatus::Unusable);
+  return StatusCode(differed == 0 ? ExitStatus::Done : ExitStatus::CheckFailed);
 }
 
 } // namespace orvane

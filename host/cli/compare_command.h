@@ -11,9 +11,9 @@ namespace orvane {
 // UsageError when no second module is named.
 void CheckCompareArguments(const CompareArguments &arguments);
 // Prints "N samples, bit-identical", or the first differing samples lines
-// with both colours and how many differed. Answers the exit status: 0 when
-// every colour has the same bits, 1 when any differs, 2 when a module left
-// diagnostics or allocations behind.
+// with both colours and how many differed. Answers the exit status: Done
+// when every colour has the same bits, CheckFailed when any differs, Unusable
+// when a module left diagnostics or allocations behind.
 int CompareCommand(const Arguments &arguments);
 
 } // namespace orvane

@@ -14,6 +14,7 @@
 #include <deque>
 #include <filesystem>
 
+#include "cli/exit_status.h"
 #include "support/quote.h"
 #include "support/sanitizers.h"
 #include "support/shell_words.h"
@@ -115,9 +116,9 @@ const char *Digits(long number, char (&buffer)[24]) {
 #ifdef _WIN32
   // At once, with every thread: an exit that notifies the libraries first
   // waits for locks that the threads stopped in a crash may hold.
-  TerminateProcess(GetCurrentProcess(), kCrashStatus);
+  TerminateProcess(GetCurrentProcess(), StatusCode(ExitStatus::Crashed));
 #endif
-  _exit(kCrashStatus);
+  _exit(StatusCode(ExitStatus::Crashed));
 }
 
 #ifdef _WIN32

@@ -2,7 +2,7 @@
 // module file, what the host was doing with it (and the input line it was
 // answering, or what its note says: the check under way and its step) and
 // the signal (or, on Windows, the exception), a pointer to orvane-host
-// validate, and exit status 3. Answers made before the crash and
+// validate, and ExitStatus::Crashed. Answers made before the crash and
 // not yet written out reach standard output first.
 //
 // The handler uses only what is safe in a signal handler: the line is made
@@ -22,9 +22,6 @@
 #include <string>
 
 namespace orvane {
-
-// The exit status of a command whose module crashed.
-constexpr int kCrashStatus = 3;
 
 // Installs the handler; the line's command names this program as program
 // (see ProgramName).

@@ -19,6 +19,7 @@
 #include "cli/arguments.h"
 #include "cli/command_line.h"
 #include "cli/crash_report.h"
+#include "cli/exit_status.h"
 #include "cli/standard_descriptors.h"
 #include "runtime/module.h"
 #include "support/output_file.h"
@@ -66,7 +67,7 @@ int RunCommandLine(Arguments &arguments, int argc, char **argv) {
     std::fprintf(stderr, "orvane-host: %s\n", Escaped(diagnostic).c_str());
   for (const std::string &leftover : left)
     std::fprintf(stderr, "orvane-host: at unload: %s\n", Escaped(leftover).c_str());
-  return diagnostics.empty() && left.empty() ? status : 2;
+  return diagnostics.empty() && left.empty() ? status : StatusCode(ExitStatus::Unusable);
 }
 
 // Every usage error ends with where its help is.
@@ -97,7 +98,7 @@ int main(int argc, char **argv) {
     const char message[] = "orvane-host: cannot open /dev/null for a closed standard descriptor\n";
     const ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
     (void)ignored;
-    return 2;
+    return StatusCode(ExitStatus::Unusable);
   }
 #endif
   try {
@@ -105,10 +106,10 @@ int main(int argc, char **argv) {
   } catch (const std::bad_alloc &) {
     std::fflush(stdout);
     std::fputs("orvane-host: out of memory\n", stderr);
-    return 2;
+    return StatusCode(ExitStatus::Unusable);
   } catch (const std::exception &error) {
     std::fflush(stdout);
     std::fprintf(stderr, "orvane-host: %s\n", Escaped(error.what()).c_str());
-    return 2;
+    return StatusCode(ExitStatus::Unusable);
   }
 }

@@ -26,7 +26,7 @@ std::string Lower(std::string text) {
 }
 
 // "SVG, PNG or CSV".
-std::string Formats(const std::vector<OutputFormat> &formats) {
+std::string FormatsInWords(const std::vector<OutputFormat> &formats) {
   std::string text;
   for (size_t i = 0; i < formats.size(); ++i)
     text += (i == 0 ? "" : i + 1 == formats.size() ? " or " : ", ") + Upper(FormatName(formats[i]));
@@ -86,7 +86,7 @@ void CheckPreviewArguments(const PreviewArguments &arguments) {
                      std::to_string(o.iors.size()));
   if (const auto problem = PreviewSizeProblem(o)) throw UsageError("--size " + *problem);
   if (!FormatNamed(FormatOf(arguments.output, arguments.format, "png"), kPreviewFormats))
-    throw UsageError("preview writes " + Formats(kPreviewFormats));
+    throw UsageError("preview writes " + FormatsInWords(kPreviewFormats));
   RefuseTerminalOutput(arguments.output);
 }
 
@@ -99,7 +99,7 @@ void CheckCurveArguments(CurveArguments &arguments) {
                                     : arguments.output == kStandardOutputPath ? "svg"
                                                                               : nullptr);
   const std::optional<OutputFormat> format = FormatNamed(name, kCurveFormats);
-  if (!format) throw UsageError("curve writes " + Formats(kCurveFormats) + ", not " + Quote(name));
+  if (!format) throw UsageError("curve writes " + FormatsInWords(kCurveFormats) + ", not " + Quote(name));
   if (arguments.csv && *format != OutputFormat::Csv) throw UsageError("--csv writes CSV, not " + Quote(name));
   // A table has no size: --size would be dropped unseen.
   if (*format == OutputFormat::Csv && arguments.size) throw UsageError("--size sizes a plot; CSV is a table");

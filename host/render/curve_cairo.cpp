@@ -4,6 +4,7 @@
 
 #include "render/cairo_library.h"
 #include "render/curve_layout.h"
+#include "render/ior_label.h"
 #include "runtime/host_error.h"
 
 namespace orvane {
@@ -86,7 +87,7 @@ void DrawCurvesAndLegend(const CairoLibrary &c, cairo_t *cr, const CurveTable &t
     Stroke(c, cr, kLegendLineLeft, LegendY(i, count), kLegendLineRight, LegendY(i, count));
     c.set_dash(cr, nullptr, 0, 0);
     c.set_source_rgb(cr, 0, 0, 0);
-    Text(c, cr, kLegendTextLeft, LegendY(i, count), CurveLabel(table.iors[i]), 0.0, 0.5);
+    Text(c, cr, kLegendTextLeft, LegendY(i, count), IorLabel(table.iors[i]), 0.0, 0.5);
   }
 }
 

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "support/format.h"
-#include "support/numbers.h"
 
 namespace orvane::curve_layout {
 
@@ -88,9 +87,8 @@ inline double LegendY(size_t curve, size_t count) {
   return kTop + 12 + spacing * static_cast<double>(curve);
 }
 
-// The label of a grey tick, and of a curve.
+// The label of a grey tick; a curve's is its IorLabel.
 inline std::string GreyTickLabel(int tenth) { return Formatted("%.1f", tenth / 10.0); }
-inline std::string CurveLabel(float ior) { return "n = " + FormatFloat(ior); }
 
 } // namespace orvane::curve_layout
 

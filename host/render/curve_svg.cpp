@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "render/curve_layout.h"
+#include "render/ior_label.h"
 
 namespace orvane {
 
@@ -96,7 +97,7 @@ std::string CurvesAndLegend(const CurveTable &table) {
   svg += "</g>\n<g font-size=\"" + At(kLegendFont) + "\">\n";
   for (size_t i = 0; i < count; ++i)
     svg += Text(kLegendTextLeft, LegendY(i, count), "start", Align::Middle, kLegendFont,
-                CurveLabel(table.iors[i]));
+                IorLabel(table.iors[i]));
   return svg + "</g>\n";
 }
 

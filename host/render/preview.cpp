@@ -9,11 +9,11 @@
 #include <thread>
 
 #include "render/degrees.h"
+#include "render/ior_label.h"
 #include "render/label_font.h"
 #include "runtime/render_records.h"
 #include "runtime/shader_node.h"
 #include "shader/fresnel_shader.h"
-#include "support/numbers.h"
 #include "support/splitmix.h"
 #include "support/thread_group.h"
 #include "support/vec3.h"
@@ -125,10 +125,8 @@ size_t SphereCount(const PreviewOptions &options) {
   return options.iors.empty() || options.scene == PreviewScene::Inside ? 1 : options.iors.size();
 }
 
-// Each sphere's label: its index as the host prints a single-precision value.
-std::string LabelOf(const ShaderNode &node, int32_t ior) {
-  return "n = " + FormatFloat(node.GetReal(ior, 0.0f));
-}
+// Each sphere's label: the index its node holds.
+std::string LabelOf(const ShaderNode &node, int32_t ior) { return IorLabel(node.GetReal(ior, 0.0f)); }
 
 // How a row sits in the image: pixels per layout unit, and the labels' em in
 // pixels, 0 for none.

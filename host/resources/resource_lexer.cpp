@@ -1,9 +1,9 @@
 #include "resources/resource_lexer.h"
 
-#include <cerrno>
+#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 
+#include "support/numbers.h"
 #include "support/quote.h"
 #include "support/utf8.h"
 
@@ -23,7 +23,8 @@ std::string CutLongWords(const std::string &message) {
     const size_t space = message.find(' ', i);
     const size_t end = space == std::string::npos ? message.size() : space;
     const std::string word = message.substr(i, end - i);
-    out += word.size() > kLongestWord ? Abbreviate(word) : word;
+    // Longer than kLongestWord characters: Cut would shorten it.
+    out += Cut(word, kLongestWord) == word ? word : Abbreviate(word);
     if (space == std::string::npos) break;
     out += ' ';
     i = space + 1;
@@ -42,7 +43,6 @@ namespace {
 
 bool IsIdentifierStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || IsDigit(c); }
 
 class Lexer {
@@ -291,29 +291,33 @@ std::string TokenReader::ExpectString(const char *what) {
   return Next().text;
 }
 
+// Numbers are read as the command line reads them (support/numbers), in no
+// locale: every form the files allow, a real's and an integer's, is one
+// that reader takes whole.
 double TokenReader::ExpectNumber(const char *what) {
   const Token &token = Peek();
   if (token.kind == Token::Kind::Integer) return static_cast<double>(ExpectInteger(what));
   if (token.kind != Token::Kind::Real)
     Fail(token, std::string("expected ") + what + ", found " + Describe(token));
-  errno = 0;
-  const double value = std::strtod(token.text.c_str(), nullptr);
-  if (errno == ERANGE && (value > 1.0 || value < -1.0)) Fail(token, token.text + " is out of range");
+  const std::optional<double> value = ParseDouble(token.text);
+  if (!value) Fail(token, token.text + " is not a number");
+  // Beyond the largest double it is refused; below the smallest it is the
+  // zero or the subnormal IEEE rounding gives.
+  if (std::isinf(*value)) Fail(token, token.text + " is out of range");
   Next();
-  return value;
+  return *value;
 }
 
 long long TokenReader::ExpectInteger(const char *what) {
   const Token &token = Peek();
   if (token.kind != Token::Kind::Integer)
     Fail(token, std::string("expected ") + what + " (an integer), found " + Describe(token));
-  errno = 0;
-  const bool hex = token.text.find_first_of("xX") != std::string::npos;
-  const long long value = std::strtoll(token.text.c_str(), nullptr, hex ? 16 : 10);
-  if (errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
+  const IntegerText value = ParseInteger(token.text, IntegerNotation::DecimalOrHex);
+  if (value.kind == IntegerText::Kind::NotInteger) Fail(token, token.text + " is not an integer");
+  if (value.kind == IntegerText::Kind::TooLarge || value.value < INT32_MIN || value.value > INT32_MAX)
     Fail(token, token.text + " does not fit in 32 bits");
   Next();
-  return value;
+  return value.value;
 }
 
 } // namespace orvane

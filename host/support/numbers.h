@@ -16,12 +16,23 @@ namespace orvane {
 // IEEE rounding gives them.
 std::optional<double> ParseDouble(const std::string &text);
 
-// A decimal integer, the whole of text, with an optional sign.
+// How an integer may be written: in decimal digits only (the command line),
+// or also in C's hexadecimal notation, "0x" or "0X" and hexadecimal digits
+// after the sign (resource files).
+enum class IntegerNotation { Decimal, DecimalOrHex };
+
+// An integer, the whole of text, with an optional sign, as notation allows;
+// TooLarge beyond the range of int64_t.
 struct IntegerText {
   enum class Kind { Integer, NotInteger, TooLarge } kind = Kind::NotInteger;
   int64_t value = 0;
 };
-IntegerText ParseInteger(const std::string &text);
+IntegerText ParseInteger(const std::string &text, IntegerNotation notation = IntegerNotation::Decimal);
+
+// Whether c is a hexadecimal digit: 0-9, a-f or A-F.
+inline bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 // x rounded to single precision as IEEE conversion rounds it, infinities
 // beyond the range included.

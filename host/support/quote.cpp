@@ -7,11 +7,15 @@ namespace orvane {
 
 namespace {
 
-// The start of the character at or before i.
-size_t CharacterStart(const std::string &text, size_t i) {
-  // Continuation bytes are 10xxxxxx.
-  while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
-  return i;
+// Where the first characters characters of text end: a byte that starts no
+// valid sequence counts as one, as Escaped shows it.
+size_t EndOfCharacters(const std::string &text, size_t characters) {
+  size_t end = 0;
+  for (size_t counted = 0; end < text.size() && counted < characters; ++counted) {
+    const size_t length = Utf8SequenceLength(text, end);
+    end += length > 0 ? length : 1;
+  }
+  return end;
 }
 
 void AppendEscape(std::string &out, unsigned char byte) {
@@ -32,7 +36,13 @@ bool IsC1Control(const std::string &text, size_t i, size_t length) {
 
 } // namespace
 
-std::string Abbreviate(const std::string &text) { return CutAt(text, kQuotedLength); }
+std::string Cut(const std::string &text, size_t characters) {
+  const size_t end = EndOfCharacters(text, characters);
+  if (end >= text.size()) return text;
+  return text.substr(0, end) + kCutMark;
+}
+
+std::string Abbreviate(const std::string &text) { return Cut(text, kQuotedLength); }
 
 std::string Quote(const std::string &text) { return "'" + Escaped(Abbreviate(text)) + "'"; }
 
@@ -55,19 +65,8 @@ std::string Escaped(const std::string &text) {
 }
 
 std::string ModuleText(const std::string &text) {
-  // The first kQuotedLength characters, escaped.
-  size_t end = 0;
-  for (size_t characters = 0; end < text.size() && characters < kQuotedLength; ++characters) {
-    const size_t length = Utf8SequenceLength(text, end);
-    end += length > 0 ? length : 1;
-  }
-  if (end >= text.size()) return Escaped(text);
-  return Escaped(text.substr(0, end)) + kCutMark + "(" + std::to_string(text.size()) + " bytes)";
-}
-
-std::string CutAt(const std::string &text, size_t limit) {
-  if (text.size() <= limit) return text;
-  return text.substr(0, CharacterStart(text, limit)) + kCutMark;
+  const std::string shown = Abbreviate(text);
+  return Escaped(shown) + (shown == text ? "" : "(" + std::to_string(text.size()) + " bytes)");
 }
 
 } // namespace orvane

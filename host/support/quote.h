@@ -1,18 +1,31 @@
-// How the host quotes what a user or a file gave it in a one-line error: in
-// single quotes, and no more than about 60 characters of it, so that one bad
+// How the host shows what a user, a file or a module gave it in a one-line
+// error or report: its control characters escaped, and cut, so that one bad
 // token of a megabyte makes a line a reader can still read.
+//
+// Every cut counts characters of the text as given, before it is escaped: a
+// valid UTF-8 sequence is one character, and so is a byte that starts none
+// (which Escaped shows as one \xNN). Characters, not bytes, so that a name
+// in any script keeps as much of itself as an ASCII one; before escaping, so
+// that no cut falls inside an escape, and whole sequences, so that none
+// falls inside a character. What is shown stays within 4 bytes a character.
 #ifndef ORVANE_HOST_SUPPORT_QUOTE_H
 #define ORVANE_HOST_SUPPORT_QUOTE_H
 
+#include <cstddef>
 #include <string>
 
 namespace orvane {
 
+// How many characters of a text a line quotes.
 constexpr size_t kQuotedLength = 60;
 // What follows text that was cut, wherever the host cuts it.
 constexpr const char *kCutMark = "...";
 
-// text cut to kQuotedLength bytes (CutAt).
+// The first characters characters of text, with kCutMark after them when
+// there were more: the one way the host cuts a text.
+std::string Cut(const std::string &text, size_t characters);
+
+// text cut to kQuotedLength characters.
 std::string Abbreviate(const std::string &text);
 
 // 'text', abbreviated, its control characters escaped (see Escaped).
@@ -24,13 +37,9 @@ std::string Quote(const std::string &text);
 std::string Escaped(const std::string &text);
 
 // Text a module handed the host (a name, a description, a string, a path),
-// as a line may show it: escaped, and cut after kQuotedLength characters with
-// kCutMark and its whole length, as in "Fresnel...(1048576 bytes)".
+// as a line may show it: abbreviated and escaped, with its whole length
+// after the cut, as in "Fresnel...(1048576 bytes)".
 std::string ModuleText(const std::string &text);
-
-// At most limit bytes of text, cut at a UTF-8 character's start, with kCutMark
-// after it when it was cut.
-std::string CutAt(const std::string &text, size_t limit);
 
 } // namespace orvane
 

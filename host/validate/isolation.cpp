@@ -17,7 +17,7 @@ const char kStepMark[] = "ORVANE-STEP ";
 
 // The lines of a check's output shown, and the characters of each.
 constexpr size_t kShownLines = 4;
-constexpr size_t kShownLineBytes = 120;
+constexpr size_t kShownLineCharacters = 120;
 // The most of what a check's process printed that is kept: more than the
 // lines shown can hold.
 constexpr size_t kKeptPrintedBytes = 64u << 10;
@@ -160,7 +160,7 @@ std::string PrintedOutput::Shown() const {
   for (size_t line = 0; line < kShownLines && start < kept_.size(); ++line) {
     size_t end = kept_.find('\n', start);
     if (end == std::string::npos) end = kept_.size();
-    shown += "    | " + CutAt(Escaped(kept_.substr(start, end - start)), kShownLineBytes) + "\n";
+    shown += "    | " + Escaped(Cut(kept_.substr(start, end - start), kShownLineCharacters)) + "\n";
     start = end + 1;
   }
   const uint64_t lines = lines_ + (in_line_ ? 1 : 0);

@@ -36,7 +36,7 @@ const CheckSpec *FindCheck(const std::string &id) {
 namespace {
 
 // The most of a check's message the lines and reports show.
-constexpr size_t kReportedMessageBytes = 1024;
+constexpr size_t kReportedMessageCharacters = 1024;
 
 void RequireKnown(const std::vector<std::string> &ids, const char *option) {
   for (const std::string &id : ids)
@@ -226,7 +226,7 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
     CheckResult result = isolated.result;
     // The message comes from a process the module ran in: it reaches the
     // line and the reports escaped, and no longer than a report keeps.
-    result.message = CutAt(Escaped(result.message), kReportedMessageBytes);
+    result.message = Escaped(Cut(result.message, kReportedMessageCharacters));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     report.outcomes.push_back(CheckOutcome{check, result, seconds});
     report.rerun = RerunCommand(report, request);
