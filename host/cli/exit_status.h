@@ -30,12 +30,17 @@ struct ExitStatusRow {
 };
 
 inline constexpr ExitStatusRow kExitStatusRows[] = {
-    {ExitStatus::Done, "done", "the command did what it was asked"},
+    {ExitStatus::Done, "done",
+     "the command did what it was asked; for validate, every selected check passed or was skipped; for "
+     "compare, every colour has the same bits in both modules"},
     {ExitStatus::CheckFailed, "check failed",
-     "a check did not pass (validate), or the modules differ (compare)"},
-    {ExitStatus::Unusable, "unusable", "a command line, input or module that cannot be used"},
-    {ExitStatus::Crashed, "crashed", "the module crashed the command"},
-    {ExitStatus::Stopped, "stopped", "validate was stopped: SIGINT or SIGTERM, Ctrl-C on Windows"},
+     "a validate check failed, crashed, timed out or was a host error; compare found samples that differ"},
+    {ExitStatus::Unusable, "unusable",
+     "a command line the host cannot take, a malformed input line, a missing folder or module, another "
+     "platform's module, a file that cannot be read or written; outside validate, a module that broke the "
+     "host's contract or left what it made unreleased at unload"},
+    {ExitStatus::Crashed, "crashed", "the module crashed the command (validate only with --in-process)"},
+    {ExitStatus::Stopped, "stopped", "validate was stopped by SIGINT or SIGTERM (Ctrl-C on Windows)"},
 };
 
 } // namespace orvane
