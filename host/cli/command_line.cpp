@@ -16,6 +16,7 @@
 #include "runtime/default_plugin_folder.h"
 #include "shader/fresnel_shader.h"
 #include "support/joined_path.h"
+#include "support/nearest_name.h"
 #include "support/numbers.h"
 #include "support/quote.h"
 
@@ -492,42 +493,6 @@ std::string HelpOfHelp() {
 int Print(const std::string &text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   return 0;
-}
-
-// How many single-character edits (with swaps of neighbours) turn a into b.
-size_t Distance(const std::string &a, const std::string &b) {
-  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-  for (size_t i = 1; i <= a.size(); ++i)
-    for (size_t j = 1; j <= b.size(); ++j) {
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-    }
-  return d[a.size()][b.size()];
-}
-
-// "; did you mean 'NAME'?" for the name nearest to given, when it is close:
-// a third of its letters changed at most, or given the start of it; else "".
-std::string DidYouMean(const std::string &given, const std::vector<std::string> &names) {
-  const auto core = [](const std::string &name) {
-    const size_t start = name.find_first_not_of('-');
-    return start == std::string::npos ? std::string() : name.substr(start);
-  };
-  const std::string typed = core(given);
-  if (typed.size() < 2 || typed.size() > 64) return "";
-  const std::string *best = nullptr;
-  size_t best_distance = SIZE_MAX;
-  for (const std::string &name : names) {
-    const std::string wanted = core(name);
-    const size_t distance = wanted.rfind(typed, 0) == 0 ? 0 : Distance(typed, wanted);
-    if (distance * 3 <= wanted.size() && distance < best_distance) {
-      best = &name;
-      best_distance = distance;
-    }
-  }
-  return best == nullptr ? "" : "; did you mean " + Quote(*best) + "?";
 }
 
 const Command *CommandNamed(const std::string &name) {
