@@ -313,13 +313,14 @@ const std::vector<Command> &Commands() {
                             [](const Arguments &a) {
                               return std::optional(FormatNumber(a.validate.request.options.timeout));
                             }),
-        Flag("--list", "list the checks, one line each: id, level, title",
+        Flag("--list", "list the checks the run would run, in its order, one line each: id, level, title",
              [](Arguments &a, const Value &) { a.validate.list = true; }),
         Valued("--only", "ID,...", "run only these checks", "",
                [](Arguments &a, const Value &v) { a.validate.request.only = v.List(); }),
         Valued("--skip", "ID,...", "leave these checks out", "",
                [](Arguments &a, const Value &v) { a.validate.request.skip = v.List(); }),
-        Flag("--failures-only", "print only the checks that did not pass, and the summary",
+        Flag("--failures-only",
+             "print only the checks that failed the run, one line counting those skipped, and the summary",
              [](Arguments &a, const Value &) { a.validate.request.failures_only = true; }),
         Path("--json", "FILE", "write a JSON report; - for standard output", "",
              [](Arguments &a, const Value &v) { a.validate.request.json = v.Text(); }),
@@ -353,7 +354,8 @@ const std::vector<Command> &Commands() {
        "the command that runs only those again with the options that shape their verdicts, quoted for "
        "a POSIX sh on Linux and macOS and for cmd.exe on Windows; where a name holds what no pasted "
        "line carries safely (a control character, bytes that are not UTF-8; for cmd.exe a double quote "
-       "or a percent sign), it says so instead. The checks load the module at --host-version."},
+       "or a percent sign), it says so instead. The checks load the module at --host-version. On a "
+       "terminal the check under way is shown as a status line, which its result line replaces."},
       {"compare",
        "(--other-plugin DIR | --other-module FILE) [OPTIONS]",
        "Runs one seeded set of samples through two modules, the one --plugin and --module name and a "
