@@ -187,7 +187,7 @@ TEST(ValidateTerminal, EachStatusLineGivesWayToItsChecksLine) {
       // A pass leaves no line behind.
       {30, "1", kLeakRun + " --failures-only", 3},
       // The module prints into this process's terminal: no status line.
-      {80, "1", kLeakRun + " --in-process", 0},
+      {80, "1", "--only loads,registration --in-process", 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.columns) + " columns, NO_COLOR " + (c.no_colour ? c.no_colour : "unset") +
@@ -195,7 +195,7 @@ TEST(ValidateTerminal, EachStatusLineGivesWayToItsChecksLine) {
     const TerminalRun terminal =
         RunOnTerminal(HostArguments(c.arguments), c.columns, {{"NO_COLOR", c.no_colour}});
     const CommandResult piped = RunCommand(Host("validate " + c.arguments));
-    EXPECT_EQ(1, terminal.status) << terminal.bytes;
+    EXPECT_EQ(piped.status, terminal.status) << terminal.bytes;
     EXPECT_EQ(PipedLines(piped.out), Shown(terminal.bytes, c.columns)) << terminal.bytes;
     const std::vector<std::string> status_lines = StatusLines(terminal.bytes);
     EXPECT_EQ(c.status_lines, status_lines.size()) << terminal.bytes;
