@@ -36,6 +36,17 @@ int DescriptorOf(std::FILE *stream) {
 #endif
 }
 
+// Writes text to out at once. A status line is no line of the run: a write
+// of it that fails (cut short by the Ctrl-C that stops the run) leaves the
+// stream's error as it was, so that only a failed check line fails the run,
+// as a broken terminal fails the next one.
+void WriteAtOnce(std::FILE *out, const std::string &text) {
+  const bool failed_before = std::ferror(out) != 0;
+  std::fputs(text.c_str(), out);
+  std::fflush(out);
+  if (!failed_before) std::clearerr(out);
+}
+
 } // namespace
 
 std::string StatusLineText(const CheckSpec &check, size_t number, size_t total, size_t columns) {
@@ -58,8 +69,7 @@ void ProgressLine::Show(const CheckSpec &check, size_t number, size_t total) {
   const std::string text =
       StatusLineText(check, number, total, width > kMarginColumns ? width - kMarginColumns : 0);
   if (text.empty()) return;
-  std::fputs(text.c_str(), out_);
-  std::fflush(out_);
+  WriteAtOnce(out_, text);
   columns_ = Columns(text);
 }
 
@@ -67,8 +77,7 @@ void ProgressLine::Clear() {
   if (columns_ == 0) return;
   // Over the line and the two columns of an echoed "^C", within the margin.
   const std::string blank(columns_ + 2, ' ');
-  std::fputs(("\r" + blank + "\r").c_str(), out_);
-  std::fflush(out_);
+  WriteAtOnce(out_, "\r" + blank + "\r");
   columns_ = 0;
 }
 
