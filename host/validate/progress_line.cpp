@@ -1,5 +1,7 @@
 #include "validate/progress_line.h"
 
+#include <string>
+
 #include "support/quote.h"
 #include "support/terminal_width.h"
 
@@ -36,19 +38,19 @@ int DescriptorOf(std::FILE *stream) {
 #endif
 }
 
-// Writes text to out at once. A status line is no line of the run: a write
+// Writes to out what write writes, at once. A status line is no line of the run: a write
 // of it that fails (cut short by the Ctrl-C that stops the run) leaves the
 // stream's error as it was, so that only a failed check line fails the run,
 // as a broken terminal fails the next one.
-void WriteAtOnce(std::FILE *out, const std::string &text) {
+template <typename Write> void WriteAtOnce(std::FILE *out, Write write) {
   const bool failed_before = std::ferror(out) != 0;
-  std::fputs(text.c_str(), out);
+  write();
   std::fflush(out);
   if (!failed_before) std::clearerr(out);
 }
 
-} // namespace
-
+// The status line of check, number of total, cut with "..." to at most
+// columns characters; "" where too few columns are left for it.
 std::string StatusLineText(const CheckSpec &check, size_t number, size_t total, size_t columns) {
   if (columns < kLeastColumns) return "";
   const std::string text =
@@ -57,6 +59,8 @@ std::string StatusLineText(const CheckSpec &check, size_t number, size_t total, 
   const size_t mark = Columns(kCutMark);
   return FirstColumns(text, columns - mark) + kCutMark;
 }
+
+} // namespace
 
 ProgressLine::ProgressLine(std::FILE *out, bool shown) : out_(out), shown_(shown) {}
 
@@ -69,15 +73,19 @@ void ProgressLine::Show(const CheckSpec &check, size_t number, size_t total) {
   const std::string text =
       StatusLineText(check, number, total, width > kMarginColumns ? width - kMarginColumns : 0);
   if (text.empty()) return;
-  WriteAtOnce(out_, text);
+  WriteAtOnce(out_, [&] { std::fputs(text.c_str(), out_); });
   columns_ = Columns(text);
 }
 
 void ProgressLine::Clear() {
   if (columns_ == 0) return;
-  // Over the line and the two columns of an echoed "^C", within the margin.
-  const std::string blank(columns_ + 2, ' ');
-  WriteAtOnce(out_, "\r" + blank + "\r");
+  // Over the line and the two columns of an echoed "^C", within the margin;
+  // with nothing to allocate, since the destructor calls it.
+  WriteAtOnce(out_, [this] {
+    std::fputc('\r', out_);
+    for (size_t i = 0; i < columns_ + 2; ++i) std::fputc(' ', out_);
+    std::fputc('\r', out_);
+  });
   columns_ = 0;
 }
 

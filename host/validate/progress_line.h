@@ -15,16 +15,10 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <string>
 
 #include "validate/check.h"
 
 namespace orvane {
-
-// "RUN 3/21 threads: Output on one node ...": check number of total, cut
-// with "..." to at most columns characters; "" where fewer than a few
-// columns are left for it.
-std::string StatusLineText(const CheckSpec &check, size_t number, size_t total, size_t columns);
 
 class ProgressLine {
 public:
@@ -33,7 +27,7 @@ public:
   // Erases a status line still shown (a run ended by an error).
   ~ProgressLine();
   // Shows check, number of total, as under way, in place of any status
-  // line shown before.
+  // line shown before: "RUN 3/21 threads: Output on one node ...".
   void Show(const CheckSpec &check, size_t number, size_t total);
   // Erases the status line, if one is shown, leaving the cursor at the
   // start of its row for the line that takes its place.
