@@ -15,12 +15,15 @@
 namespace orvane::test {
 namespace {
 
-// The lines of text, each check's without its duration.
+// The lines of text, each check's without its duration, and each line of
+// what a module printed as "    |" alone (a sanitizer's report there names
+// process ids and addresses that differ from run to run).
 std::vector<std::string> LinesOf(const std::string &text) {
   static const std::regex duration(" \\([0-9.]+ s\\)$");
   std::vector<std::string> lines;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(std::regex_replace(line, duration, ""));
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line.rfind("    | ", 0) == 0 ? "    |" : std::regex_replace(line, duration, ""));
   return lines;
 }
 
@@ -95,7 +98,7 @@ std::vector<std::string> FailuresOnly(const std::vector<std::string> &lines) {
                      " skipped (not shown with --failures-only)");
       skipped = 0;
     }
-    if (line.rfind("    | ", 0) != 0) keeping = line.rfind("PASS ", 0) != 0 && line.rfind("SKIP ", 0) != 0;
+    if (line != "    |") keeping = line.rfind("PASS ", 0) != 0 && line.rfind("SKIP ", 0) != 0;
     skipped += line.rfind("SKIP ", 0) == 0;
     if (keeping) kept.push_back(line);
   }
@@ -126,8 +129,10 @@ TEST(ValidateSelection, FailuresOnlyKeepsWhatFailedAndCountsTheSkipped) {
       failing += line.rfind("FAIL ", 0) == 0 || line.rfind("ERROR ", 0) == 0;
     EXPECT_EQ(c.failing_lines, failing) << failures.out;
   }
-  const std::vector<std::string> start =
+  std::vector<std::string> start =
       LinesOf(RunCommand(Host("validate --failures-only --plugin " + Fixture("crash_in_start"))).out);
+  // Under a sanitizer, its report of the crash follows the line.
+  start.erase(std::remove(start.begin(), start.end(), "    |"), start.end());
   ASSERT_EQ(4u, start.size());
   EXPECT_EQ(0u, start[0].find("FAIL registration: "));
   EXPECT_EQ("validate: 15 checks skipped (not shown with --failures-only)", start[1]);
