@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -19,11 +18,10 @@ namespace {
 // what a module printed as "    |" alone (a sanitizer's report there names
 // process ids and addresses that differ from run to run).
 std::vector<std::string> LinesOf(const std::string &text) {
-  static const std::regex duration(" \\([0-9.]+ s\\)$");
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);)
-    lines.push_back(line.rfind("    | ", 0) == 0 ? "    |" : std::regex_replace(line, duration, ""));
+    lines.push_back(line.rfind("    | ", 0) == 0 ? "    |" : WithoutDuration(line));
   return lines;
 }
 

@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <regex>
+#include <sstream>
 
 #include "test_support.h"
 
@@ -142,9 +142,10 @@ std::vector<std::string> Shown(const std::string &bytes, size_t columns) {
     else
       lines.push_back(rows[i]);
   }
-  static const std::regex duration(" \\([0-9.]+ s\\) *$"), blanks(" +$");
-  for (std::string &line : lines)
-    line = std::regex_replace(std::regex_replace(line, duration, ""), blanks, "");
+  for (std::string &line : lines) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    line = WithoutDuration(line);
+  }
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   return lines;
 }
