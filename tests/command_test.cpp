@@ -399,7 +399,8 @@ TEST(Command, HelpShowsDefaultsAndWhatIsRequired) {
       {"validate", "(default: 5)"},
       {"validate", "hung (default: 30)"},
       {"info", "--host-version N the version number the host's table carries (default: 11500)"},
-      {"validate", "--failures-only print only the checks that did not pass, and the summary"},
+      {"validate", "--failures-only print only the checks that failed the run, one line counting those "
+                   "skipped, and the summary"},
       {"validate",
        "Holds against modules that crash, hang, exit, print, write to any descriptor, fork, start "
        "processes or daemons, flood their output or call the host out of turn; a module written on "
