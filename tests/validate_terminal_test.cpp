@@ -219,7 +219,8 @@ TEST(ValidateTerminal, EachStatusLineGivesWayToItsChecksLine) {
   EXPECT_EQ("RUN 1/3 loads: the modu...", narrow[0]);
 }
 
-// Piped, redirected or written as a report, no status line is there.
+// Piped, redirected, written as a report or in the background, no status
+// line is there.
 TEST(ValidateTerminal, NoStatusLineOffATerminal) {
   const CommandResult piped = RunCommand(Host("validate " + kLeakRun));
   EXPECT_EQ(1, piped.status);
@@ -240,6 +241,13 @@ TEST(ValidateTerminal, NoStatusLineOffATerminal) {
   EXPECT_EQ(std::string::npos, report.find("RUN ")) << report;
   EXPECT_EQ(3u, nlohmann::json::parse(report)["checks"].size());
   std::filesystem::remove(json_path);
+  // A job in the background of a shell (job control on, as an interactive
+  // shell has it) keeps to its lines on the terminal.
+  const TerminalRun background = RunOnTerminal(
+      {"/bin/sh", "-c", "set -m; \"$0\" validate " + kLeakRun + " & wait $!", HostCommand()}, 80);
+  EXPECT_EQ(1, background.status) << background.bytes;
+  EXPECT_EQ(PipedLines(piped.out), Shown(background.bytes, 80)) << background.bytes;
+  EXPECT_TRUE(StatusLines(background.bytes).empty()) << background.bytes;
 }
 
 // Ctrl-C while a check hangs: the terminal echoes "^C" after the status

@@ -1,5 +1,9 @@
 #include "validate/progress_line.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <string>
 
 #include "support/quote.h"
@@ -38,6 +42,18 @@ int DescriptorOf(std::FILE *stream) {
 #endif
 }
 
+// Whether this process runs in the foreground of the terminal behind
+// descriptor: a job sent to the background of a shell keeps to its lines,
+// so that no status line is drawn over what the user types meanwhile.
+bool InForeground(int descriptor) {
+#ifdef _WIN32
+  (void)descriptor;
+  return true;
+#else
+  return tcgetpgrp(descriptor) == getpgrp();
+#endif
+}
+
 // Writes to out what write writes, at once. A status line is no line of the run: a write
 // of it that fails (cut short by the Ctrl-C that stops the run) leaves the
 // stream's error as it was, so that only a failed check line fails the run,
@@ -69,6 +85,7 @@ ProgressLine::~ProgressLine() { Clear(); }
 void ProgressLine::Show(const CheckSpec &check, size_t number, size_t total) {
   if (!shown_) return;
   Clear();
+  if (!InForeground(DescriptorOf(out_))) return;
   const size_t width = TerminalColumns(DescriptorOf(out_));
   const std::string text =
       StatusLineText(check, number, total, width > kMarginColumns ? width - kMarginColumns : 0);

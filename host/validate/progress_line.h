@@ -9,7 +9,8 @@
 // writing spaces over it from the start of its row, with no escape
 // sequence, so that a terminal without colour (NO_COLOR, TERM=dumb) shows
 // the same. The status line goes where the check lines go, and only where
-// they reach a terminal: never into a pipe, a file or a report.
+// they reach a terminal, and while the run is in its foreground: never into
+// a pipe, a file or a report, nor from a job in a shell's background.
 #ifndef ORVANE_HOST_VALIDATE_PROGRESS_LINE_H
 #define ORVANE_HOST_VALIDATE_PROGRESS_LINE_H
 
