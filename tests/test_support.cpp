@@ -108,6 +108,15 @@ void Spill(const std::string &path, const std::string &bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+std::string WithoutDuration(const std::string &line) {
+  const size_t open = line.rfind(" (");
+  if (open == std::string::npos || line.size() < open + 5 || line.compare(line.size() - 3, 3, " s)") != 0)
+    return line;
+  for (size_t i = open + 2; i < line.size() - 3; ++i)
+    if (!(line[i] == '.' || (line[i] >= '0' && line[i] <= '9'))) return line;
+  return line.substr(0, open);
+}
+
 size_t Lines(const std::string &text) {
   return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }

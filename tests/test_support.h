@@ -136,6 +136,8 @@ void ExpectRefused(const CommandResult &result, const std::string &error);
 void Spill(const std::string &path, const std::string &bytes);
 // How many line ends text holds.
 size_t Lines(const std::string &text);
+// A check's line of validate without the duration it ends with, " (0.12 s)".
+std::string WithoutDuration(const std::string &line);
 
 // The message of the E that body throws; a failure of the test, and "", when
 // it throws none.

@@ -22,16 +22,6 @@
 namespace orvane::test {
 namespace {
 
-// A check's line without the duration it ends with, " (0.12 s)".
-std::string WithoutDuration(const std::string &line) {
-  const size_t open = line.rfind(" (");
-  if (open == std::string::npos || line.size() < open + 5 || line.compare(line.size() - 3, 3, " s)") != 0)
-    return line;
-  for (size_t i = open + 2; i < line.size() - 3; ++i)
-    if (!(line[i] == '.' || (line[i] >= '0' && line[i] <= '9'))) return line;
-  return line.substr(0, open);
-}
-
 // The lines of text that start with prefix, a check's without its duration.
 std::vector<std::string> LinesStartingWith(const std::string &text, const std::string &prefix) {
   std::vector<std::string> lines;

@@ -17,6 +17,7 @@
 #include "runtime/default_plugin_folder.h"
 #include "shader/fresnel_shader.h"
 #include "support/joined_path.h"
+#include "support/nearest_name.h"
 #include "support/numbers.h"
 #include "support/quote.h"
 
@@ -310,13 +311,14 @@ const std::vector<Command> &Commands() {
                             [](const Arguments &a) {
                               return std::optional(FormatNumber(a.validate.request.options.timeout));
                             }),
-        Flag("--list", "list the checks, one line each: id, level, title",
+        Flag("--list", "list the checks the run would run, in its order, one line each: id, level, title",
              [](Arguments &a, const Value &) { a.validate.list = true; }),
         Option("--only", "ID,...", "run only these checks", "",
                [](Arguments &a, const Value &v) { a.validate.request.only = v.List(); }),
         Option("--skip", "ID,...", "leave these checks out", "",
                [](Arguments &a, const Value &v) { a.validate.request.skip = v.List(); }),
-        Flag("--failures-only", "print only the checks that did not pass, and the summary",
+        Flag("--failures-only",
+             "print only the checks that failed the run, one line counting those skipped, and the summary",
              [](Arguments &a, const Value &) { a.validate.request.failures_only = true; }),
         Path("--json", "FILE", "write a JSON report; - for standard output", "",
              [](Arguments &a, const Value &v) { a.validate.request.json = v.Text(); }),
@@ -351,7 +353,8 @@ const std::vector<Command> &Commands() {
        "the command that runs only those again with the options that shape their verdicts, quoted for "
        "a POSIX sh on Linux and macOS and for cmd.exe on Windows; where a name holds what no pasted "
        "line carries safely (a control character, bytes that are not UTF-8; for cmd.exe a double quote "
-       "or a percent sign), it says so instead. The checks load the module at --host-version."},
+       "or a percent sign), it says so instead. The checks load the module at --host-version. On a "
+       "terminal the check under way is shown as a status line, which its result line replaces."},
       {"compare",
        "(--other-plugin DIR | --other-module FILE) [OPTIONS]",
        "Runs one seeded set of samples through two modules, the one --plugin and --module name and a "
@@ -508,42 +511,6 @@ std::string HelpOfHelp() {
 int Print(const std::string &text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   return StatusCode(ExitStatus::Done);
-}
-
-// How many single-character edits (with swaps of neighbours) turn a into b.
-size_t Distance(const std::string &a, const std::string &b) {
-  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-  for (size_t i = 1; i <= a.size(); ++i)
-    for (size_t j = 1; j <= b.size(); ++j) {
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-    }
-  return d[a.size()][b.size()];
-}
-
-// "; did you mean 'NAME'?" for the name nearest to given, when it is close:
-// a third of its letters changed at most, or given the start of it; else "".
-std::string DidYouMean(const std::string &given, const std::vector<std::string> &names) {
-  const auto core = [](const std::string &name) {
-    const size_t start = name.find_first_not_of('-');
-    return start == std::string::npos ? std::string() : name.substr(start);
-  };
-  const std::string typed = core(given);
-  if (typed.size() < 2 || typed.size() > 64) return "";
-  const std::string *best = nullptr;
-  size_t best_distance = SIZE_MAX;
-  for (const std::string &name : names) {
-    const std::string wanted = core(name);
-    const size_t distance = wanted.rfind(typed, 0) == 0 ? 0 : Distance(typed, wanted);
-    if (distance * 3 <= wanted.size() && distance < best_distance) {
-      best = &name;
-      best_distance = distance;
-    }
-  }
-  return best == nullptr ? "" : "; did you mean " + Quote(*best) + "?";
 }
 
 const Command *CommandNamed(const std::string &name) {

@@ -207,6 +207,10 @@ int ValidateCommand(const Arguments &arguments) {
     if (nowhere == nullptr) throw OutputError("cannot open /dev/null for the check lines");
     lines = nowhere.get();
   }
+  // The check under way is shown where the lines reach a terminal; not
+  // in this process's own runs, whose module prints onto the same terminal
+  // and whose crash line would follow a status line half way along a row.
+  request.progress = !options.in_process && OnTerminal(report_on_stdout ? 2 : 1);
   try {
     const ValidateSummary summary = Validate(request, lines);
     // A stopped run ends as a program stopped by SIGINT does.

@@ -6,12 +6,15 @@
 #include <cstring>
 
 #include "support/format.h"
+#include "support/nearest_name.h"
 #include "support/numbers.h"
 #include "support/output_file.h"
 #include "support/quote.h"
 #include "support/shell_words.h"
 #include "support/splitmix.h"
+#include "validate/failures_only.h"
 #include "validate/isolation.h"
+#include "validate/progress_line.h"
 #include "validate/report.h"
 #include "validate/shading_checks.h"
 
@@ -38,10 +41,17 @@ namespace {
 // The most of a check's message the lines and reports show.
 constexpr size_t kReportedMessageCharacters = 1024;
 
+// An unknown id is answered with the one id it is close to, if there is
+// one, and else pointed to the list.
 void RequireKnown(const std::vector<std::string> &ids, const char *option) {
   for (const std::string &id : ids)
-    if (FindCheck(id) == nullptr)
-      throw ValidateSetupError(std::string(option) + ": no check is called " + Quote(id) + " (see --list)");
+    if (FindCheck(id) == nullptr) {
+      std::vector<std::string> known;
+      for (const CheckSpec &check : AllChecks()) known.push_back(check.id);
+      const std::string nearest = DidYouMean(id, known);
+      throw ValidateSetupError(std::string(option) + ": no check is called " + Quote(id) +
+                               (nearest.empty() ? " (see --list)" : nearest));
+    }
 }
 
 bool Contains(const std::vector<std::string> &ids, const char *id) {
@@ -197,10 +207,9 @@ std::vector<const CheckSpec *> SelectChecks(const ValidateRequest &request) {
 }
 
 void ListChecks(const ValidateRequest &request, std::FILE *out) {
-  RequireKnown(request.only, "--only");
-  RequireKnown(request.skip, "--skip");
-  for (const CheckSpec &check : AllChecks())
-    if (Chosen(request, check)) std::fprintf(out, "%-22s %2d  %s\n", check.id, check.level, check.title);
+  // What a run with the same options runs, in its order.
+  for (const CheckSpec *check : SelectChecks(request))
+    std::fprintf(out, "%-22s %2d  %s\n", check->id, check->level, check->title);
 }
 
 ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
@@ -219,7 +228,9 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
   WriteReports(request, report); // marked incomplete until the end
   ValidateSummary summary;
   std::string unavailable_since; // the check that found the module unavailable
+  ProgressLine progress(out, request.progress);
   for (const CheckSpec *check : checks) {
+    progress.Show(*check, report.outcomes.size() + 1, checks.size());
     const auto start = std::chrono::steady_clock::now();
     const IsolatedResult isolated = RunOne(*check, request.options, unavailable_since);
     if (isolated.result.module_unavailable && unavailable_since.empty()) unavailable_since = check->id;
@@ -231,7 +242,8 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
     report.outcomes.push_back(CheckOutcome{check, result, seconds});
     report.rerun = RerunCommand(report, request);
     Count(summary, result.status);
-    if (!(request.failures_only && result.status == CheckStatus::Passed)) {
+    progress.Clear();
+    if (CheckLinePrinted(result.status, request.failures_only)) {
       std::fputs(CheckLine(*check, result, seconds, request.colour).c_str(), out);
       // What the module printed meanwhile, after the line and apart from it.
       std::fputs(isolated.output.c_str(), out);
@@ -242,6 +254,7 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
     WriteReports(request, report);
     if (ValidatorInterrupted()) break;
   }
+  std::fputs(SkippedCountLine(summary.skipped, request.failures_only).c_str(), out);
   const unsigned long long seed = request.options.seed;
   if (ValidatorInterrupted()) {
     // The check under way when the run was stopped, if one was, and how

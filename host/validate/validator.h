@@ -26,8 +26,9 @@ struct ValidateRequest {
   std::vector<std::string> skip; // ids
   std::string json;              // report paths; empty: none
   std::string junit;
-  bool failures_only = false; // only the lines of checks that did not pass, and the summary
+  bool failures_only = false; // only the lines of checks that failed the run, the skipped counted
   bool colour = false;        // the statuses in a terminal's colours
+  bool progress = false;      // the check under way as a status line its line replaces (a terminal's)
   // How the command that runs what failed again names this program.
   std::string program = "orvane-host";
   // What the reports record and that command gives again, in its order.
@@ -52,13 +53,14 @@ std::vector<const CheckSpec *> SelectChecks(const ValidateRequest &request);
 // The check called id, or null.
 const CheckSpec *FindCheck(const std::string &id);
 
-// One line per check of the table that --only and --skip leave: id, level,
-// title. ValidateSetupError for an unknown id.
+// One line per check the request selects (SelectChecks), in the order a run
+// takes them: id, level, title. ValidateSetupError as SelectChecks gives.
 void ListChecks(const ValidateRequest &request, std::FILE *out);
 
 // Runs the selected checks, writing for each a line that starts with its
 // status's prefix ("PASS id: title", "FAIL id: title: why", "SKIP …",
-// "ERROR …", "STOP …"; PASS lines left out with failures_only), then, when
+// "ERROR …", "STOP …"; with failures_only PASS and SKIP lines left out and
+// the skipped counted in a line of their own), then, when
 // some did not pass, the command that runs only those (or, where a word of
 // it cannot be pasted into the user's shell, why none is shown), the
 // "validate: " summary line, and the reports. ValidateSetupError when the module cannot
