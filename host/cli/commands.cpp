@@ -18,6 +18,7 @@
 #include "support/output_file.h"
 #include "support/quote.h"
 #include "validate/isolation.h"
+#include "validate/step_journal.h"
 #include "validate/validator.h"
 
 namespace orvane {
@@ -158,7 +159,7 @@ int ValidateCommand(const Arguments &arguments) {
     return 0;
   }
   if (!validate.run_check.empty()) {
-    const CheckSpec *check = FindCheck(validate.run_check);
+    const Check *check = FindCheck(validate.run_check);
     if (check == nullptr) throw UsageError("--run-check: no check is called " + Quote(validate.run_check));
     if (!validate.result_handle || !validate.result_token)
       throw UsageError("--run-check needs --result-handle and --result-token");
@@ -174,7 +175,6 @@ int ValidateCommand(const Arguments &arguments) {
   Arguments located = arguments;
   located.host.module = std::filesystem::path(module_path).filename().string();
   request.verdict_options = VerdictOptions(located);
-  options.child_arguments = OptionWords(request.verdict_options);
   // Checks run here report a crash as every other command does, naming the
   // check and its step.
   if (options.in_process) {
@@ -210,7 +210,7 @@ int ValidateCommand(const Arguments &arguments) {
     const ValidateSummary summary = Validate(request, lines);
     // A stopped run ends as a program stopped by SIGINT does.
     if (summary.stopped) return 130;
-    return summary.failed == 0 ? 0 : 1;
+    return summary.Failing() == 0 ? 0 : 1;
   } catch (const ValidateSetupError &error) {
     throw UsageError(error.what());
   }
