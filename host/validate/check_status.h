@@ -20,7 +20,6 @@ enum class JunitElement { None, Failure, Error, Skipped };
 // here.
 struct StatusRow {
   CheckStatus status;
-  const char *words;       // in a sentence, as the summary line says it: "host error"
   const char *report_name; // in JSON and as JUnit's type: "timed-out"
   const char *prefix;      // what the check's line starts with: "FAIL"
   const char *colour;      // the prefix's colour on a terminal (an SGR escape)
@@ -46,19 +45,14 @@ struct StatusRow {
 // On a terminal passes are green, faults red, what did not run yellow and
 // the host's own trouble magenta.
 inline constexpr StatusRow kStatusRows[] = {
-    {CheckStatus::Passed, "passed", "passed", "PASS", "\033[32m", 'P', false, JunitElement::None, "passed"},
-    {CheckStatus::Failed, "failed", "failed", "FAIL", "\033[1;31m", 'F', true, JunitElement::Failure,
-     "failed"},
-    {CheckStatus::Crashed, "crashed", "crashed", "FAIL", "\033[1;31m", 'C', true, JunitElement::Failure,
-     "failed"},
-    {CheckStatus::TimedOut, "timed out", "timed-out", "FAIL", "\033[1;31m", 'T', true, JunitElement::Failure,
-     "failed"},
-    {CheckStatus::Skipped, "skipped", "skipped", "SKIP", "\033[33m", 'S', false, JunitElement::Skipped,
-     "skipped"},
-    {CheckStatus::HostError, "host error", "host-error", "ERROR", "\033[35m", 'H', true, JunitElement::Error,
+    {CheckStatus::Passed, "passed", "PASS", "\033[32m", 'P', false, JunitElement::None, "passed"},
+    {CheckStatus::Failed, "failed", "FAIL", "\033[1;31m", 'F', true, JunitElement::Failure, "failed"},
+    {CheckStatus::Crashed, "crashed", "FAIL", "\033[1;31m", 'C', true, JunitElement::Failure, "failed"},
+    {CheckStatus::TimedOut, "timed-out", "FAIL", "\033[1;31m", 'T', true, JunitElement::Failure, "failed"},
+    {CheckStatus::Skipped, "skipped", "SKIP", "\033[33m", 'S', false, JunitElement::Skipped, "skipped"},
+    {CheckStatus::HostError, "host-error", "ERROR", "\033[35m", 'H', true, JunitElement::Error,
      "could not be run (host error)"},
-    {CheckStatus::Interrupted, "interrupted", "interrupted", "STOP", "\033[33m", 'I', true,
-     JunitElement::Failure, "failed"},
+    {CheckStatus::Interrupted, "interrupted", "STOP", "\033[33m", 'I', true, JunitElement::Failure, "failed"},
 };
 
 inline constexpr size_t kStatusCount = std::size(kStatusRows);
