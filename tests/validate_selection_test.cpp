@@ -43,7 +43,7 @@ TEST(ValidateSelection, ListShowsWhatTheStrictnessRuns) {
     const CommandResult list = RunCommand(Host("validate --list --strictness " + std::to_string(strictness)));
     EXPECT_EQ(0, list.status) << list.err;
     std::vector<std::string> table;
-    for (const CheckSpec &check : AllChecks())
+    for (const Check &check : AllChecks())
       if (check.level <= strictness) table.push_back(check.id);
     std::vector<std::string> listed = FirstWords(LinesOf(list.out));
     // Below 10 in the table's order; at 10 shuffled, as the run is.

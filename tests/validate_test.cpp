@@ -813,7 +813,7 @@ TEST(Validate, ShaderChecksAreSkippedWithoutTheirParameters) {
   // Every check of strictness 2 that needs the two parameters, in the
   // table's order (which the lines keep below strictness 10).
   std::vector<std::string> skipped;
-  for (const CheckSpec &check : AllChecks())
+  for (const Check &check : AllChecks())
     if (check.level <= 2 && check.needs == Needs::FresnelParameters)
       skipped.push_back(std::string("SKIP ") + check.id + ": " + check.title +
                         ": needs a description that declares REAL FRESNEL_IOR and BOOL FRESNEL_INVERT");

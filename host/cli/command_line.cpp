@@ -20,6 +20,7 @@
 #include "support/nearest_name.h"
 #include "support/numbers.h"
 #include "support/quote.h"
+#include "support/thread_group.h"
 
 #ifndef ORVANE_VERSION
 #define ORVANE_VERSION "unknown"
@@ -180,9 +181,6 @@ const Arguments &Defaults() {
   static const Arguments defaults;
   return defaults;
 }
-
-// The most threads a command starts.
-constexpr int32_t kMostThreads = 1024;
 
 using Role = VerdictOption::Role;
 

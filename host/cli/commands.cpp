@@ -19,6 +19,7 @@
 #include "support/output_file.h"
 #include "support/quote.h"
 #include "validate/isolation.h"
+#include "validate/step_journal.h"
 #include "validate/validator.h"
 
 namespace orvane {
@@ -159,7 +160,7 @@ int ValidateCommand(const Arguments &arguments) {
     return StatusCode(ExitStatus::Done);
   }
   if (!validate.run_check.empty()) {
-    const CheckSpec *check = FindCheck(validate.run_check);
+    const Check *check = FindCheck(validate.run_check);
     if (check == nullptr) throw UsageError("--run-check: no check is called " + Quote(validate.run_check));
     if (!validate.result_handle || !validate.result_token)
       throw UsageError("--run-check needs --result-handle and --result-token");
@@ -175,7 +176,6 @@ int ValidateCommand(const Arguments &arguments) {
   Arguments located = arguments;
   located.host.module = std::filesystem::path(module_path).filename().string();
   request.verdict_options = VerdictOptions(located);
-  options.child_arguments = OptionWords(request.verdict_options);
   // Checks run here report a crash as every other command does, naming the
   // check and its step.
   if (options.in_process) {
@@ -215,7 +215,7 @@ int ValidateCommand(const Arguments &arguments) {
     const ValidateSummary summary = Validate(request, lines);
     // A stopped run ends as a program stopped by SIGINT does.
     if (summary.stopped) return StatusCode(ExitStatus::Stopped);
-    return StatusCode(summary.failed == 0 ? ExitStatus::Done : ExitStatus::CheckFailed);
+    return StatusCode(summary.Failing() == 0 ? ExitStatus::Done : ExitStatus::CheckFailed);
   } catch (const ValidateSetupError &error) {
     throw UsageError(error.what());
   }

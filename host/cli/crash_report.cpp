@@ -1,7 +1,6 @@
 #include "cli/crash_report.h"
 
 #ifdef _WIN32
-#include <io.h>
 #include <windows.h>
 #else
 #include <signal.h>
@@ -9,16 +8,17 @@
 #endif
 
 #include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <vector>
 
 #include "cli/exit_status.h"
 #include "support/quote.h"
 #include "support/sanitizers.h"
 #include "support/shell_words.h"
 #include "support/signal_names.h"
+#include "support/write_all.h"
 
 namespace orvane {
 
@@ -47,21 +47,6 @@ size_t (*volatile note_writer)(char *, size_t) = nullptr;
 const std::string *volatile pending_output = nullptr;
 // How the line's command names this program.
 std::string program_name = "orvane-host";
-
-// Writes all of size bytes to the descriptor, or as many as it takes.
-void WriteAll(int descriptor, const char *text, size_t size) {
-  while (size > 0) {
-#ifdef _WIN32
-    const int written = _write(descriptor, text, static_cast<unsigned>(size < (1u << 30) ? size : 1u << 30));
-#else
-    const ssize_t written = write(descriptor, text, size);
-    if (written < 0 && errno == EINTR) continue;
-#endif
-    if (written <= 0) return;
-    text += written;
-    size -= static_cast<size_t>(written);
-  }
-}
 
 void WriteError(const char *text) { WriteAll(2, text, std::strlen(text)); }
 void WriteError(const std::string &text) { WriteAll(2, text.data(), text.size()); }
@@ -170,13 +155,13 @@ void InstallCrashReport(const std::string &program) {
   // The handler stays for every thread and every crash: the first reports,
   // and those after it wait (Report). The faults are blocked while it runs,
   // so that one in the handler itself ends the process as it does by default.
-  constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+  const std::vector<int> faults = SignalsMeaning(SignalMeaning::Crash);
   struct sigaction action {};
   action.sa_sigaction = OnFault;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
-  for (const int signal : kFaults) sigaddset(&action.sa_mask, signal);
-  for (const int signal : kFaults) sigaction(signal, &action, nullptr);
+  for (const int signal : faults) sigaddset(&action.sa_mask, signal);
+  for (const int signal : faults) sigaction(signal, &action, nullptr);
 #endif
 }
 
@@ -191,10 +176,8 @@ void SetCrashContext(const std::string &path, const std::string &folder, const s
   // time, while the handler may be reading one set before.
   static std::deque<CrashLine> &kept = *new std::deque<CrashLine>;
   kept.push_back({"orvane-host: " + Escaped(path) + " crashed in " + doing,
-                  command.empty()
-                      ? "); validate runs each check apart (no command line can be shown, since " +
-                            validate.why() + ")\n"
-                      : "); " + command + " runs each check apart\n"});
+                  command.empty() ? "); validate runs each check apart (" + validate.WhyNoLine() + ")\n"
+                                  : "); " + command + " runs each check apart\n"});
   crash_line.store(&kept.back());
 }
 

@@ -20,6 +20,8 @@
 #include <iterator>
 #include <optional>
 
+#include "support/write_all.h"
+
 namespace orvane {
 
 namespace fs = std::filesystem;
@@ -194,18 +196,7 @@ int MakeTemporary(const fs::path &target, unsigned mode, std::string &temporary,
 }
 
 void WriteAll(int descriptor, const std::string &contents, const std::string &shown) {
-  size_t done = 0;
-  while (done < contents.size()) {
-    const size_t chunk = std::min<size_t>(contents.size() - done, size_t{1} << 30);
-#ifdef _WIN32
-    const int written = _write(descriptor, contents.data() + done, static_cast<unsigned>(chunk));
-#else
-    const ssize_t written = write(descriptor, contents.data() + done, chunk);
-#endif
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) FailWith(shown, written < 0 ? errno : EIO);
-    done += static_cast<size_t>(written);
-  }
+  if (!orvane::WriteAll(descriptor, contents.data(), contents.size())) FailWith(shown, errno);
 }
 
 // A file written in place, opened for writing without truncating it.

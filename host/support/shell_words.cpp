@@ -78,4 +78,8 @@ std::string ShellCommand::Text() const {
   return line;
 }
 
+std::string ShellCommand::WhyNoLine() const {
+  return why_.empty() ? "" : "no command line can be shown, since " + why_;
+}
+
 } // namespace orvane

@@ -59,6 +59,10 @@ public:
   // Why no line can be shown ("the value of --plugin holds a control
   // character"); "" when one can.
   const std::string &why() const { return why_; }
+  // The same as a line says it in place of the command: "no command line
+  // can be shown, since the value of --plugin holds a control character";
+  // "" when one can.
+  std::string WhyNoLine() const;
 
 private:
   Shell shell_;

@@ -12,19 +12,13 @@ namespace orvane {
 
 namespace {
 
-template <typename Code> struct Named {
-  Code code;
+#ifdef _WIN32
+struct Exception {
+  unsigned long code;
   const char *name;
 };
 
-template <typename Code, size_t N> const char *Find(const Named<Code> (&table)[N], Code code) {
-  for (const Named<Code> &entry : table)
-    if (entry.code == code) return entry.name;
-  return nullptr;
-}
-
-#ifdef _WIN32
-const Named<unsigned long> kExceptions[] = {
+const Exception kExceptions[] = {
     {EXCEPTION_ACCESS_VIOLATION, "EXCEPTION_ACCESS_VIOLATION"},
     {EXCEPTION_ILLEGAL_INSTRUCTION, "EXCEPTION_ILLEGAL_INSTRUCTION"},
     {EXCEPTION_INT_DIVIDE_BY_ZERO, "EXCEPTION_INT_DIVIDE_BY_ZERO"},
@@ -33,25 +27,64 @@ const Named<unsigned long> kExceptions[] = {
     {EXCEPTION_PRIV_INSTRUCTION, "EXCEPTION_PRIV_INSTRUCTION"},
 };
 #else
-const Named<int> kSignals[] = {
-    {SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"},   {SIGILL, "SIGILL"},   {SIGFPE, "SIGFPE"},
-    {SIGABRT, "SIGABRT"}, {SIGTRAP, "SIGTRAP"}, {SIGKILL, "SIGKILL"}, {SIGTERM, "SIGTERM"},
-    {SIGINT, "SIGINT"},   {SIGPIPE, "SIGPIPE"}, {SIGSYS, "SIGSYS"},   {SIGXFSZ, "SIGXFSZ"},
-    {SIGXCPU, "SIGXCPU"},
+struct Signal {
+  int code;
+  const char *name;
+  SignalMeaning meaning;
+};
+
+constexpr SignalMeaning kCrash = SignalMeaning::Crash;
+constexpr SignalMeaning kEndFromOutside = SignalMeaning::EndFromOutside;
+constexpr SignalMeaning kOther = SignalMeaning::Other;
+
+const Signal kSignals[] = {
+    {SIGSEGV, "SIGSEGV", kCrash},
+    {SIGBUS, "SIGBUS", kCrash},
+    {SIGILL, "SIGILL", kCrash},
+    {SIGFPE, "SIGFPE", kCrash},
+    {SIGABRT, "SIGABRT", kCrash},
+    {SIGHUP, "SIGHUP", kEndFromOutside},
+    {SIGINT, "SIGINT", kEndFromOutside},
+    {SIGQUIT, "SIGQUIT", kEndFromOutside},
+    {SIGTERM, "SIGTERM", kEndFromOutside},
+    {SIGUSR1, "SIGUSR1", kEndFromOutside},
+    {SIGUSR2, "SIGUSR2", kEndFromOutside},
+    {SIGALRM, "SIGALRM", kEndFromOutside},
+    {SIGTRAP, "SIGTRAP", kOther},
+    {SIGKILL, "SIGKILL", kOther},
+    {SIGPIPE, "SIGPIPE", kOther},
+    {SIGSYS, "SIGSYS", kOther},
+    {SIGXFSZ, "SIGXFSZ", kOther},
+    {SIGXCPU, "SIGXCPU", kOther},
 };
 #endif
 
 } // namespace
 
 #ifdef _WIN32
-const char *ExceptionName(unsigned long code) { return Find(kExceptions, code); }
+const char *ExceptionName(unsigned long code) {
+  for (const Exception &entry : kExceptions)
+    if (entry.code == code) return entry.name;
+  return nullptr;
+}
 
 std::string ExceptionText(unsigned long code) {
   const char *name = ExceptionName(code);
   return name != nullptr ? name : Formatted("exception 0x%08lX", code);
 }
 #else
-const char *SignalName(int signal) { return Find(kSignals, signal); }
+const char *SignalName(int signal) {
+  for (const Signal &entry : kSignals)
+    if (entry.code == signal) return entry.name;
+  return nullptr;
+}
+
+std::vector<int> SignalsMeaning(SignalMeaning meaning) {
+  std::vector<int> signals;
+  for (const Signal &entry : kSignals)
+    if (entry.meaning == meaning) signals.push_back(entry.code);
+  return signals;
+}
 
 std::string SignalText(int signal) {
   const char *name = SignalName(signal);

@@ -4,12 +4,17 @@
 #ifndef ORVANE_HOST_SUPPORT_THREAD_GROUP_H
 #define ORVANE_HOST_SUPPORT_THREAD_GROUP_H
 
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 namespace orvane {
+
+// The most threads a command starts for its work: what --threads allows, and
+// how many a check's steps are kept for.
+inline constexpr int32_t kMostThreads = 1024;
 
 // "cannot start N threads: REASON".
 class ThreadStartError : public std::runtime_error {

@@ -1,8 +1,5 @@
-// What a check runs on: the modules it loads and holds to account, the
-// samples of the run, the steps it leaves for the validator, and how a
-// sample and a grey read in a fault.
-#include <cmath>
-#include <cstring>
+#include "validate/check_context.h"
+
 #include <filesystem>
 
 #include "runtime/render_records.h"
@@ -10,136 +7,8 @@
 #include "shader/fresnel_shader.h"
 #include "support/joined_path.h"
 #include "support/numbers.h"
-#include "validate/check.h"
 
 namespace orvane {
-
-namespace {
-
-StepBoard *step_board = nullptr;
-// The check under way in this process whose steps a crash report names, or
-// null; and its steps.
-const char *volatile noted_check = nullptr;
-StepBoard noted_steps;
-// The slot of the calling thread: the check's own thread's unless it is a
-// thread the check started (ThreadSteps); -1 for one beyond the slots.
-thread_local int this_slot = 0;
-
-constexpr char kAfter[] = "the check's own calls after ";
-
-// Copies text into a slot's words, cut to fit.
-void CopyWords(char (&words)[sizeof StepSlot::what], const char *text) {
-  size_t i = 0;
-  for (; text[i] != '\0' && i + 1 < sizeof words; ++i) words[i] = text[i];
-  words[i] = '\0';
-}
-
-// Leaves the step on the slot, its serial odd while it is being written.
-void Leave(StepSlot &slot, const char *what, bool in_call, const SampleLine *sample) {
-  slot.serial.fetch_add(1, std::memory_order_acq_rel);
-  CopyWords(slot.what, what);
-  slot.in_call = in_call;
-  slot.has_sample = sample != nullptr;
-  if (sample != nullptr) slot.sample = *sample;
-  slot.serial.fetch_add(1, std::memory_order_release);
-}
-
-// A slot's step as it stood, read while its thread may still write it.
-struct StepCopy {
-  bool in_call = false;
-  bool has_sample = false;
-  char what[sizeof StepSlot::what + 1] = "";
-  SampleLine sample;
-};
-
-// The slot's step, or false when it has none or it was being written.
-bool Read(const StepSlot &slot, StepCopy &copy) {
-  const uint32_t before = slot.serial.load(std::memory_order_acquire);
-  if (before == 0 || before % 2 != 0) return false;
-  copy.in_call = slot.in_call;
-  copy.has_sample = slot.has_sample;
-  std::memcpy(copy.what, slot.what, sizeof slot.what);
-  copy.what[sizeof slot.what] = '\0';
-  copy.sample = slot.sample;
-  // Unchanged while it was read: the validator reads a page whose writers
-  // have all ended, and a crash report one whose other threads may still
-  // write theirs.
-  return slot.serial.load(std::memory_order_acquire) == before && copy.what[0] != '\0';
-}
-
-// The step a crash or hang came in (see StepText): preferred's, the slot of
-// the thread that crashed, when it has one; else the first in a call, the
-// check's own thread first; else the check's own thread's.
-bool Chosen(const StepBoard &board, int preferred, StepCopy &copy) {
-  if (preferred >= 0 && preferred < kStepSlots && Read(board.slots[preferred], copy)) return true;
-  for (const StepSlot &slot : board.slots)
-    if (Read(slot, copy) && copy.in_call) return true;
-  return Read(board.slots[0], copy);
-}
-
-// Appends text to buffer at length, within size - 1 characters.
-void Append(char *buffer, size_t size, size_t &length, const char *text) {
-  while (*text != '\0' && length + 1 < size) buffer[length++] = *text++;
-  buffer[length] = '\0';
-}
-
-} // namespace
-
-void SetStepBoard(StepBoard *board) { step_board = board; }
-
-void NoteStepsForCrash(const char *check) {
-  noted_check = nullptr;
-  for (StepSlot &slot : noted_steps.slots) slot.serial.store(0, std::memory_order_release);
-  noted_check = check;
-}
-
-void NoteCrashingThread(StepBoard &board) {
-  int none = -1;
-  if (this_slot >= 0) board.crashed.compare_exchange_strong(none, this_slot);
-}
-
-ThreadSteps::ThreadSteps(int index) { this_slot = index >= 0 && index + 1 < kStepSlots ? index + 1 : -1; }
-
-ThreadSteps::~ThreadSteps() {
-  LeaveStep("", false);
-  this_slot = -1;
-}
-
-void LeaveStep(const char *what, bool in_call, const SampleLine *sample) {
-  const int slot = this_slot;
-  if (slot < 0) return;
-  if (step_board != nullptr) Leave(step_board->slots[slot], what, in_call, sample);
-  if (noted_check != nullptr) Leave(noted_steps.slots[slot], what, in_call, sample);
-}
-
-size_t WriteCheckUnderWay(char *buffer, size_t size) {
-  if (size == 0) return 0;
-  size_t length = 0;
-  buffer[0] = '\0';
-  const char *check = noted_check;
-  if (check == nullptr) return 0;
-  Append(buffer, size, length, "at check ");
-  Append(buffer, size, length, check);
-  // A step being written when the crash came is left out.
-  StepCopy step;
-  if (!Chosen(noted_steps, this_slot, step)) return length;
-  Append(buffer, size, length, ", during ");
-  if (!step.in_call) Append(buffer, size, length, kAfter);
-  Append(buffer, size, length, step.what);
-  if (!step.has_sample) return length;
-  Append(buffer, size, length, " the samples line '");
-  length += WriteSampleLine(step.sample, buffer + length, size - length);
-  Append(buffer, size, length, "'");
-  return length;
-}
-
-std::string StepText(const StepBoard &board) {
-  StepCopy step;
-  if (!Chosen(board, board.crashed.load(std::memory_order_acquire), step)) return "";
-  const std::string what = (step.in_call ? "" : kAfter) + std::string(step.what);
-  if (!step.has_sample) return what;
-  return what + " the samples line '" + SampleLineText(step.sample) + "'";
-}
 
 void CheckContext::Step(const char *what, const SampleLine *sample) { LeaveStep(what, true, sample); }
 
@@ -272,7 +141,7 @@ std::string CheckContext::SamplesLine(const ShaderNode &node, const SampleLine &
 }
 
 OrvVector CheckContext::Shade(const ShaderNode &node, const SampleLine &sample) {
-  if (step_board == nullptr && noted_check == nullptr) return ShadeSample(node, sample);
+  if (!StepsKept()) return ShadeSample(node, sample);
   return ShadeAsRun(node, AsRendered(node, sample));
 }
 

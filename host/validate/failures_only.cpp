@@ -9,7 +9,7 @@ bool CheckLinePrinted(CheckStatus status, bool failures_only) {
 std::string SkippedCountLine(int skipped, bool failures_only) {
   if (!failures_only || skipped == 0) return "";
   return "validate: " + std::to_string(skipped) + (skipped == 1 ? " check" : " checks") + " " +
-         RowOf(CheckStatus::Skipped).words + " (not shown with --failures-only)\n";
+         RowOf(CheckStatus::Skipped).tally + " (not shown with --failures-only)\n";
 }
 
 } // namespace orvane

@@ -1,5 +1,5 @@
 // What --failures-only leaves of a run's check lines: the lines of the
-// checks whose status fails the run (check.h's rows: failed, crashed, timed
+// checks whose status fails the run (check_status.h's rows: failed, crashed, timed
 // out, host error, interrupted), and, for the skipped checks whose lines it
 // leaves out, one line that counts them.
 #ifndef ORVANE_HOST_VALIDATE_FAILURES_ONLY_H
@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "validate/check.h"
+#include "validate/check_status.h"
 
 namespace orvane {
 

@@ -8,6 +8,7 @@
 #include "support/bits.h"
 #include "support/format.h"
 #include "validate/check.h"
+#include "validate/check_context.h"
 
 namespace orvane {
 
@@ -87,8 +88,8 @@ Verdict Inversion(CheckContext &context) {
 
 } // namespace
 
-const std::vector<CheckSpec> &FresnelChecks() {
-  static const std::vector<CheckSpec> checks = {
+const std::vector<Check> &FresnelChecks() {
+  static const std::vector<Check> checks = {
       {"fresnel-defaults",
        "a new node holds the defaults: FRESNEL_IOR 1.6 in single precision, FRESNEL_INVERT off", 2,
        Needs::FresnelParameters, Defaults},

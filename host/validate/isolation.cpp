@@ -7,6 +7,7 @@
 
 #include "support/numbers.h"
 #include "support/quote.h"
+#include "validate/steps.h"
 
 namespace orvane {
 
@@ -21,6 +22,9 @@ constexpr size_t kShownLineCharacters = 120;
 // The most of what a check's process printed that is kept: more than the
 // lines shown can hold.
 constexpr size_t kKeptPrintedBytes = 64u << 10;
+
+// The most of the result pipe's bytes kept while no frame is whole.
+constexpr size_t kMaxPipeBytes = 4u << 20;
 
 // The status's letter, U or - for whether the module was unavailable, then
 // the message.
@@ -139,6 +143,14 @@ std::string FindStepFrame(const std::string &bytes, const std::string &token) {
     return true;
   });
   return step;
+}
+
+void AnswerBytes::Reserve() { bytes_.reserve(kMaxPipeBytes + kPipeReadBytes); }
+
+void AnswerBytes::Append(const char *bytes, size_t size) {
+  bytes_.append(bytes, size);
+  // Past the bound, the older bytes go, and half the bound stays.
+  if (bytes_.size() > kMaxPipeBytes) bytes_.erase(0, bytes_.size() - kMaxPipeBytes / 2);
 }
 
 void PrintedOutput::Reserve() { kept_.reserve(kKeptPrintedBytes); }

@@ -3,41 +3,37 @@
 #ifndef ORVANE_HOST_VALIDATE_ISOLATION_H
 #define ORVANE_HOST_VALIDATE_ISOLATION_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "validate/check.h"
+#include "validate/check_status.h"
+#include "validate/validate_options.h"
 
 namespace orvane {
 
-// What the check's process said on its standard output and error, as the
-// lines after the check's own show it: a few lines, escaped and cut, each
-// behind "    | ", and, when there was more, how much was printed in all.
-struct IsolatedResult {
-  CheckResult result;
-  std::string output;
-};
-
-// Runs check in a process of its own and waits at most options.timeout
-// seconds for it to answer and end. The answer comes back on a channel of
-// its own, a pipe, as one frame (ResultFrame): the run's random token, the
-// length, then the encoded result; bytes outside a frame are ignored, so a
-// module writing to any descriptor cannot give an answer. A process that
-// dies of a signal or an exception gives Crashed ("the module crashed
-// (SIGSEGV)"), one that ends itself gives Crashed with its exit status, one
-// that ends without a whole frame Crashed "ended without an answer (exit
-// status N)", and one that does not end in time is killed and gives TimedOut
-// ("no answer within N s"); each of those names the step the check was at
-// where the host can read it ("during Output of the samples line '…'"; on
-// Windows a crash only, which the child reports on its way out). Every
-// process the check started ends with it. What the host itself cannot do
-// for the check (a pipe, a process) gives HostError, and so, on Linux, does
-// a signal another process sent the check's process that ended it (TERM,
-// INT, HUP, QUIT, USR1, USR2, ALRM from kill; "its process was ended by
-// SIGTERM from process N, outside the check"): the child notes the sender
-// on the shared page. A signal the check's process sends itself, and every
-// fault, stays Crashed; so does a fault signal (SEGV, ABRT, …) sent from
-// outside, whose handler would take the sanitizers' place.
+// The apart runner (NewApartRunner) runs each check in a process of its own
+// and waits at most options.timeout seconds for it to answer and end. The
+// answer comes back on a channel of its own, a pipe, as one frame
+// (ResultFrame): the run's random token, the length, then the encoded
+// result; bytes outside a frame are ignored, so a module writing to any
+// descriptor cannot give an answer. A process that dies of a signal or an
+// exception gives Crashed ("the module crashed (SIGSEGV)"), one that ends
+// itself gives Crashed with its exit status, one that ends without a whole
+// frame Crashed "ended without an answer (exit status N)", and one that does
+// not end in time is killed and gives TimedOut ("no answer within N s");
+// each of those names the step the check was at where the host can read it
+// ("during Output of the samples line '…'"; on Windows a crash only, which
+// the child reports on its way out). Every process the check started ends
+// with it. What the host itself cannot do for the check (a pipe, a process)
+// gives HostError, and so, on Linux, does a signal another process sent the
+// check's process that ended it, one of those the signal table
+// (support/signal_names.h) holds for an end from outside ("its process was
+// ended by SIGTERM from process N, outside the check"): the child notes the
+// sender on the shared page. A signal the check's process sends itself, and
+// every fault, stays Crashed; so does a crash signal sent from outside,
+// whose handler would take the sanitizers' place.
 // This holds against a module that crashes, hangs, exits, prints, writes to
 // any descriptor, forks or starts processes. It does not hold against one
 // written to deceive the check: that code runs in the check's process and
@@ -56,11 +52,10 @@ struct IsolatedResult {
 //   when the check ends or the validator dies (RunCheckInChild). The token
 //   is not on the command line: the child reads it from its standard input,
 //   a pipe the validator writes it to and closes.
-IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &options);
 
 // Whether the validator was asked to stop (SIGINT or SIGTERM, Ctrl-C on
-// Windows): a check under way is then ended and RunIsolated answers at
-// once, its result Interrupted.
+// Windows): a check under way is then ended and the apart runner answers
+// at once, its result Interrupted.
 bool ValidatorInterrupted();
 // Makes SIGINT and SIGTERM (Ctrl-C) ask the validator to stop.
 void CatchInterruptions();
@@ -79,6 +74,23 @@ std::string StepFrame(const std::string &token, const std::string &step);
 // The step of the first whole step frame with token in bytes, or "".
 std::string FindStepFrame(const std::string &bytes, const std::string &token);
 
+// The most one read of a check's pipe takes.
+inline constexpr size_t kPipeReadBytes = 65536;
+
+// What the result pipe of a check's process held: its last bytes, up to a
+// bound, so that a module that floods it cannot grow the validator while no
+// frame is whole.
+class AnswerBytes {
+public:
+  // Takes the memory for what is kept at once, with a read's more.
+  void Reserve();
+  void Append(const char *bytes, size_t size);
+  const std::string &bytes() const { return bytes_; }
+
+private:
+  std::string bytes_;
+};
+
 // What a check's process printed: the first bytes of it, up to a bound, and
 // how much there was in all.
 class PrintedOutput {
@@ -86,7 +98,7 @@ public:
   // Takes the memory for what is kept at once.
   void Reserve();
   void Append(const char *bytes, size_t size);
-  // As IsolatedResult::output shows it.
+  // As CheckRun::output shows it.
   std::string Shown() const;
 
 private:
@@ -115,7 +127,7 @@ CheckResult ResultOfChild(const ChildEnd &end, const std::string &bytes, const s
 // inherited handle, on Linux the descriptor). On Windows a token of "-" is
 // read from standard input first, as the Windows host gives it. Answers the
 // exit status, 0.
-int RunCheckInChild(const CheckSpec &check, const ValidateOptions &options, uint64_t handle,
+int RunCheckInChild(const Check &check, const ValidateOptions &options, uint64_t handle,
                     const std::string &token);
 
 } // namespace orvane

@@ -18,24 +18,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "support/sanitizers.h"
 #include "support/signal_names.h"
+#include "support/write_all.h"
+#include "validate/check_runner.h"
 #include "validate/isolation.h"
+#include "validate/step_journal.h"
 
 namespace orvane {
 
 namespace {
-
-// The most of the pipe's bytes kept while no frame is whole: a module that
-// floods it cannot grow the validator.
-constexpr size_t kMaxPipeBytes = 4u << 20;
-
-// The most a read of a pipe takes at once.
-constexpr size_t kReadBytes = 65536;
 
 // Where the check's process writes its answer.
 constexpr int kResultDescriptor = 3;
@@ -85,7 +82,7 @@ void NoteSignalsFromOutside(SharedPage &page) {
   action.sa_sigaction = OnEndingSignal;
   action.sa_flags = SA_SIGINFO | SA_RESETHAND;
   sigemptyset(&action.sa_mask);
-  for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM}) {
+  for (const int signal : SignalsMeaning(SignalMeaning::EndFromOutside)) {
     struct sigaction now {};
     if (sigaction(signal, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) == 0 &&
         now.sa_handler == SIG_DFL)
@@ -104,38 +101,26 @@ struct sigaction fault_actions[NSIG];
 // is raised again.
 void OnFault(int signal, siginfo_t *info, void *) {
   const bool own = info == nullptr || info->si_code > 0 || info->si_pid == getpid();
-  if (own && signalled_page != nullptr) NoteCrashingThread(signalled_page->step);
+  if (own) StepsCrashed();
   sigaction(signal, &fault_actions[signal], nullptr);
   if (info == nullptr || info->si_code <= 0) raise(signal);
 }
 
-// Lets the page name the thread that crashed. Under the sanitizers their
+// Lets the journal name the thread that crashed. Under the sanitizers their
 // own handlers stay alone: the step is then the first thread's in a call.
-void NoteCrashes(SharedPage &page) {
+void NoteCrashes() {
 #if ORVANE_UNDER_SANITIZERS
-  static_cast<void>(page);
   return;
 #endif
-  signalled_page = &page;
   struct sigaction action {};
   action.sa_sigaction = OnFault;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
-  for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) {
+  for (const int signal : SignalsMeaning(SignalMeaning::Crash)) {
     if (sigaction(signal, nullptr, &fault_actions[signal]) != 0) continue;
     if ((fault_actions[signal].sa_flags & SA_SIGINFO) == 0 && fault_actions[signal].sa_handler == SIG_IGN)
       continue;
     sigaction(signal, &action, nullptr);
-  }
-}
-
-void WriteAll(int fd, const std::string &text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
   }
 }
 
@@ -144,15 +129,28 @@ void WriteAll(int fd, const std::string &text) {
 // closes neither pipe; -1 when there is no room for a copy.
 int AbovePlaced(int fd) { return fd > kResultDescriptor ? fd : fcntl(fd, F_DUPFD, kResultDescriptor + 1); }
 
-[[noreturn]] void RunChild(int result_fd, int printed_fd, SharedPage &page, const CheckSpec &check,
+// The journal's sink in a check's process: the page, which the validator
+// reads once the process has ended.
+class SharedPageSink : public StepSink {
+public:
+  explicit SharedPageSink(SharedPage &page) : page_(page) {}
+  StepBoard &board() override { return page_.step; }
+
+private:
+  SharedPage &page_;
+};
+
+// The signals that ask the validator to stop.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM};
+
+[[noreturn]] void RunChild(int result_fd, int printed_fd, SharedPage &page, const Check &check,
                            const ValidateOptions &options, const std::string &token) {
   // A group of its own, which the validator ends with the check; and the
   // default end for the signals that ask the validator to stop.
   setpgid(0, 0);
-  signal(SIGINT, SIG_DFL);
-  signal(SIGTERM, SIG_DFL);
+  for (const int stop : kStopSignals) signal(stop, SIG_DFL);
   NoteSignalsFromOutside(page);
-  NoteCrashes(page);
+  NoteCrashes();
   // A check that hangs must not outlive a validator that was killed.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   // What the module prints goes to the pipe the validator drains (on
@@ -168,7 +166,8 @@ int AbovePlaced(int fd) { return fd > kResultDescriptor ? fd : fcntl(fd, F_DUPFD
     _exit(0);
   }
   close_range(kResultDescriptor + 1, ~0u, 0);
-  SetStepBoard(&page.step);
+  SharedPageSink sink(page);
+  const KeptSteps kept(sink);
   RunCheckInChild(check, options, kResultDescriptor, token);
   // No exit handlers, no destructors: the child only reports, and a module's
   // own threads may still be running in code that is not unloaded.
@@ -178,7 +177,7 @@ int AbovePlaced(int fd) { return fd > kResultDescriptor ? fd : fcntl(fd, F_DUPFD
 // Reads what is in fd now, without waiting, handing it to take; false at
 // its end.
 template <typename Take> bool ReadAvailable(int fd, Take take) {
-  char buffer[kReadBytes];
+  char buffer[kPipeReadBytes];
   while (true) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
@@ -249,9 +248,7 @@ void EndEverythingOf(pid_t group, const std::vector<ProcessId> &before) {
 }
 
 // The host's failure to do what for the check, with errno's reason.
-IsolatedResult HostFailed(const std::string &what) {
-  return {HostFailure(what + ": " + std::strerror(errno)), ""};
-}
+CheckRun HostFailed(const std::string &what) { return {HostFailure(what + ": " + std::strerror(errno)), ""}; }
 
 // What the host opened for one check, closed when it goes.
 struct Channels {
@@ -277,31 +274,45 @@ void CatchInterruptions() {
   struct sigaction action {};
   action.sa_handler = OnInterruption;
   sigemptyset(&action.sa_mask);
-  for (const int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+  for (const int signal : kStopSignals) sigaction(signal, &action, nullptr);
 }
 
-int RunCheckInChild(const CheckSpec &check, const ValidateOptions &options, uint64_t handle,
+int RunCheckInChild(const Check &check, const ValidateOptions &options, uint64_t handle,
                     const std::string &token) {
   const pid_t self = getpid();
   const CheckResult result = RunCheck(check, options);
   // A copy of this process that the module forked has run the check too:
   // only the process the validator started answers.
-  if (getpid() == self) WriteAll(static_cast<int>(handle), ResultFrame(token, result));
+  if (getpid() == self) {
+    const std::string frame = ResultFrame(token, result);
+    WriteAll(static_cast<int>(handle), frame.data(), frame.size());
+  }
   return 0;
 }
 
-IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &options) {
+namespace {
+
+// Each check forked, with pipes for its answer and what it prints, and a page
+// shared with it for its steps: what Run opens for a check it closes when the
+// check has ended.
+class ForkedRunner : public CheckRunner {
+public:
+  CheckRun Run(const Check &check, const ValidateOptions &options) override;
+};
+
+CheckRun ForkedRunner::Run(const Check &check, const ValidateOptions &options) {
   // Processes a check orphans become this process's children, so that it
   // can end them.
   prctl(PR_SET_CHILD_SUBREAPER, 1);
   // What the check needs of memory, taken before it starts, so that the
   // host's lack of it is said before there is a process to end.
-  std::string token, bytes;
+  std::string token;
+  AnswerBytes answer;
   PrintedOutput printed;
   std::vector<ProcessId> before;
   try {
     token = NewResultToken();
-    bytes.reserve(kMaxPipeBytes + kReadBytes);
+    answer.Reserve();
     printed.Reserve();
     before = Children();
   } catch (const std::bad_alloc &) {
@@ -328,10 +339,7 @@ IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &option
   channels.result[1] = channels.printed[1] = -1;
   const int result_fd = channels.result[0], printed_fd = channels.printed[0];
   for (const int fd : {result_fd, printed_fd}) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-  const auto keep_answer = [&](const char *data, size_t size) {
-    bytes.append(data, size);
-    if (bytes.size() > kMaxPipeBytes) bytes.erase(0, bytes.size() - kMaxPipeBytes / 2);
-  };
+  const auto keep_answer = [&](const char *data, size_t size) { answer.Append(data, size); };
   const auto keep_printed = [&](const char *data, size_t size) { printed.Append(data, size); };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.timeout);
   bool result_open = true, printed_open = true, timed_out = false, stopped = false;
@@ -379,7 +387,13 @@ IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &option
   }
   const ChildEnd end = EndOfChild(stopped, timed_out, WIFSIGNALED(status) ? SignalText(WTERMSIG(status)) : "",
                                   WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-  return {ResultOfChild(end, bytes, token, options.timeout, StepText(page.step)), printed.Shown()};
+  return {ResultOfChild(end, answer.bytes(), token, options.timeout, StepText(page.step)), printed.Shown()};
+}
+
+} // namespace
+
+std::unique_ptr<CheckRunner> NewApartRunner(std::vector<std::string>) {
+  return std::make_unique<ForkedRunner>();
 }
 
 } // namespace orvane

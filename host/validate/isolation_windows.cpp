@@ -7,19 +7,21 @@
 #include <windows.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/signal_names.h"
 #include "support/windows_text.h"
+#include "support/write_all.h"
+#include "validate/check_runner.h"
 #include "validate/isolation.h"
+#include "validate/step_journal.h"
 
 namespace orvane {
 
 namespace {
-
-// The most of the pipe's bytes kept while no frame is whole.
-constexpr size_t kMaxPipeBytes = 4u << 20;
 
 // What --result-token says when the token comes on standard input.
 const char kTokenOnStandardInput[] = "-";
@@ -44,8 +46,8 @@ std::wstring Quoted(const std::wstring &argument) {
 
 // `orvane-host validate --run-check ID --result-handle H --result-token -`
 // with the options of the run: the token itself comes on standard input.
-std::wstring ChildCommandLine(const std::wstring &executable, const CheckSpec &check,
-                              const ValidateOptions &o, HANDLE result) {
+std::wstring ChildCommandLine(const std::wstring &executable, const Check &check,
+                              const std::vector<std::string> &option_words, HANDLE result) {
   std::vector<std::string> arguments = {"validate",
                                         "--run-check",
                                         check.id,
@@ -53,21 +55,20 @@ std::wstring ChildCommandLine(const std::wstring &executable, const CheckSpec &c
                                         std::to_string(reinterpret_cast<uintptr_t>(result)),
                                         "--result-token",
                                         kTokenOnStandardInput};
-  arguments.insert(arguments.end(), o.child_arguments.begin(), o.child_arguments.end());
+  arguments.insert(arguments.end(), option_words.begin(), option_words.end());
   std::wstring line = Quoted(executable);
   for (const std::string &argument : arguments) line += L" " + Quoted(Wide(argument));
   return line;
 }
 
 // Whatever the pipe holds now, without waiting.
-void Drain(HANDLE pipe, std::string &text) {
+void Drain(HANDLE pipe, AnswerBytes &answer) {
   DWORD available = 0;
   while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
-    char buffer[65536];
+    char buffer[kPipeReadBytes];
     DWORD read = 0;
     if (!ReadFile(pipe, buffer, sizeof buffer, &read, nullptr) || read == 0) return;
-    text.append(buffer, read);
-    if (text.size() > kMaxPipeBytes) text.erase(0, text.size() - kMaxPipeBytes / 2);
+    answer.Append(buffer, read);
   }
 }
 
@@ -90,13 +91,8 @@ CheckResult Failure(const std::string &what) {
   return HostFailure(what + ": error " + std::to_string(GetLastError()));
 }
 
-void WriteAll(HANDLE pipe, const std::string &bytes) {
-  DWORD written = 0;
-  for (size_t done = 0; done < bytes.size(); done += written)
-    if (!WriteFile(pipe, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written, nullptr) ||
-        written == 0)
-      break;
-}
+// All of bytes to the pipe, or as much as it takes.
+void WriteText(HANDLE pipe, const std::string &bytes) { WriteAll(pipe, bytes.data(), bytes.size()); }
 
 } // namespace
 
@@ -112,7 +108,7 @@ CheckResult RunChildProcess(const std::wstring &line, HANDLE job, HANDLE read_en
   HANDLE token_read = nullptr, token_write = nullptr;
   if (!CreatePipe(&token_read, &token_write, &inherit, 0)) return Failure("cannot make a pipe for the token");
   SetHandleInformation(token_write, HANDLE_FLAG_INHERIT, 0);
-  WriteAll(token_write, token + "\n");
+  WriteText(token_write, token + "\n");
   CloseHandle(token_write);
   HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
                            0, nullptr);
@@ -142,11 +138,11 @@ CheckResult RunChildProcess(const std::wstring &line, HANDLE job, HANDLE read_en
   }
   ResumeThread(process.hThread);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
-  std::string bytes;
+  AnswerBytes answer;
   bool timed_out = false, stopped = false;
   // The check ends when its process ends, whoever else holds the pipe.
   while (WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT) {
-    Drain(read_end, bytes);
+    Drain(read_end, answer);
     if (ValidatorInterrupted()) {
       stopped = true;
       break;
@@ -156,14 +152,14 @@ CheckResult RunChildProcess(const std::wstring &line, HANDLE job, HANDLE read_en
       break;
     }
   }
-  Drain(read_end, bytes);
+  Drain(read_end, answer);
   DWORD code = 0;
   if (!timed_out && !stopped) GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   const bool crashed = !timed_out && !stopped && (code >= 0xC0000000u || code == EXCEPTION_BREAKPOINT);
   const ChildEnd end = EndOfChild(stopped, timed_out, crashed ? ExceptionText(code) : "", code);
-  return ResultOfChild(end, bytes, token, timeout, FindStepFrame(bytes, token));
+  return ResultOfChild(end, answer.bytes(), token, timeout, FindStepFrame(answer.bytes(), token));
 }
 
 volatile LONG interrupted = 0;
@@ -180,7 +176,21 @@ bool ValidatorInterrupted() { return interrupted != 0; }
 
 void CatchInterruptions() { SetConsoleCtrlHandler(OnControl, TRUE); }
 
-IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &options) {
+namespace {
+
+// Each check in this program started again, with a pipe for its answer, a
+// pipe for its token and a job object: what Run opens for a check it closes
+// when the check has ended.
+class ReexecutedRunner : public CheckRunner {
+public:
+  explicit ReexecutedRunner(std::vector<std::string> option_words) : option_words_(std::move(option_words)) {}
+  CheckRun Run(const Check &check, const ValidateOptions &options) override;
+
+private:
+  std::vector<std::string> option_words_;
+};
+
+CheckRun ReexecutedRunner::Run(const Check &check, const ValidateOptions &options) {
   std::vector<wchar_t> executable(32768);
   const DWORD length = GetModuleFileNameW(nullptr, executable.data(), static_cast<DWORD>(executable.size()));
   if (length == 0 || length >= executable.size())
@@ -198,7 +208,7 @@ IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &option
   }
   const std::string token = NewResultToken();
   const std::wstring line =
-      ChildCommandLine(std::wstring(executable.data(), length), check, options, write_end);
+      ChildCommandLine(std::wstring(executable.data(), length), check, option_words_, write_end);
   const CheckResult result = RunChildProcess(line, job, read_end, token, options.timeout);
   // Ends the check's process, if it is still running, and all it started.
   TerminateJobObject(job, 1);
@@ -208,20 +218,36 @@ IsolatedResult RunIsolated(const CheckSpec &check, const ValidateOptions &option
   return {result, ""};
 }
 
+} // namespace
+
+std::unique_ptr<CheckRunner> NewApartRunner(std::vector<std::string> option_words) {
+  return std::make_unique<ReexecutedRunner>(std::move(option_words));
+}
+
 namespace {
 
-// What the check's process leaves when it crashes: the step it was at, on
-// the result pipe, with the token.
-struct LastWords {
-  StepBoard board;
-  HANDLE pipe = nullptr;
-  std::string token;
-} last_words;
+// The journal's sink in a check's process: a board of its own, whose step
+// it sends on the result pipe, framed with the token, when the process
+// crashes on its way out.
+class FrameSink : public StepSink {
+public:
+  FrameSink(HANDLE pipe, std::string token) : pipe_(pipe), token_(std::move(token)) {}
+  StepBoard &board() override { return board_; }
+  // On the thread that crashed, which names its own step. Unlike the
+  // other sinks' it allocates, in an exception filter.
+  void Crashed() override {
+    StepSink::Crashed();
+    WriteText(pipe_, StepFrame(token_, StepText(board_)));
+  }
 
-// Runs on the thread that crashed, which names its own step.
+private:
+  StepBoard board_;
+  HANDLE pipe_;
+  std::string token_;
+};
+
 LONG WINAPI LeaveLastStep(EXCEPTION_POINTERS *) {
-  NoteCrashingThread(last_words.board);
-  WriteAll(last_words.pipe, StepFrame(last_words.token, StepText(last_words.board)));
+  StepsCrashed();
   return EXCEPTION_CONTINUE_SEARCH; // and the process ends with the exception's code
 }
 
@@ -237,13 +263,15 @@ std::string TokenFromStandardInput() {
 
 } // namespace
 
-int RunCheckInChild(const CheckSpec &check, const ValidateOptions &options, uint64_t handle,
+int RunCheckInChild(const Check &check, const ValidateOptions &options, uint64_t handle,
                     const std::string &token) {
-  last_words.pipe = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(handle));
-  last_words.token = token == kTokenOnStandardInput ? TokenFromStandardInput() : token;
-  SetStepBoard(&last_words.board);
+  const HANDLE pipe = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(handle));
+  const std::string frame_token = token == kTokenOnStandardInput ? TokenFromStandardInput() : token;
+  // Kept to the end of the process, for a crash on the way out too.
+  static const KeptSteps *const kept = new KeptSteps(*new FrameSink(pipe, frame_token));
+  static_cast<void>(kept);
   SetUnhandledExceptionFilter(LeaveLastStep);
-  WriteAll(last_words.pipe, ResultFrame(last_words.token, RunCheck(check, options)));
+  WriteText(pipe, ResultFrame(frame_token, RunCheck(check, options)));
   return 0;
 }
 

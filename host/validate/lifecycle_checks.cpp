@@ -13,6 +13,7 @@
 #include "support/splitmix.h"
 #include "support/thread_group.h"
 #include "validate/check.h"
+#include "validate/check_context.h"
 #include "validate/main_entry_model.h"
 
 namespace orvane {
@@ -379,8 +380,8 @@ Verdict Reload(CheckContext &context) {
 
 } // namespace
 
-const std::vector<CheckSpec> &LifecycleChecks() {
-  static const std::vector<CheckSpec> checks = {
+const std::vector<Check> &LifecycleChecks() {
+  static const std::vector<Check> checks = {
       {"loads", "the module loads and exports c4d_main", 1, Needs::Nothing, Loads},
       {"entry-answers", "c4d_main answers every action as the table says, before and after system init", 1,
        Needs::Nothing, EntryAnswers},

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "shader/fresnel_shader.h"
-#include "validate/check.h"
+#include "validate/check_context.h"
 
 namespace orvane {
 

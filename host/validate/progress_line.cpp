@@ -67,7 +67,7 @@ template <typename Write> void WriteAtOnce(std::FILE *out, Write write) {
 
 // The status line of check, number of total, cut with "..." to at most
 // columns characters; "" where too few columns are left for it.
-std::string StatusLineText(const CheckSpec &check, size_t number, size_t total, size_t columns) {
+std::string StatusLineText(const Check &check, size_t number, size_t total, size_t columns) {
   if (columns < kLeastColumns) return "";
   const std::string text =
       "RUN " + std::to_string(number) + "/" + std::to_string(total) + " " + check.id + ": " + check.title;
@@ -82,7 +82,7 @@ ProgressLine::ProgressLine(std::FILE *out, bool shown) : out_(out), shown_(shown
 
 ProgressLine::~ProgressLine() { Clear(); }
 
-void ProgressLine::Show(const CheckSpec &check, size_t number, size_t total) {
+void ProgressLine::Show(const Check &check, size_t number, size_t total) {
   if (!shown_) return;
   Clear();
   if (!InForeground(DescriptorOf(out_))) return;

@@ -29,7 +29,7 @@ public:
   ~ProgressLine();
   // Shows check, number of total, as under way, in place of any status
   // line shown before: "RUN 3/21 threads: Output on one node ...".
-  void Show(const CheckSpec &check, size_t number, size_t total);
+  void Show(const Check &check, size_t number, size_t total);
   // Erases the status line, if one is shown, leaving the cursor at the
   // start of its row for the line that takes its place.
   void Clear();

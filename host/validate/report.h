@@ -10,12 +10,13 @@
 
 #include "support/shell_words.h"
 #include "validate/check.h"
+#include "validate/check_status.h"
 #include "validate/verdict_options.h"
 
 namespace orvane {
 
 struct CheckOutcome {
-  const CheckSpec *check;
+  const Check *check;
   CheckResult result;
   double seconds = 0.0;
 };

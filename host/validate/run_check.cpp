@@ -4,7 +4,8 @@
 
 #include "shader/fresnel_shader.h"
 #include "support/thread_group.h"
-#include "validate/check.h"
+#include "validate/check_context.h"
+#include "validate/check_runner.h"
 
 namespace orvane {
 
@@ -26,7 +27,7 @@ namespace {
 const char kOutOfMemory[] = "out of memory";
 
 // The check's verdict, then the host's records of what it loaded.
-CheckResult Judge(const CheckSpec &check, CheckContext &context) {
+CheckResult Judge(const Check &check, CheckContext &context) {
   Verdict fault;
   try {
     if (const std::optional<std::string> unmet = Unmet(check.needs, context)) {
@@ -63,7 +64,7 @@ CheckResult HostFailure(const std::string &what) {
   return CheckResult{CheckStatus::HostError, kHostCannotRun + what};
 }
 
-CheckResult RunCheck(const CheckSpec &check, const ValidateOptions &options) {
+CheckResult RunCheck(const Check &check, const ValidateOptions &options) {
   // The one place where what a check throws becomes its result: the body's
   // faults above, and anything the set-up or the accounting throws here.
   try {

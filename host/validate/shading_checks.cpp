@@ -50,8 +50,8 @@ std::string SeenGrey(const OrvVector &seen, float expected) {
          " in the last place apart";
 }
 
-const std::vector<CheckSpec> &ShadingChecks() {
-  static const std::vector<CheckSpec> checks = {
+const std::vector<Check> &ShadingChecks() {
+  static const std::vector<Check> checks = {
       {"fresnel-reference", "every grey is the host's reference grey, bit for bit, invert off and on", 2,
        Needs::FresnelParameters, GreysOfTheReference},
       {"fresnel-laws", "the greys obey the laws of reflectance, each within its tolerance", 2,

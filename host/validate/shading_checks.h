@@ -5,13 +5,15 @@
 #ifndef ORVANE_HOST_VALIDATE_SHADING_CHECKS_H
 #define ORVANE_HOST_VALIDATE_SHADING_CHECKS_H
 
+#include <string>
 #include <vector>
 
+#include "orvane_abi.h"
 #include "validate/check.h"
 
 namespace orvane {
 
-const std::vector<CheckSpec> &ShadingChecks();
+const std::vector<Check> &ShadingChecks();
 
 // The laws, one row each, held over constructed samples and the check's
 // seeded ones; the fault names the first law broken with the samples line

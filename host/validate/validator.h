@@ -1,6 +1,7 @@
 // orvane-host validate: tries a shader module at rising strictness, each
-// check of the table (check.h) in a process of its own with a timeout, and
-// reports one line per check, a summary, and on request JSON and JUnit XML.
+// check of the table (check.h) through a runner (check_runner.h), in a
+// process of its own with a timeout unless asked otherwise, and reports one
+// line per check, a summary, and on request JSON and JUnit XML.
 #ifndef ORVANE_HOST_VALIDATE_VALIDATOR_H
 #define ORVANE_HOST_VALIDATE_VALIDATOR_H
 
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "validate/check.h"
+#include "validate/run_summary.h"
+#include "validate/validate_options.h"
 #include "validate/verdict_options.h"
 
 namespace orvane {
@@ -31,27 +34,15 @@ struct ValidateRequest {
   bool progress = false;      // the check under way as a status line its line replaces (a terminal's)
   // How the command that runs what failed again names this program.
   std::string program = "orvane-host";
-  // What the reports record and that command gives again, in its order.
+  // What the reports record and that command gives again, in its order;
+  // the words a check's own process is started with on Windows.
   std::vector<VerdictOption> verdict_options;
-};
-
-// The checks that ran, counted by what their status is (check.h's rows).
-struct ValidateSummary {
-  int total = 0;
-  int passed = 0;
-  int failed = 0;      // every status that fails the run: failed, crashed, timed out, host error, interrupted
-  int host_errors = 0; // of those, the checks the host could not run
-  int skipped = 0;
-  bool stopped = false; // SIGINT or SIGTERM stopped the run; the reports hold the checks so far
 };
 
 // The checks the request selects, in the order they run: by strictness, then
 // --only and --skip; shuffled by the seed at strictness 10.
 // ValidateSetupError for an unknown id or a selection that leaves nothing.
-std::vector<const CheckSpec *> SelectChecks(const ValidateRequest &request);
-
-// The check called id, or null.
-const CheckSpec *FindCheck(const std::string &id);
+std::vector<const Check *> SelectChecks(const ValidateRequest &request);
 
 // One line per check the request selects (SelectChecks), in the order a run
 // takes them: id, level, title. ValidateSetupError as SelectChecks gives.
