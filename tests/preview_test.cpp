@@ -11,12 +11,12 @@
 #include <stdexcept>
 #include <utility>
 
+#include "read_png.h"
 #include "render/curve.h"
 #include "render/curve_svg.h"
 #include "render/degrees.h"
 #include "render/label_font.h"
 #include "render/preview.h"
-#include "read_png.h"
 #include "test_support.h"
 
 namespace orvane::test {
