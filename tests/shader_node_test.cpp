@@ -52,7 +52,7 @@ TEST_F(ShaderNodeTest, InitWritesTheDefaults) {
   EXPECT_TRUE(node->initialised());
   EXPECT_EQ(0x3FCCCCCDu, Bits(node->GetReal(kIorId, 0.0f)));
   EXPECT_TRUE(node->Holds(kInvertId));
-  EXPECT_EQ(0, node->GetBool(kInvertId, 7));
+  EXPECT_EQ(0, node->GetInteger(kInvertId, 7));
 }
 
 TEST_F(ShaderNodeTest, InitOverwritesWhatTheContainerHeld) {
@@ -62,7 +62,7 @@ TEST_F(ShaderNodeTest, InitOverwritesWhatTheContainerHeld) {
   node->SetBool(kInvertId, 1);
   EXPECT_EQ(1, node->Init());
   EXPECT_EQ(0x3FCCCCCDu, Bits(node->GetReal(kIorId, 0.0f)));
-  EXPECT_EQ(0, node->GetBool(kInvertId, 7));
+  EXPECT_EQ(0, node->GetInteger(kInvertId, 7));
 }
 
 TEST_F(ShaderNodeTest, OutputGivesTheGreyOfEachSample) {

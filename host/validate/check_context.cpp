@@ -262,7 +262,7 @@ SampleLine CheckContext::AsRendered(const ShaderNode &node, SampleLine sample) {
   if (DeclaresFresnelParameters(shader)) {
     const FresnelParameters parameters = FresnelParametersOf(shader);
     sample.ior = node.GetReal(parameters.ior, sample.ior);
-    sample.invert = node.GetBool(parameters.invert, sample.invert);
+    sample.invert = node.GetInteger(parameters.invert, sample.invert);
   }
   return sample;
 }
