@@ -188,7 +188,7 @@ StartupAnswers Module::Startup() {
 
 void Module::StartOrThrow() {
   const StartupAnswers answers = Startup();
-  const std::vector<std::string> found = diagnostics();
+  const std::vector<std::string> found = services_.accounting.diagnostics();
   const std::string why = found.empty() ? std::string() : ": " + found.front();
   if (answers.system_init != ORV_ANSWER_OK)
     throw HostError(path_ + " refused system init (answer " + std::to_string(answers.system_init) +
