@@ -14,7 +14,7 @@
 namespace orvane {
 
 // Where a label's ink lies at an em size, in pixels, from the left end of its
-// baseline: right is how far its pen advances, above and below how far its
+// baseline: width is how far its pen advances, above and below how far its
 // ink reaches up and down (both from the baseline, positive).
 struct LabelExtent {
   double width = 0;
