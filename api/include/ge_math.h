@@ -1,5 +1,7 @@
 // Numbers and vectors of the api layer: the host's scalar types, LVector with
-// the operations shaders build on, and Vector, a shader's colour.
+// the SDK's operations on it, and Vector, a shader's colour. The Fresnel
+// shader takes the types alone and forms its own arithmetic
+// (source/shader_math.h), so that its bits do not rest on these operators.
 //
 // Every operation is written out in the order it must round: each product,
 // sum, quotient and root is rounded to double on its own, and nothing may be

@@ -1,8 +1,8 @@
 // Short labels drawn into a grey image in DejaVu Sans, an outline face the
-// build compiles into the host, rasterised with coverage (stb_truetype) at
-// any size: smooth edges at every size, and, since the rasteriser's
-// arithmetic is plain IEEE single precision (see CMakeLists.txt), the same
-// pixels on every platform.
+// build compiles into the host, rasterised with coverage (stb_truetype):
+// smooth edges at any size, and, since the rasteriser's arithmetic is plain
+// IEEE single precision (see CMakeLists.txt), the same pixels on every
+// platform.
 #ifndef ORVANE_HOST_RENDER_LABEL_FONT_H
 #define ORVANE_HOST_RENDER_LABEL_FONT_H
 
