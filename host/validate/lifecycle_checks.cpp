@@ -341,8 +341,10 @@ Verdict ActionOrders(CheckContext &context) {
                       std::to_string(module.repeated_registrations()));
     const std::vector<std::string> records = module.accounting().diagnostics();
     if (records.size() != refused) {
-      std::string seen;
-      for (const std::string &record : records) seen += (seen.empty() ? "" : "; ") + record;
+      // The first few records name the fault; a module that made the host
+      // record without end makes the line no longer.
+      std::string seen = std::to_string(records.size()) + " records";
+      for (size_t i = 0; i < records.size() && i < 3; ++i) seen += (i == 0 ? ": " : "; ") + records[i];
       return Expected("nothing recorded by the host but the refused registrations after " + Steps(done),
                       seen);
     }
