@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const Action a = DecodeAction(data[i]);
     if (module->Send(a.action, a.message_id) != model.Answer(a.action, a.message_id)) __builtin_trap();
   }
-  const size_t loads = module->resource_loads();
+  const size_t loads = module->accounting().resource_loads();
   if (!module->Shutdown().empty()) __builtin_trap();
-  if (module->resource_frees() != loads) __builtin_trap();
+  if (module->accounting().resource_frees() != loads) __builtin_trap();
   return 0;
 }

@@ -59,13 +59,13 @@ TEST(HostileModules, CallsOutOfTheirStateAreRecorded) {
   module->StartOrThrow();
   EXPECT_EQ(ORV_ANSWER_OK, module->End());
   EXPECT_EQ(ORV_ANSWER_QUERY, module->Main(ORV_ACTION_QUERY));
-  const std::vector<std::string> found = module->diagnostics();
+  const std::vector<std::string> found = module->accounting().diagnostics();
   EXPECT_EQ((std::vector<std::string>{"string_create from a thread other than the main thread",
                                       "string_destroy from a thread other than the main thread",
                                       "string_create after the module's last end",
                                       "string_destroy after the module's last end"}),
             found);
-  EXPECT_EQ(0u, module->live_strings());
+  EXPECT_EQ(0u, module->accounting().live_strings());
 }
 
 // hostile_plugin.c, written against the contract's header alone, keeps its

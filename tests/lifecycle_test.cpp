@@ -16,7 +16,7 @@ void *Id(int64_t id) { return reinterpret_cast<void *>(static_cast<intptr_t>(id)
 void ExpectNothingLeft(Module &module) {
   const std::vector<std::string> left = module.Shutdown();
   EXPECT_TRUE(left.empty()) << "left over: " << (left.empty() ? "" : left.front());
-  EXPECT_TRUE(module.diagnostics().empty()) << module.diagnostics().front();
+  EXPECT_TRUE(module.accounting().diagnostics().empty()) << module.accounting().diagnostics().front();
 }
 
 // The built module answers as the model of the contract says (the model the
@@ -77,15 +77,15 @@ TEST(MainEntry, EndIsCountedAgainstSystemInit) {
   EXPECT_EQ(ORV_ANSWER_OK, module->SystemInit());
   EXPECT_EQ(ORV_ANSWER_OK, module->SystemInit());
   EXPECT_EQ(ORV_ANSWER_OK, module->Message(1));
-  EXPECT_EQ(1, module->live_resources());
+  EXPECT_EQ(1, module->accounting().live_resources());
   EXPECT_EQ(ORV_ANSWER_OK, module->End());
   // One system init is still open: the resource and the kept path stay.
-  EXPECT_EQ(1, module->live_resources());
-  EXPECT_EQ(1, module->live_allocations());
+  EXPECT_EQ(1, module->accounting().live_resources());
+  EXPECT_EQ(1, module->accounting().live_allocations());
   EXPECT_EQ(ORV_ANSWER_OK, module->Message(0));
   EXPECT_EQ(ORV_ANSWER_OK, module->End());
-  EXPECT_EQ(0, module->live_resources());
-  EXPECT_EQ(0, module->live_allocations());
+  EXPECT_EQ(0, module->accounting().live_resources());
+  EXPECT_EQ(0, module->accounting().live_allocations());
   EXPECT_EQ(ORV_ANSWER_UNKNOWN, module->Message(0));
   // And it starts afresh.
   EXPECT_EQ(ORV_ANSWER_OK, module->SystemInit());
@@ -103,14 +103,14 @@ TEST(MainEntry, KeepsAPathOfAnyLength) {
   path.assign(path.size(), '?'); // the module must have its own copy
   EXPECT_EQ(ORV_ANSWER_UNKNOWN, module->Message(1));
   // The host was asked for the resource of the kept path's folder.
-  const std::vector<std::string> found = module->diagnostics();
+  const std::vector<std::string> found = module->accounting().diagnostics();
   ASSERT_EQ(1u, found.size());
   // The folder is the module's text: cut, with the file within it whole.
   EXPECT_EQ(0u, found[0].find("resource_load: " + folder.substr(0, 60) + "...(" +
                               std::to_string(folder.size()) + " bytes)/res/c4d_symbols.h"))
       << found[0];
   module->End();
-  EXPECT_EQ(0, module->live_allocations());
+  EXPECT_EQ(0, module->accounting().live_allocations());
 }
 
 TEST(Messages, AnswerAsThePluginSays) {
@@ -118,15 +118,15 @@ TEST(Messages, AnswerAsThePluginSays) {
   ASSERT_EQ(1, module->SystemInit());
   int data = 0;
   EXPECT_EQ(ORV_ANSWER_OK, module->Message(0, &data));
-  EXPECT_EQ(0, module->live_resources()) << "message 0 loads nothing";
+  EXPECT_EQ(0, module->accounting().live_resources()) << "message 0 loads nothing";
   EXPECT_EQ(ORV_ANSWER_UNKNOWN, module->Message(2));
   EXPECT_EQ(ORV_ANSWER_UNKNOWN, module->Message(-1));
   // Only the low 32 bits of the first argument are the id.
   EXPECT_EQ(ORV_ANSWER_OK, module->Main(ORV_ACTION_MESSAGE, Id(int64_t{1} << 32)));
   EXPECT_EQ(ORV_ANSWER_OK, module->Message(1));
-  EXPECT_EQ(1, module->live_resources());
+  EXPECT_EQ(1, module->accounting().live_resources());
   EXPECT_EQ(ORV_ANSWER_OK, module->Message(1)) << "a second message 1 answers as the first";
-  EXPECT_EQ(1, module->live_resources()) << "and loads nothing";
+  EXPECT_EQ(1, module->accounting().live_resources()) << "and loads nothing";
   ExpectNothingLeft(*module);
 }
 
@@ -137,7 +137,7 @@ TEST(Messages, AResourceThatCannotLoadIsRefusedEveryTime) {
   ASSERT_EQ(1, module->SystemInit());
   EXPECT_EQ(ORV_ANSWER_UNKNOWN, module->Message(1));
   EXPECT_EQ(ORV_ANSWER_UNKNOWN, module->Message(1));
-  EXPECT_EQ(1u, module->diagnostics().size()) << "the second message 1 did not ask again";
+  EXPECT_EQ(1u, module->accounting().diagnostics().size()) << "the second message 1 did not ask again";
   // Start then finds no display name and registers nothing, successfully.
   EXPECT_EQ(ORV_ANSWER_OK, module->Start());
   EXPECT_TRUE(module->shaders().empty());
@@ -159,9 +159,23 @@ TEST(Registration, RegistersTheShaderWithItsNameAndDescription) {
   EXPECT_EQ(kInvertId, shader.description->parameters[1].id);
   EXPECT_EQ(ParameterType::Bool, shader.description->parameters[1].type);
   // Every String the module made on the way was destroyed.
-  EXPECT_GT(module->string_creations(), 0u);
-  EXPECT_EQ(0u, module->live_strings());
+  EXPECT_GT(module->accounting().string_creations(), 0u);
+  EXPECT_EQ(0u, module->accounting().live_strings());
   ExpectNothingLeft(*module);
+}
+
+// A second start registers the same id again: the host refuses it, records
+// it and counts it as a repeat, and the start fails.
+TEST(Registration, ARepeatedRegistrationIsRefusedAndCounted) {
+  std::unique_ptr<Module> module = StartedModule();
+  EXPECT_EQ(0u, module->repeated_registrations());
+  EXPECT_EQ(ORV_ANSWER_FAILED, module->Start());
+  EXPECT_EQ(1u, module->repeated_registrations());
+  EXPECT_EQ(std::vector<std::string>{"register_plugin: plug-in id " + std::to_string(kFresnelId) +
+                                     " is registered already"},
+            module->accounting().diagnostics());
+  EXPECT_EQ(1u, module->shaders().size());
+  EXPECT_TRUE(module->Shutdown().empty());
 }
 
 TEST(Registration, StartBeforeTheResourceRegistersNothing) {
@@ -169,7 +183,7 @@ TEST(Registration, StartBeforeTheResourceRegistersNothing) {
   ASSERT_EQ(1, module->SystemInit());
   EXPECT_EQ(ORV_ANSWER_OK, module->Start());
   EXPECT_TRUE(module->shaders().empty());
-  EXPECT_EQ(0u, module->live_strings());
+  EXPECT_EQ(0u, module->accounting().live_strings());
   ExpectNothingLeft(*module);
 }
 
@@ -183,7 +197,7 @@ TEST(Registration, WithoutADisplayNameNothingIsRegistered) {
     EXPECT_EQ(1, answers.load_resource);
     EXPECT_EQ(1, answers.start);
     EXPECT_TRUE(module->shaders().empty());
-    EXPECT_EQ(0u, module->live_strings());
+    EXPECT_EQ(0u, module->accounting().live_strings());
     ExpectNothingLeft(*module);
   }
 }
@@ -214,7 +228,7 @@ TEST(Registration, ADescriptionThatCannotBeRegisteredFailsTheStart) {
     EXPECT_EQ(1, answers.load_resource);
     EXPECT_EQ(0, answers.start);
     EXPECT_TRUE(module->shaders().empty());
-    const std::vector<std::string> found = module->diagnostics();
+    const std::vector<std::string> found = module->accounting().diagnostics();
     ASSERT_FALSE(found.empty());
     EXPECT_NE(std::string::npos, found[0].find(c.diagnosis)) << found[0];
     EXPECT_TRUE(module->Shutdown().empty());
@@ -232,7 +246,7 @@ TEST(Registration, PassesTheHostsAnswerOnAsOneOrZero) {
     options.register_answer = c.host_answer;
     std::unique_ptr<Module> module = Module::Load(BuiltPluginFolder(), options);
     EXPECT_EQ(c.start, module->Startup().start);
-    EXPECT_EQ(0u, module->live_strings());
+    EXPECT_EQ(0u, module->accounting().live_strings());
     EXPECT_TRUE(module->Shutdown().empty());
   }
 }

@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <stdexcept>
 #include <utility>
 
+#include "read_png.h"
 #include "render/curve.h"
 #include "render/curve_svg.h"
 #include "render/degrees.h"
@@ -35,16 +37,31 @@ TEST(Srgb, EncodesLinearGreys) {
   }
 }
 
-// The table's thresholds are where the encoding, worked out with the C
-// library's pow, crosses each half level.
-TEST(Srgb, ThresholdsAreWhereTheEncodingRoundsUp) {
+// Each level starts where the encoding, worked out with the C library's pow,
+// crosses its half level: the least grey that encodes to it, found by
+// bisection over the doubles from 0 to 1 (whose bits run in their order).
+TEST(Srgb, EachLevelStartsWhereTheEncodingRoundsUp) {
   const auto levels = [](double linear) {
     const double encoded = linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
     return encoded * 255.0;
   };
+  const auto grey_of = [](uint64_t bits) {
+    double grey;
+    std::memcpy(&grey, &bits, sizeof grey);
+    return grey;
+  };
+  const auto least_reaching = [&](int level) {
+    // The grey of below encodes under level, that of at to level or more.
+    uint64_t below = Bits(0.0), at = Bits(1.0);
+    while (at - below > 1) {
+      const uint64_t middle = below + (at - below) / 2;
+      (EncodeSrgb(grey_of(middle)) < level ? below : at) = middle;
+    }
+    return grey_of(at);
+  };
   for (int level = 1; level <= 255; ++level) {
     SCOPED_TRACE(level);
-    const double threshold = SrgbThreshold(level);
+    const double threshold = least_reaching(level);
     const double below = std::nextafter(threshold, 0.0);
     EXPECT_GE(levels(threshold), level - 0.5 - 1e-12);
     EXPECT_LE(levels(below), level - 0.5 + 1e-12);

@@ -52,7 +52,7 @@ TEST_F(ShaderNodeTest, InitWritesTheDefaults) {
   EXPECT_TRUE(node->initialised());
   EXPECT_EQ(0x3FCCCCCDu, Bits(node->GetReal(kIorId, 0.0f)));
   EXPECT_TRUE(node->Holds(kInvertId));
-  EXPECT_EQ(0, node->GetBool(kInvertId, 7));
+  EXPECT_EQ(0, node->GetInteger(kInvertId, 7));
 }
 
 TEST_F(ShaderNodeTest, InitOverwritesWhatTheContainerHeld) {
@@ -62,7 +62,7 @@ TEST_F(ShaderNodeTest, InitOverwritesWhatTheContainerHeld) {
   node->SetBool(kInvertId, 1);
   EXPECT_EQ(1, node->Init());
   EXPECT_EQ(0x3FCCCCCDu, Bits(node->GetReal(kIorId, 0.0f)));
-  EXPECT_EQ(0, node->GetBool(kInvertId, 7));
+  EXPECT_EQ(0, node->GetInteger(kInvertId, 7));
 }
 
 TEST_F(ShaderNodeTest, OutputGivesTheGreyOfEachSample) {
@@ -230,18 +230,18 @@ TEST_F(ShaderNodeTest, TheIndexIsSquaredInSinglePrecision) {
 }
 
 TEST_F(ShaderNodeTest, NodesAreReleasedThroughTheHost) {
-  const size_t before = module->live_allocations();
+  const size_t before = module->accounting().live_allocations();
   {
     const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
-    EXPECT_EQ(before + 1, module->live_allocations());
+    EXPECT_EQ(before + 1, module->accounting().live_allocations());
   }
-  EXPECT_EQ(before, module->live_allocations());
+  EXPECT_EQ(before, module->accounting().live_allocations());
 }
 
 TEST_F(ShaderNodeTest, AllocReturnsNullWhenTheHostHasNoMemory) {
-  module->set_allocation_failure(true);
+  module->accounting().set_allocation_failure(true);
   EXPECT_THROW(module->NewNode(kFresnelId), HostError);
-  module->set_allocation_failure(false);
+  module->accounting().set_allocation_failure(false);
   EXPECT_TRUE(module->Shutdown().empty());
 }
 
@@ -281,7 +281,7 @@ TEST(CallOrder, TheHostRefusesACallOutOfOrder) {
       {"Output after the destructor", [](ShaderNode &n) { n.Dispose(); }, output,
        "the host called Output on a node after the destructor" + order},
   };
-  const size_t before = module->live_allocations();
+  const size_t before = module->accounting().live_allocations();
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     const std::shared_ptr<ShaderNode> node = module->NewNode(id);
@@ -295,8 +295,8 @@ TEST(CallOrder, TheHostRefusesACallOutOfOrder) {
   output(*node);
   node->Dispose();
   EXPECT_FALSE(node->rendering());
-  EXPECT_EQ(before, module->live_allocations());
-  EXPECT_TRUE(module->diagnostics().empty());
+  EXPECT_EQ(before, module->accounting().live_allocations());
+  EXPECT_TRUE(module->accounting().diagnostics().empty());
 }
 
 TEST(ApiContainer, WithoutAHostReadsAnswerThePreset) {

@@ -1,10 +1,10 @@
 // Numbers and vectors of the api layer: the host's scalar types, LVector with
-// the operations shaders build on, and Vector, a shader's colour.
-//
-// Every operation is written out in the order it must round: each product,
-// sum, quotient and root is rounded to double on its own, and nothing may be
-// contracted into a fused multiply-add (the module is built with
-// -ffp-contract=off and without any fast-math option).
+// the SDK's operations on it, and Vector, a shader's colour. Each operation
+// rounds in the order written: every product, sum, quotient and root on its
+// own, nothing contracted into a fused multiply-add (the module is built with
+// -ffp-contract=off and without fast-math). The Fresnel shader takes the
+// types alone and forms its own arithmetic (source/shader_math.h), so that
+// its bits do not rest on these operators.
 #ifndef ORVANE_API_GE_MATH_H
 #define ORVANE_API_GE_MATH_H
 

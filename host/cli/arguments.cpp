@@ -51,10 +51,6 @@ double NumberArgument(const std::string &text, const std::string &option) {
   return *value;
 }
 
-int32_t IntegerArgument(const std::string &text, const std::string &option) {
-  return IntegerArgument(text, option, INT32_MIN, INT32_MAX);
-}
-
 int32_t IntegerArgument(const std::string &text, const std::string &option, int32_t min, int32_t max) {
   const IntegerText parsed = ParseInteger(text);
   if (parsed.kind != IntegerText::Kind::Integer || parsed.value < INT32_MIN || parsed.value > INT32_MAX)

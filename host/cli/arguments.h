@@ -24,7 +24,6 @@ struct InputError : std::runtime_error {
 };
 
 double NumberArgument(const std::string &text, const std::string &option);
-int32_t IntegerArgument(const std::string &text, const std::string &option);
 // An integer from min to max.
 int32_t IntegerArgument(const std::string &text, const std::string &option, int32_t min, int32_t max);
 // X,Y,Z.

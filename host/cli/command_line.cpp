@@ -23,7 +23,7 @@
 #include "support/thread_group.h"
 
 #ifndef ORVANE_VERSION
-#define ORVANE_VERSION "unknown"
+#error "ORVANE_VERSION, the project's version, is defined by the build (host/cli/CMakeLists.txt)"
 #endif
 
 namespace orvane {

@@ -39,9 +39,9 @@ void Flush(std::string &out) {
 std::string DefaultText(const ShaderNode &node, const Parameter &parameter) {
   if (!node.Holds(parameter.id)) return "none";
   switch (parameter.type) {
-  case ParameterType::Bool: return node.GetBool(parameter.id, 0) ? "on" : "off";
+  case ParameterType::Bool: return node.GetInteger(parameter.id, 0) ? "on" : "off";
   case ParameterType::Real: return FormatFloat(node.GetReal(parameter.id, 0.0f));
-  case ParameterType::Long: return std::to_string(node.GetLong(parameter.id, 0));
+  case ParameterType::Long: return std::to_string(node.GetInteger(parameter.id, 0));
   }
   return "?";
 }

@@ -66,7 +66,7 @@ void LoadAndStart(Compared &compared) {
 // Ends the module; whether it ended clean, each fault it left printed.
 bool EndClean(Compared &compared) {
   SetCrashContext(compared.path, compared.folder, "its end");
-  const std::vector<std::string> diagnostics = compared.module->diagnostics();
+  const std::vector<std::string> diagnostics = compared.module->accounting().diagnostics();
   const std::vector<std::string> left = compared.module->Shutdown();
   const std::string name = Escaped(compared.path);
   for (const std::string &diagnostic : diagnostics)

@@ -61,7 +61,7 @@ int RunCommandLine(Arguments &arguments, int argc, char **argv) {
   const int status = arguments.action.on_module(*module, arguments);
   SetCrashContext(path, folder, "its end");
   FinishStandardOutput();
-  const std::vector<std::string> diagnostics = module->diagnostics();
+  const std::vector<std::string> diagnostics = module->accounting().diagnostics();
   const std::vector<std::string> left = module->Shutdown();
   for (const std::string &diagnostic : diagnostics)
     std::fprintf(stderr, "orvane-host: %s\n", Escaped(diagnostic).c_str());

@@ -9,12 +9,11 @@
 
 namespace orvane {
 
-// orvane-host preview [--ior LIST] [--invert] [--scene row|inside]
-//   [--size WxH] [--samples N] [--threads N] [--quiet] [--flip-normals]
-//   [--format png] -o FILE.png
+// Renders the module's first shader as spheres into a PNG file, its
+// progress on standard error unless quiet.
 void PreviewCommand(Module &module, const PreviewArguments &arguments);
-// orvane-host curve [--ior LIST] [--csv] [--format svg|png|csv]
-//   (-o FILE.svg|FILE.png|FILE.csv | --csv)
+// Samples the first shader's reflectance over the angles of incidence and
+// writes it as the format settled: an SVG or PNG plot, or a CSV table.
 void CurveCommand(Module &module, const CurveArguments &arguments);
 
 // Check the options of either, before any module is loaded, so that a bad

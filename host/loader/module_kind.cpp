@@ -40,12 +40,11 @@ private:
   std::vector<uint8_t> bytes_;
 };
 
-ModuleKind Kind(ModuleFormat format, Processor processor, const char *system, const std::string &host) {
+ModuleKind Kind(ModuleFormat format, Processor processor, const char *system) {
   const char *name = processor == Processor::X86_64 ? " x86-64"
                      : processor == Processor::X86  ? " x86"
                                                     : " (another processor)";
-  return ModuleKind{format, processor, system + std::string(name), host,
-                    DynamicLibrary::Loads(format, processor)};
+  return ModuleKind{format, processor, system + std::string(name), DynamicLibrary::Loads(format, processor)};
 }
 
 std::optional<ModuleKind> ElfKind(const Head &head) {
@@ -54,7 +53,7 @@ std::optional<ModuleKind> ElfKind(const Head &head) {
   const Processor processor = *machine == elf::EM_X86_64 ? Processor::X86_64
                               : *machine == elf::EM_386  ? Processor::X86
                                                          : Processor::Other;
-  return Kind(ModuleFormat::Elf, processor, "Linux", "orvane-host on Linux");
+  return Kind(ModuleFormat::Elf, processor, "Linux");
 }
 
 std::optional<ModuleKind> MachOKind(const Head &head) {
@@ -62,7 +61,7 @@ std::optional<ModuleKind> MachOKind(const Head &head) {
   const auto cputype = head.At<uint32_t>(offsetof(macho::mach_header_64, cputype));
   if (!magic || *magic != macho::MH_MAGIC_64 || !cputype) return std::nullopt;
   return Kind(ModuleFormat::MachO, *cputype == macho::CPU_TYPE_X86_64 ? Processor::X86_64 : Processor::Other,
-              "macOS", "orvane-host on Linux, which maps it");
+              "macOS");
 }
 
 std::optional<ModuleKind> PeKind(const Head &head) {
@@ -73,15 +72,10 @@ std::optional<ModuleKind> PeKind(const Head &head) {
   const auto signature = head.At<uint32_t>(uint64_t{at} + offsetof(pe::IMAGE_NT_HEADERS_start, Signature));
   const auto machine = head.At<uint16_t>(uint64_t{at} + offsetof(pe::IMAGE_NT_HEADERS_start, Machine));
   if (!signature || *signature != pe::IMAGE_NT_SIGNATURE || !machine) return std::nullopt;
-  switch (*machine) {
-  case pe::IMAGE_FILE_MACHINE_AMD64:
-    return Kind(ModuleFormat::Pe, Processor::X86_64, "Windows",
-                "the x86-64 orvane-host.exe (on Windows or under Wine)");
-  case pe::IMAGE_FILE_MACHINE_I386:
-    return Kind(ModuleFormat::Pe, Processor::X86, "Windows",
-                "the x86 orvane-host.exe (on Windows or under Wine)");
-  default: return Kind(ModuleFormat::Pe, Processor::Other, "Windows", "no orvane-host");
-  }
+  const Processor processor = *machine == pe::IMAGE_FILE_MACHINE_AMD64  ? Processor::X86_64
+                              : *machine == pe::IMAGE_FILE_MACHINE_I386 ? Processor::X86
+                                                                        : Processor::Other;
+  return Kind(ModuleFormat::Pe, processor, "Windows");
 }
 
 } // namespace

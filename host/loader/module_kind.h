@@ -1,6 +1,7 @@
 // What kind of module a file is, from its first bytes: which system and
-// processor it is built for, and which host loads it. So that a module of
-// another platform is named as such, not as a file the loader refused.
+// processor it is built for, and whether this host loads it. So that a
+// module of another platform is named as such, not as a file the loader
+// refused.
 #ifndef ORVANE_HOST_LOADER_MODULE_KIND_H
 #define ORVANE_HOST_LOADER_MODULE_KIND_H
 
@@ -17,7 +18,6 @@ struct ModuleKind {
   ModuleFormat format;
   Processor processor;
   std::string platform; // "Windows x86-64", "Windows x86", "macOS x86-64", "Linux x86-64", ...
-  std::string host;     // the host that loads it: "orvane-host.exe (on Windows or under Wine)", ...
   bool loads_here;      // this host loads it (DynamicLibrary::Loads)
 };
 

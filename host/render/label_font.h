@@ -1,8 +1,8 @@
 // Short labels drawn into a grey image in DejaVu Sans, an outline face the
-// build compiles into the host, rasterised with coverage (stb_truetype) at
-// any size: smooth edges at every size, and, since the rasteriser's
-// arithmetic is plain IEEE single precision (see CMakeLists.txt), the same
-// pixels on every platform.
+// build compiles into the host, rasterised with coverage (stb_truetype):
+// smooth edges at any size, and, since the rasteriser's arithmetic is plain
+// IEEE single precision (see CMakeLists.txt), the same pixels on every
+// platform.
 #ifndef ORVANE_HOST_RENDER_LABEL_FONT_H
 #define ORVANE_HOST_RENDER_LABEL_FONT_H
 
@@ -14,7 +14,7 @@
 namespace orvane {
 
 // Where a label's ink lies at an em size, in pixels, from the left end of its
-// baseline: right is how far its pen advances, above and below how far its
+// baseline: width is how far its pen advances, above and below how far its
 // ink reaches up and down (both from the baseline, positive).
 struct LabelExtent {
   double width = 0;

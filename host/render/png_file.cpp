@@ -2,10 +2,6 @@
 #define STB_IMAGE_WRITE_STATIC
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
 
 #include "render/png_file.h"
 #include "runtime/host_error.h"
@@ -57,17 +53,5 @@ std::string EncodePng(const GreyImage &image) {
 }
 
 void WritePng(const std::string &path, const GreyImage &image) { WriteOutputFile(path, EncodePng(image)); }
-
-GreyImage ReadPng(const std::string &path) {
-  int width = 0, height = 0, channels = 0;
-  stbi_uc *pixels = stbi_load(path.c_str(), &width, &height, &channels, 1);
-  if (pixels == nullptr) throw HostError("cannot read " + path + ": " + stbi_failure_reason());
-  GreyImage image;
-  image.width = width;
-  image.height = height;
-  image.pixels.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
-  stbi_image_free(pixels);
-  return image;
-}
 
 } // namespace orvane

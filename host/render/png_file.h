@@ -21,9 +21,6 @@ struct GreyImage {
 std::string EncodePng(const GreyImage &image);
 // Writes that file; OutputError naming the file when it cannot.
 void WritePng(const std::string &path, const GreyImage &image);
-// Reads a PNG file back as greys (for tests and tools); HostError when it
-// cannot.
-GreyImage ReadPng(const std::string &path);
 
 } // namespace orvane
 

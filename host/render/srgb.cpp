@@ -88,6 +88,4 @@ uint8_t EncodeSrgb(double linear) {
   return static_cast<uint8_t>(end - std::begin(kThresholds));
 }
 
-double SrgbThreshold(int level) { return kThresholds[level - 1]; }
-
 } // namespace orvane

@@ -10,9 +10,6 @@ namespace orvane {
 // nearest of 255ths, greys below 0 (and NaN) 0, above 1 255.
 uint8_t EncodeSrgb(double linear);
 
-// The least linear grey that encodes to level, 1 to 255.
-double SrgbThreshold(int level);
-
 } // namespace orvane
 
 #endif

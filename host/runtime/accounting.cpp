@@ -10,20 +10,14 @@ namespace orvane {
 
 Accounting::~Accounting() { ReleaseLeftOver(); }
 
-void Accounting::Diagnose(const std::string &message, DiagnosticKind kind) {
+void Accounting::Diagnose(const std::string &message) {
   std::lock_guard<std::mutex> lock(mutex_);
   diagnostics_.push_back(message);
-  diagnostic_kinds_.push_back(kind);
 }
 
 std::vector<std::string> Accounting::diagnostics() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return diagnostics_;
-}
-
-std::vector<DiagnosticKind> Accounting::diagnostic_kinds() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return diagnostic_kinds_;
 }
 
 void *Accounting::Allocate(uintptr_t size, const char *file, int32_t line) {

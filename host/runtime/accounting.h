@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "runtime/host_error.h"
 #include "runtime/host_objects.h"
 
 namespace orvane {
@@ -25,10 +24,9 @@ public:
   Accounting(const Accounting &) = delete;
   Accounting &operator=(const Accounting &) = delete;
 
-  // Faults, in the order they were met, and of what kind each is.
-  void Diagnose(const std::string &message, DiagnosticKind kind = DiagnosticKind::Fault);
+  // Faults, in the order they were met.
+  void Diagnose(const std::string &message);
   std::vector<std::string> diagnostics() const;
-  std::vector<DiagnosticKind> diagnostic_kinds() const;
 
   // Memory. Allocate answers null when out of memory, or while allocations
   // are set to fail; Release throws HostError for a block it did not hand out.
@@ -74,7 +72,6 @@ private:
 
   mutable std::mutex mutex_; // guards everything but the flag
   std::vector<std::string> diagnostics_;
-  std::vector<DiagnosticKind> diagnostic_kinds_; // one per diagnostic
   std::map<void *, Allocation> allocations_;
   std::set<OrvString *> strings_;
   std::set<OrvResource *> resources_;

@@ -20,23 +20,6 @@ public:
   using HostError::HostError;
 };
 
-// What kind of fault of a module the host recorded: most are plain faults;
-// some a check provokes on purpose and tells apart.
-enum class DiagnosticKind {
-  Fault,                // a bad call or handle, a file that cannot be read
-  RepeatedRegistration, // register_plugin with an id registered already
-};
-
-// A fault the host records as of a kind other than Fault.
-class KindedHostError : public HostError {
-public:
-  KindedHostError(DiagnosticKind kind, const std::string &what) : HostError(what), kind_(kind) {}
-  DiagnosticKind kind() const { return kind_; }
-
-private:
-  DiagnosticKind kind_;
-};
-
 } // namespace orvane
 
 #endif

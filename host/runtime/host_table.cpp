@@ -44,8 +44,6 @@ template <typename R, typename F> R Serve(const OrvHostTable *table, const char 
   }
   try {
     return body(services);
-  } catch (const KindedHostError &error) {
-    services.accounting.Diagnose(std::string(entry) + ": " + error.what(), error.kind());
   } catch (const std::exception &error) {
     services.accounting.Diagnose(std::string(entry) + ": " + error.what());
   } catch (...) {
@@ -130,9 +128,10 @@ int32_t ORV_CALL RegisterPlugin(const OrvHostTable *table, int32_t type, const v
     const OrvShaderPlugin &r = shader.record;
     if (!r.alloc || !r.destructor || !r.init || !r.init_render || !r.free_render || !r.output)
       throw HostError("shader record lacks an entry point");
-    if (s.registry.Find(r.id) != nullptr)
-      throw KindedHostError(DiagnosticKind::RepeatedRegistration,
-                            "plug-in id " + std::to_string(r.id) + " is registered already");
+    if (s.registry.Find(r.id) != nullptr) {
+      ++s.repeated_registrations;
+      throw HostError("plug-in id " + std::to_string(r.id) + " is registered already");
+    }
     if (s.options.register_answer == 0) return 0;
     shader.id = r.id;
     shader.name = s.accounting.Text(r.name);

@@ -38,7 +38,8 @@ struct HostServices {
   Accounting accounting;
   Registry registry;
   LiveNodes nodes;
-  std::atomic<uint64_t> calls{0}; // calls into the table so far
+  std::atomic<uint64_t> calls{0};    // calls into the table so far
+  size_t repeated_registrations = 0; // register_plugin refused for an id registered already
 };
 
 // The table with its services right behind it, so that the table's address,

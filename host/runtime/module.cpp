@@ -14,6 +14,21 @@ namespace orvane {
 
 namespace {
 
+// The host that loads a module of kind, as an error advises it.
+const char *HostThatLoads(const ModuleKind &kind) {
+  switch (kind.format) {
+  case ModuleFormat::Elf: return "orvane-host on Linux";
+  case ModuleFormat::MachO: return "orvane-host on Linux, which maps it";
+  case ModuleFormat::Pe: break;
+  }
+  switch (kind.processor) {
+  case Processor::X86_64: return "the x86-64 orvane-host.exe (on Windows or under Wine)";
+  case Processor::X86: return "the x86 orvane-host.exe (on Windows or under Wine)";
+  case Processor::Other: break;
+  }
+  return "no orvane-host";
+}
+
 // The modules in folder, of any platform, as the end of an error: "; it
 // holds orvane.cdl64 (Windows x86-64), orvane.dylib (macOS x86-64, which
 // --module orvane.dylib loads)", or "" when it holds none.
@@ -111,7 +126,7 @@ void Module::RequireThisPlatform(const std::string &path) {
   // A module of another platform is named as one, with the host that loads it.
   const std::optional<ModuleKind> kind = KindOfModule(path);
   if (kind && !kind->loads_here)
-    throw HostError(path + " is a " + kind->platform + " module: load it with " + kind->host);
+    throw HostError(path + " is a " + kind->platform + " module: load it with " + HostThatLoads(*kind));
 }
 
 std::unique_ptr<Module> Module::Load(const std::string &folder, HostOptions options) {
@@ -188,7 +203,7 @@ StartupAnswers Module::Startup() {
 
 void Module::StartOrThrow() {
   const StartupAnswers answers = Startup();
-  const std::vector<std::string> found = diagnostics();
+  const std::vector<std::string> found = services_.accounting.diagnostics();
   const std::string why = found.empty() ? std::string() : ": " + found.front();
   if (answers.system_init != ORV_ANSWER_OK)
     throw HostError(path_ + " refused system init (answer " + std::to_string(answers.system_init) +

@@ -87,27 +87,19 @@ public:
   const RegisteredShader *FindShader(int32_t id) const { return services_.registry.Find(id); }
   // The first shader registered, or HostError saying there is none.
   const RegisteredShader &FirstShader() const;
-  // Errors the host met while serving the module (resource files, bad calls).
-  std::vector<std::string> diagnostics() const { return services_.accounting.diagnostics(); }
-  std::vector<DiagnosticKind> diagnostic_kinds() const { return services_.accounting.diagnostic_kinds(); }
-
   const std::string &folder() const { return services_.folder; }
   const std::string &path() const { return path_; }
   const OrvHostTable *table() const { return &context_.table; }
 
-  // Accounting, at any time.
-  size_t live_allocations() const { return services_.accounting.live_allocations(); }
-  size_t live_strings() const { return services_.accounting.live_strings(); }
-  size_t live_resources() const { return services_.accounting.live_resources(); }
-  size_t string_creations() const { return services_.accounting.string_creations(); }
-  // Resources the module had the host load, and released, so far.
-  size_t resource_loads() const { return services_.accounting.resource_loads(); }
-  size_t resource_frees() const { return services_.accounting.resource_frees(); }
-  std::vector<int32_t> empty_strings_given() const { return services_.accounting.empty_strings_given(); }
+  // The host's books on the module, at any time: what it holds and the
+  // faults the host met while serving it (resource files, bad calls).
+  Accounting &accounting() { return services_.accounting; }
+  const Accounting &accounting() const { return services_.accounting; }
   // Calls the module made into the host's table so far.
   uint64_t host_calls() const { return services_.calls.load(); }
-  // While set, mem_alloc answers null.
-  void set_allocation_failure(bool fail) { services_.accounting.set_allocation_failure(fail); }
+  // Registrations the host refused so far because the id was registered
+  // already, over every start of the module.
+  size_t repeated_registrations() const { return services_.repeated_registrations; }
 
   Module(const Module &) = delete;
   Module &operator=(const Module &) = delete;

@@ -80,7 +80,7 @@ float ShaderNode::GetReal(int32_t id, float preset) const {
   return ContainerGet<float>(Container(), id, preset);
 }
 
-int32_t ShaderNode::GetBool(int32_t id, int32_t preset) const {
+int32_t ShaderNode::GetInteger(int32_t id, int32_t preset) const {
   return ContainerGet<int32_t>(Container(), id, preset);
 }
 

@@ -57,12 +57,10 @@ public:
   void SetReal(int32_t id, float value);
   void SetBool(int32_t id, int32_t value);
   float GetReal(int32_t id, float preset) const;
-  int32_t GetBool(int32_t id, int32_t preset) const;
-  // A LONG is held as a boolean is, a 32-bit integer, and read the same way.
-  int32_t GetLong(int32_t id, int32_t preset) const { return GetBool(id, preset); }
+  // A boolean and a LONG are both held as a 32-bit integer, and read so.
+  int32_t GetInteger(int32_t id, int32_t preset) const;
   bool Holds(int32_t id) const;
-  // Whether the container holds a real, or a 32-bit integer (a boolean or a
-  // LONG), under id.
+  // Whether the container holds a real, or a 32-bit integer, under id.
   bool HoldsReal(int32_t id) const;
   bool HoldsInteger(int32_t id) const;
   bool has_container() const { return node_.container != nullptr; }

@@ -45,7 +45,6 @@ double Sqrt(double x) { return std::sqrt(x); }
 
 bool IsFinite(const OrvLVector &a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
 
-// (a.x·b.x + a.y·b.y) + a.z·b.z.
 double Dot(const OrvLVector &a, const OrvLVector &b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
 
 OrvLVector Negated(const OrvLVector &a) { return OrvLVector{-a.x, -a.y, -a.z}; }

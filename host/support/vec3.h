@@ -18,7 +18,6 @@ inline OrvLVector Sub(const OrvLVector &a, const OrvLVector &b) {
 
 inline OrvLVector Scale(const OrvLVector &a, double s) { return OrvLVector{a.x * s, a.y * s, a.z * s}; }
 
-// (a.x·b.x + a.y·b.y) + a.z·b.z.
 inline double Dot(const OrvLVector &a, const OrvLVector &b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 inline OrvLVector Cross(const OrvLVector &a, const OrvLVector &b) {

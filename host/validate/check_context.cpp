@@ -81,7 +81,7 @@ StartupAnswers CheckContext::Startup(Module &module) {
 }
 
 std::string WhyNoShader(const Module &module) {
-  const std::vector<int32_t> empty = module.empty_strings_given();
+  const std::vector<int32_t> empty = module.accounting().empty_strings_given();
   // A module registers no shader without a display name, and the string it
   // asked for while starting is where that name was to come from.
   if (!empty.empty())
@@ -131,7 +131,7 @@ SampleLine CheckContext::AsRendered(const ShaderNode &node, SampleLine sample) {
   if (DeclaresFresnelParameters(shader)) {
     const FresnelParameters parameters = FresnelParametersOf(shader);
     sample.ior = node.GetReal(parameters.ior, sample.ior);
-    sample.invert = node.GetBool(parameters.invert, sample.invert);
+    sample.invert = node.GetInteger(parameters.invert, sample.invert);
   }
   return sample;
 }
@@ -163,7 +163,7 @@ std::optional<std::string> CheckContext::Account(bool with_left_overs) {
     // running its code and calling the table.
     const std::vector<std::string> left =
         options_.in_process ? loaded.module->Shutdown() : loaded.module->ShutdownAndKeep();
-    const std::vector<std::string> diagnostics = loaded.module->diagnostics();
+    const std::vector<std::string> diagnostics = loaded.module->accounting().diagnostics();
     if (first || !loaded.accounted) continue;
     if (!diagnostics.empty())
       first = diagnostics.front();

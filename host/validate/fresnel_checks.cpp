@@ -23,7 +23,7 @@ Verdict Defaults(CheckContext &context) {
     return Expected("FRESNEL_IOR " + Show(kFresnelDefaultIor) +
                         Formatted(" (bits 0x%08" PRIX32 ")", Bits(kFresnelDefaultIor)),
                     node->HoldsReal(ior) ? Show(node->GetReal(ior, 0)) : "no real");
-  if (!node->HoldsInteger(invert) || node->GetBool(invert, 1) != 0)
+  if (!node->HoldsInteger(invert) || node->GetInteger(invert, 1) != 0)
     return Expected("FRESNEL_INVERT off", node->HoldsInteger(invert) ? "on" : "no boolean");
   return std::nullopt;
 }

@@ -34,7 +34,7 @@ const std::string kNodeLifecycleTitle = "a node answers Init with " + Text(ORV_I
 // The first thing the host recorded while serving module, in brackets (why
 // a resource did not load, or a registration was refused), or nothing.
 std::string Because(const Module &module) {
-  const std::vector<std::string> found = module.diagnostics();
+  const std::vector<std::string> found = module.accounting().diagnostics();
   return found.empty() ? "" : " (" + found.front() + ")";
 }
 
@@ -129,13 +129,13 @@ Verdict Messages(CheckContext &context) {
         context.Calling(("message " + Text(step.id)).c_str(), [&] { return module.Message(step.id); });
     // A resource the host could not load is the plug-in folder's fault, not
     // the message's.
-    if (step.id == ORV_MSG_LOAD_RESOURCE && seen != expected && !module.diagnostics().empty())
+    if (step.id == ORV_MSG_LOAD_RESOURCE && seen != expected && !module.accounting().diagnostics().empty())
       throw ModuleUnavailable("message " + Text(step.id) + " answering " + Text(seen) + Because(module));
     if (seen != expected)
       return Expected("message " + Text(step.id) + " to answer " + Text(expected), Text(seen));
-    if (module.resource_loads() != step.loads)
+    if (module.accounting().resource_loads() != step.loads)
       return Expected(std::to_string(step.loads) + " resource loads after message " + Text(step.id),
-                      std::to_string(module.resource_loads()));
+                      std::to_string(module.accounting().resource_loads()));
   }
   return std::nullopt;
 }
@@ -178,7 +178,7 @@ Verdict DescribedParameters(CheckContext &context) {
 
 Verdict NodeLifecycle(CheckContext &context) {
   Module &module = context.Started();
-  const size_t before = module.live_allocations();
+  const size_t before = module.accounting().live_allocations();
   std::shared_ptr<ShaderNode> node = context.NewNode();
   if (node->init_answer() != ORV_INIT_OK)
     return Expected("Init to answer " + Text(ORV_INIT_OK), Text(node->init_answer()));
@@ -189,9 +189,9 @@ Verdict NodeLifecycle(CheckContext &context) {
   if (again != ORV_RENDER_OK)
     return Expected("a second InitRender to answer " + Text(ORV_RENDER_OK), Text(again));
   context.Calling(kNodeEndStep, [&] { node.reset(); });
-  if (module.live_allocations() != before)
+  if (module.accounting().live_allocations() != before)
     return Expected("the node's memory released with it",
-                    std::to_string(module.live_allocations() - before) + " blocks still held");
+                    std::to_string(module.accounting().live_allocations() - before) + " blocks still held");
   return std::nullopt;
 }
 
@@ -269,23 +269,25 @@ Verdict QuietRender(CheckContext &context) {
   const std::shared_ptr<ShaderNode> node = context.NewNode();
   const CheckContext::Render render(*node);
   const uint64_t calls = module.host_calls();
-  const size_t allocations = module.live_allocations(), strings = module.string_creations();
+  const size_t allocations = module.accounting().live_allocations(),
+               strings = module.accounting().string_creations();
   for (const SampleLine &sample : context.Samples()) context.Shade(*node, sample);
   if (module.host_calls() != calls)
     return Expected("no host call from Output", std::to_string(module.host_calls() - calls) + " calls");
-  if (module.live_allocations() != allocations || module.string_creations() != strings)
+  if (module.accounting().live_allocations() != allocations ||
+      module.accounting().string_creations() != strings)
     return Expected("no allocation from Output", "memory or strings made during the render");
   return std::nullopt;
 }
 
 Verdict Release(CheckContext &context) {
   Module &module = context.Started();
-  const size_t made = module.string_creations();
+  const size_t made = module.accounting().string_creations();
   const std::vector<std::string> left =
       context.Calling("the module's end", [&] { return module.Shutdown(); });
   if (!left.empty()) return Expected("nothing left allocated at the end", left.front());
-  if (module.live_strings() != 0)
-    return Expected("every String destroyed", std::to_string(module.live_strings()) + " alive");
+  if (module.accounting().live_strings() != 0)
+    return Expected("every String destroyed", std::to_string(module.accounting().live_strings()) + " alive");
   if (made == 0) return Expected("Strings made through the host", "none");
   return std::nullopt;
 }
@@ -326,22 +328,27 @@ Verdict ActionOrders(CheckContext &context) {
                             Steps(done) + ")",
                         Text(seen));
     }
-    const size_t loads = module.resource_loads();
+    const size_t loads = module.accounting().resource_loads();
     // What is left is the release check's to judge.
     context.Calling("the module's end", [&] { return module.Shutdown(); });
-    if (module.resource_frees() != loads)
+    if (module.accounting().resource_frees() != loads)
       return Expected(std::to_string(loads) + " resource releases after " + Steps(done),
-                      std::to_string(module.resource_frees()));
+                      std::to_string(module.accounting().resource_frees()));
     // The host refuses, and records, a registration repeated by a second
     // start; it must record nothing else.
-    const std::vector<std::string> records = module.diagnostics();
-    const std::vector<DiagnosticKind> kinds = module.diagnostic_kinds();
-    for (size_t i = 0; i < records.size(); ++i)
-      if (kinds[i] != DiagnosticKind::RepeatedRegistration)
-        return Expected("nothing recorded by the host after " + Steps(done), records[i]);
-    if (records.size() != static_cast<size_t>(model.refused_registrations()))
+    const size_t refused = static_cast<size_t>(model.refused_registrations());
+    if (module.repeated_registrations() != refused)
       return Expected(Text(model.refused_registrations()) + " refused registrations after " + Steps(done),
-                      std::to_string(records.size()));
+                      std::to_string(module.repeated_registrations()));
+    const std::vector<std::string> records = module.accounting().diagnostics();
+    if (records.size() != refused) {
+      // The first few records name the fault; a module that made the host
+      // record without end makes the line no longer.
+      std::string seen = std::to_string(records.size()) + " records";
+      for (size_t i = 0; i < records.size() && i < 3; ++i) seen += (i == 0 ? ": " : "; ") + records[i];
+      return Expected("nothing recorded by the host but the refused registrations after " + Steps(done),
+                      seen);
+    }
   }
   return std::nullopt;
 }
@@ -371,9 +378,9 @@ Verdict Reload(CheckContext &context) {
         return Expected("on load " + Text(cycle + 1) + " the greys of the first load", Show(greys[i]));
     // What is left is the release check's to judge; this one counts the ends.
     context.Calling("the module's end", [&] { return module.Shutdown(); });
-    if (module.resource_frees() != 1)
+    if (module.accounting().resource_frees() != 1)
       return Expected("the end callback once per load, releasing the resource once",
-                      std::to_string(module.resource_frees()) + " releases");
+                      std::to_string(module.accounting().resource_frees()) + " releases");
   }
   return std::nullopt;
 }
