@@ -6,6 +6,7 @@
 #include <string>
 
 #include "test_support.h"
+#include "validate/check_runner.h"
 #include "validate/validator.h"
 
 namespace orvane::test {

@@ -45,7 +45,7 @@ int ValidateSummary::Total() const {
 int ValidateSummary::Failing() const {
   int failing = 0;
   for (const StatusRow &row : kStatusRows)
-    if (row.fails_run) failing += Of(row.status);
+    if (row.fails_run) failing += CountOf(row.status);
   return failing;
 }
 
