@@ -8,7 +8,7 @@ set -u
 page=$2
 text=$(tr '\n' ' ' <"$page" | tr -s ' ')
 failed=0 packages=""
-for list in build_packages cross_packages wine32_packages fuzz_packages bench_packages; do
+for list in build_packages cross_packages wine32_packages fuzz_packages bench_packages test_packages; do
   eval "packages=\$$list"
   case $text in
     *"\`$packages\`"*) echo "same: $list" ;;

@@ -12,6 +12,7 @@
 
 #include "support/bits.h"
 #include "support/numbers.h"
+#include "test_support.h"
 
 namespace orvane::test {
 namespace {
@@ -104,18 +105,33 @@ TEST(Numbers, OutOfRangeReadsAsStrtodReadsIt) {
 
 // A number reads the same whatever locale a module has set: no reader of
 // the host takes the locale's decimal point.
+// Whether the numeric locale is now one whose decimal point is a comma.
+bool SetCommaLocale(const char *locale) {
+  return std::setlocale(LC_NUMERIC, locale) != nullptr && *std::localeconv()->decimal_point == ',';
+}
+
+// A locale whose decimal point is a comma: one the machine has, else German
+// compiled from the C library's locale sources (Debian's locales package)
+// into a folder of the test's own, which LOCPATH then names; null where
+// neither can be had.
+const char *CommaLocale() {
+  for (const char *locale : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR"})
+    if (SetCommaLocale(locale)) return locale;
+  const std::string folder = TempFile("locales");
+  RunCommand("rm -rf '" + folder + "' && mkdir '" + folder + "' && localedef -i de_DE -f UTF-8 -c '" +
+             folder + "/de_DE.UTF-8' >/dev/null 2>&1");
+  setenv("LOCPATH", folder.c_str(), 1);
+  const bool made = SetCommaLocale("de_DE.UTF-8");
+  RunCommand("rm -rf '" + folder + "'"); // the locale, once set, is in memory
+  return made ? "de_DE.UTF-8" : nullptr;
+}
+
 TEST(Numbers, ReadTheSameInALocaleWithADecimalComma) {
-  const char *const locales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR"};
   const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-  const char *comma = nullptr;
-  for (const char *locale : locales)
-    if (std::setlocale(LC_NUMERIC, locale) != nullptr && *std::localeconv()->decimal_point == ',') {
-      comma = locale;
-      break;
-    }
+  const char *comma = CommaLocale();
   if (comma == nullptr) {
     std::setlocale(LC_NUMERIC, before.c_str());
-    GTEST_SKIP() << "no locale with a decimal comma is installed";
+    GTEST_SKIP() << "no locale with a decimal comma is installed, and localedef could not make one";
   }
   const std::optional<double> in_range = ParseDouble("1.5"), beyond = ParseDouble("1.5e400"),
                               below = ParseDouble("-1.5e-400");
