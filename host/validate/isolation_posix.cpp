@@ -143,16 +143,18 @@ private:
 // The signals that ask the validator to stop.
 constexpr int kStopSignals[] = {SIGINT, SIGTERM};
 
-[[noreturn]] void RunChild(int result_fd, int printed_fd, SharedPage &page, const Check &check,
-                           const ValidateOptions &options, const std::string &token) {
+[[noreturn]] void RunChild(pid_t validator, int result_fd, int printed_fd, SharedPage &page,
+                           const Check &check, const ValidateOptions &options, const std::string &token) {
   // A group of its own, which the validator ends with the check; and the
   // default end for the signals that ask the validator to stop.
   setpgid(0, 0);
   for (const int stop : kStopSignals) signal(stop, SIG_DFL);
   NoteSignalsFromOutside(page);
   NoteCrashes();
-  // A check that hangs must not outlive a validator that was killed.
+  // A check that hangs must not outlive a validator that was killed, even
+  // one killed before the line above took hold.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != validator) _exit(0);
   // What the module prints goes to the pipe the validator drains (on
   // standard output and error both, since its own descriptor may be taken),
   // the answer to descriptor 3, and nothing else the validator inherited
@@ -326,12 +328,13 @@ CheckRun ForkedRunner::Run(const Check &check, const ValidateOptions &options) {
   channels.page = new (shared) SharedPage;
   std::fflush(stdout);
   std::fflush(stderr);
+  const pid_t validator = getpid();
   const pid_t pid = fork();
   if (pid < 0) return HostFailed("cannot start a process for the check");
   if (pid == 0) {
     close(channels.result[0]);
     close(channels.printed[0]);
-    RunChild(channels.result[1], channels.printed[1], *channels.page, check, options, token);
+    RunChild(validator, channels.result[1], channels.printed[1], *channels.page, check, options, token);
   }
   setpgid(pid, pid); // as the child does, whichever comes first
   close(channels.result[1]);

@@ -158,7 +158,7 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
       std::fputs(CheckLine(*check, result, seconds, request.colour).c_str(), out);
       // What the module printed meanwhile, after the line and apart from it.
       std::fputs(isolated.output.c_str(), out);
-      std::fflush(out);
+      Flush(out);
     }
     // The reports hold every check so far, so that a run that is stopped,
     // or dies, keeps what it learnt.
