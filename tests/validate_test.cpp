@@ -959,6 +959,26 @@ TEST(Validate, AStoppedRunKeepsWhatItLearnt) {
   EXPECT_TRUE(suite.find_child_by_attribute("testcase", "name", "complete").child("failure"));
 }
 
+// A check run in the validator's own process that hangs never sees a stop
+// request, which no timeout backs: a second SIGTERM ends the validator as
+// SIGTERM does. TERM is sent until the validator is gone, a minute at most,
+// then KILL.
+TEST(Validate, InProcessASecondStopRequestEndsAHangingRun) {
+#ifdef __SANITIZE_THREAD__
+  GTEST_SKIP() << "under ThreadSanitizer a caught signal waits for a module that never calls the runtime";
+#endif
+  const std::string mark = TempFile("in-process-hang");
+  std::filesystem::remove(mark);
+  const CommandResult result =
+      RunCommand("{ env ORVANE_HOSTILE_MARK='" + mark + "' " + HostCommand() +
+                 " validate --in-process --only finite-output --plugin " + Fixture("marked_hang") +
+                 " & v=$!; " + WaitForFile(mark) +
+                 "n=0; while [ $n -lt 600 ] && kill -TERM $v 2>/dev/null; do n=$((n+1)); sleep 0.1; done; "
+                 "kill -KILL $v 2>/dev/null; wait $v; }");
+  std::filesystem::remove(mark);
+  EXPECT_EQ(128 + SIGTERM, result.status) << result.out << result.err;
+}
+
 TEST(Validate, AReportThatCannotBeWrittenFailsTheRun) {
   const CommandResult result = Validate("--strictness 1 --json /nonexistent/report.json");
   EXPECT_EQ(2, result.status);

@@ -57,8 +57,11 @@ namespace orvane {
 // Windows): a check under way is then ended and the apart runner answers
 // at once, its result Interrupted.
 bool ValidatorInterrupted();
-// Makes SIGINT and SIGTERM (Ctrl-C) ask the validator to stop.
-void CatchInterruptions();
+// Makes SIGINT and SIGTERM (Ctrl-C) ask the validator to stop. Where checks
+// run in this process (--in-process), a check that hangs would never see
+// the request: a second one then ends the validator as the signal (or
+// Ctrl-C) does by default. A write the signal comes in is resumed.
+void CatchInterruptions(bool checks_in_this_process);
 
 // A fresh random token for one check's frame: 32 hexadecimal digits.
 std::string NewResultToken();

@@ -266,15 +266,28 @@ struct Channels {
 
 volatile sig_atomic_t interrupted = 0;
 
-void OnInterruption(int) { interrupted = 1; }
+// Whether a second stop request ends the validator (CatchInterruptions).
+volatile sig_atomic_t second_ends = 0;
+
+void OnInterruption(int signal) {
+  if (interrupted != 0 && second_ends != 0) {
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+  }
+  interrupted = 1;
+}
 
 } // namespace
 
 bool ValidatorInterrupted() { return interrupted != 0; }
 
-void CatchInterruptions() {
+void CatchInterruptions(bool checks_in_this_process) {
+  second_ends = checks_in_this_process ? 1 : 0;
   struct sigaction action {};
   action.sa_handler = OnInterruption;
+  // A write to a terminal or a pipe that the signal comes in is resumed,
+  // not failed: the run then stops as asked, its lines whole.
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   for (const int signal : kStopSignals) sigaction(signal, &action, nullptr);
 }

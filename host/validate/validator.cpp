@@ -135,7 +135,7 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
   // As every command refuses it: a module of another platform is no failure
   // of its checks.
   Module::RequireThisPlatform(report.module);
-  CatchInterruptions();
+  CatchInterruptions(request.options.in_process);
   WriteReports(request, report); // marked incomplete until the end
   ValidateSummary summary;
   std::string unavailable_since; // the check that found the module unavailable
