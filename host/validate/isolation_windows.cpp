@@ -153,6 +153,10 @@ CheckResult RunChildProcess(const std::wstring &line, HANDLE job, HANDLE read_en
     }
   }
   Drain(read_end, answer);
+  // Ctrl-C reaches every process of the console, the check's too, which it
+  // may end before this loop sees the request: a check that ends once the
+  // validator was asked to stop was stopped, not crashed.
+  if (!timed_out && ValidatorInterrupted()) stopped = true;
   DWORD code = 0;
   if (!timed_out && !stopped) GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
