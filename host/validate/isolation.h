@@ -61,6 +61,10 @@ bool ValidatorInterrupted();
 // run in this process (--in-process), a check that hangs would never see
 // the request: a second one then ends the validator as the signal (or
 // Ctrl-C) does by default. A write the signal comes in is resumed.
+// On Linux, every other end from outside of the signal table (HUP, QUIT,
+// USR1, USR2, ALRM) that has its default action still ends the validator
+// as by default, but once the apart runner has ended the processes of the
+// check under way, which would otherwise outlive it.
 void CatchInterruptions(bool checks_in_this_process);
 
 // A fresh random token for one check's frame: 32 hexadecimal digits.

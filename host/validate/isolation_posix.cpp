@@ -143,12 +143,74 @@ private:
 // The signals that ask the validator to stop.
 constexpr int kStopSignals[] = {SIGINT, SIGTERM};
 
+volatile sig_atomic_t interrupted = 0;
+
+// Whether a second stop request ends the validator (CatchInterruptions).
+volatile sig_atomic_t second_ends = 0;
+
+void OnInterruption(int signal) {
+  if (interrupted != 0 && second_ends != 0) {
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+  }
+  interrupted = 1;
+}
+
+// Whether a check's processes are under way, and the signal that came to
+// end the validator meanwhile (0: none).
+volatile sig_atomic_t check_under_way = 0;
+volatile sig_atomic_t ending_signal = 0;
+
+// A signal that ends the validator from outside (HUP, QUIT, USR1, USR2,
+// ALRM) ends it at once, as by default, when no check's processes are
+// under way; else it waits for them to be ended (EndingWaits).
+void OnEndOfValidator(int signal) {
+  if (check_under_way == 0) {
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+    return;
+  }
+  ending_signal = signal;
+}
+
+// While it lives, a signal that ends the validator from outside only ends
+// the wait for the check's processes; as it goes, that signal, if one came,
+// ends the validator as it would have, every process of the check ended.
+class EndingWaits {
+public:
+  EndingWaits() { check_under_way = 1; }
+  ~EndingWaits() {
+    check_under_way = 0;
+    if (const int signal = ending_signal) {
+      ::signal(signal, SIG_DFL);
+      raise(signal);
+    }
+  }
+  EndingWaits(const EndingWaits &) = delete;
+  EndingWaits &operator=(const EndingWaits &) = delete;
+};
+
+// Whether the wait for a check's processes is to end early: the validator
+// was asked to stop, or to end.
+bool WaitEnds() { return interrupted != 0 || ending_signal != 0; }
+
+// Gives back the default action of every signal the validator's handlers
+// catch (CatchInterruptions), for a check's process.
+void DefaultValidatorSignals() {
+  for (const int signal : SignalsMeaning(SignalMeaning::EndFromOutside)) {
+    struct sigaction now {};
+    if (sigaction(signal, nullptr, &now) == 0 &&
+        (now.sa_handler == OnInterruption || now.sa_handler == OnEndOfValidator))
+      ::signal(signal, SIG_DFL);
+  }
+}
+
 [[noreturn]] void RunChild(pid_t validator, int result_fd, int printed_fd, SharedPage &page,
                            const Check &check, const ValidateOptions &options, const std::string &token) {
   // A group of its own, which the validator ends with the check; and the
-  // default end for the signals that ask the validator to stop.
+  // default end for the signals that ask the validator to stop or end it.
   setpgid(0, 0);
-  for (const int stop : kStopSignals) signal(stop, SIG_DFL);
+  DefaultValidatorSignals();
   NoteSignalsFromOutside(page);
   NoteCrashes();
   // A check that hangs must not outlive a validator that was killed, even
@@ -264,19 +326,6 @@ struct Channels {
   }
 };
 
-volatile sig_atomic_t interrupted = 0;
-
-// Whether a second stop request ends the validator (CatchInterruptions).
-volatile sig_atomic_t second_ends = 0;
-
-void OnInterruption(int signal) {
-  if (interrupted != 0 && second_ends != 0) {
-    ::signal(signal, SIG_DFL);
-    raise(signal);
-  }
-  interrupted = 1;
-}
-
 } // namespace
 
 bool ValidatorInterrupted() { return interrupted != 0; }
@@ -290,6 +339,19 @@ void CatchInterruptions(bool checks_in_this_process) {
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   for (const int signal : kStopSignals) sigaction(signal, &action, nullptr);
+  // The other ends from outside, where they have their default action: one
+  // that is ignored (nohup) stays ignored.
+  struct sigaction ending {};
+  ending.sa_handler = OnEndOfValidator;
+  ending.sa_flags = SA_RESTART;
+  sigemptyset(&ending.sa_mask);
+  for (const int signal : SignalsMeaning(SignalMeaning::EndFromOutside)) {
+    struct sigaction now {};
+    if (std::find(std::begin(kStopSignals), std::end(kStopSignals), signal) == std::end(kStopSignals) &&
+        sigaction(signal, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) == 0 &&
+        now.sa_handler == SIG_DFL)
+      sigaction(signal, &ending, nullptr);
+  }
 }
 
 int RunCheckInChild(const Check &check, const ValidateOptions &options, uint64_t handle,
@@ -333,6 +395,7 @@ CheckRun ForkedRunner::Run(const Check &check, const ValidateOptions &options) {
   } catch (const std::bad_alloc &) {
     return {HostFailure("out of memory"), ""};
   }
+  const EndingWaits ending_waits;
   Channels channels;
   if (pipe2(channels.result, O_CLOEXEC) != 0) return HostFailed("cannot make a pipe for the check's answer");
   if (pipe2(channels.printed, O_CLOEXEC) != 0) return HostFailed("cannot make a pipe for the check's output");
@@ -364,7 +427,7 @@ CheckRun ForkedRunner::Run(const Check &check, const ValidateOptions &options) {
   while (true) {
     const pid_t ended = waitpid(pid, &status, WNOHANG);
     if (ended == pid) break;
-    if (ValidatorInterrupted()) {
+    if (WaitEnds()) {
       stopped = true;
       break;
     }
