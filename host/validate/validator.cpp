@@ -165,6 +165,8 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
     WriteReports(request, report);
     if (ValidatorInterrupted()) break;
   }
+  // The lines after the checks' start their row, whatever Ctrl-C echoed.
+  if (ValidatorInterrupted()) progress.EraseEcho();
   std::fputs(SkippedCountLine(summary.CountOf(CheckStatus::Skipped), request.failures_only).c_str(), out);
   const unsigned long long seed = request.options.seed;
   if (ValidatorInterrupted()) {
