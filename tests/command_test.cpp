@@ -218,6 +218,9 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
       {"sample --normal 0,0 --direction 0,0,-1",
        "orvane-host: --normal expects X,Y,Z, found '0,0'" + HelpHint("sample")},
       {"sample --ior x --no-volume", "orvane-host: --ior 'x' is not a number" + HelpHint("sample")},
+      // A list with an empty name is named as the help names it.
+      {"validate --only loads,,threads",
+       "orvane-host: --only expects ID,..., found 'loads,,threads'" + HelpHint("validate")},
       // An option given twice.
       {"sample --ior 1 --ior 2 --no-volume", "orvane-host: --ior is given twice" + HelpHint("sample")},
       {"sample --invert --invert --no-volume", "orvane-host: --invert is given twice" + HelpHint("sample")},

@@ -50,6 +50,18 @@ TEST(HostileOutput, WriteErrorsAreErrorsAndTheDeviceStays) {
                 "orvane-host: cannot read standard input: Is a directory");
 }
 
+// A run whose first check line cannot be written stops there: no check
+// after it runs, and its report, which holds none, stays incomplete.
+TEST(HostileOutput, AValidateRunStopsAtItsFirstLineThatCannotBeWritten) {
+  const std::string report = TempFile("full.json");
+  ExpectRefused(RunCommand("sh -c '" + Host("validate --strictness 1 --json " + report) + " > /dev/full'"),
+                "orvane-host: cannot write the check lines: No space left on device");
+  const nlohmann::json json = nlohmann::json::parse(Slurp(report));
+  fs::remove(report);
+  EXPECT_FALSE(json["complete"].get<bool>());
+  EXPECT_TRUE(json["checks"].empty()) << json.dump();
+}
+
 // Outputs that name links, read-only files, the plug-in itself or one file
 // twice: a link stays a link and its file is written, a file keeps its
 // permission bits, and what may not be written is refused with the file
@@ -233,6 +245,13 @@ TEST(HostileOutput, ClosedStandardDescriptorsAreNotTaken) {
   EXPECT_TRUE(json["complete"].get<bool>());
   ASSERT_FALSE(json["checks"].empty());
   for (const auto &check : json["checks"]) EXPECT_EQ("passed", check["status"]) << check.dump();
+  // With the report on standard output, the lines go to standard error:
+  // closed, they go nowhere, and the report is still written whole.
+  const CommandResult on_stdout = RunCommand("sh -c '" + Host("validate --strictness 1 --json -") + " 2>&-'");
+  EXPECT_EQ(0, on_stdout.status);
+  const nlohmann::json written = nlohmann::json::parse(on_stdout.out);
+  EXPECT_TRUE(written["complete"].get<bool>());
+  EXPECT_EQ(3u, written["checks"].size());
   // What a command reads from or writes to a closed descriptor fails as it
   // would on the descriptor itself, never silently.
   const struct {

@@ -41,6 +41,7 @@ TEST(NearestName, OnlyOneCloseNameIsOffered) {
   } cases[] = {
       {"thread", ids, "; did you mean 'threads'?"},
       {"Threads", ids, "; did you mean 'threads'?"},
+      {"THREADS", ids, "; did you mean 'threads'?"},
       {"fresnel-rnage", ids, "; did you mean 'fresnel-range'?"},
       // Two names equally near: neither is offered.
       {"fresnel", ids, ""},

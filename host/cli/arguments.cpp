@@ -68,10 +68,11 @@ OrvLVector VectorArgument(const std::string &text, const std::string &option) {
                     NumberArgument(parts[2], option)};
 }
 
-std::vector<std::string> ListArgument(const std::string &text, const std::string &option) {
+std::vector<std::string> ListArgument(const std::string &text, const std::string &option,
+                                      const std::string &value) {
   const std::vector<std::string> parts = SplitCommas(text);
   for (const std::string &part : parts)
-    if (part.empty()) throw UsageError(option + " expects NAME,NAME,..., found " + Quote(text));
+    if (part.empty()) throw UsageError(option + " expects " + value + ", found " + Quote(text));
   return parts;
 }
 

@@ -28,8 +28,10 @@ double NumberArgument(const std::string &text, const std::string &option);
 int32_t IntegerArgument(const std::string &text, const std::string &option, int32_t min, int32_t max);
 // X,Y,Z.
 OrvLVector VectorArgument(const std::string &text, const std::string &option);
-// A comma-separated list of names, none of them empty.
-std::vector<std::string> ListArgument(const std::string &text, const std::string &option);
+// A comma-separated list of names, none of them empty; an error names the
+// list as the option's help shows its value ("ID,...").
+std::vector<std::string> ListArgument(const std::string &text, const std::string &option,
+                                      const std::string &value);
 // A comma-separated list of indices, each as a container stores it.
 std::vector<float> IorListArgument(const std::string &text, const std::string &option);
 

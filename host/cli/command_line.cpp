@@ -137,7 +137,7 @@ public:
   double Number() const { return NumberArgument(text_, option_.Name()); }
   float Ior() const { return ToSingle(Number()); }
   OrvLVector Vector() const { return VectorArgument(text_, option_.Name()); }
-  std::vector<std::string> List() const { return ListArgument(text_, option_.Name()); }
+  std::vector<std::string> List() const { return ListArgument(text_, option_.Name(), option_.value); }
   std::vector<float> Iors() const { return IorListArgument(text_, option_.Name()); }
   // WxH, each within the range.
   std::pair<int32_t, int32_t> Size() const {

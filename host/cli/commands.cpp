@@ -198,11 +198,12 @@ int ValidateCommand(const Arguments &arguments) {
   const char *no_colour = std::getenv("NO_COLOR");
   request.colour = OnTerminal(report_on_stdout ? 2 : 1) && (no_colour == nullptr || *no_colour == '\0');
 #endif
-  // Standard output closed by whoever started the host: the lines go
-  // nowhere, and the reports and the exit status carry the verdict.
+  // The lines' descriptor closed by whoever started the host (standard
+  // output, or standard error when a report has standard output): the lines
+  // go nowhere, and the reports and the exit status carry the verdict.
   std::FILE *lines = report_on_stdout ? stderr : stdout;
   std::unique_ptr<std::FILE, int (*)(std::FILE *)> nowhere(nullptr, std::fclose);
-  if (lines == stdout && StandardOutputWasClosed()) {
+  if (StandardDescriptorWasClosed(report_on_stdout ? 2 : 1)) {
     nowhere.reset(std::fopen("/dev/null", "w"));
     if (nowhere == nullptr) throw OutputError("cannot open /dev/null for the check lines");
     lines = nowhere.get();

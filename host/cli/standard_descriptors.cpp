@@ -11,7 +11,8 @@ namespace orvane {
 
 namespace {
 
-bool output_was_closed = false;
+// Which of 0, 1 and 2 were closed when the host started.
+bool was_closed[3] = {false, false, false};
 
 } // namespace
 
@@ -19,7 +20,7 @@ bool OpenClosedStandardDescriptors() {
 #ifndef _WIN32
   for (int descriptor = 0; descriptor <= 2; ++descriptor) {
     if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
-    if (descriptor == STDOUT_FILENO) output_was_closed = true;
+    was_closed[descriptor] = true;
     // The lowest free number: this one, as those below it are open.
     const int opened = open("/dev/null", descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY);
     if (opened < 0) return false;
@@ -32,6 +33,8 @@ bool OpenClosedStandardDescriptors() {
   return true;
 }
 
-bool StandardOutputWasClosed() { return output_was_closed; }
+bool StandardDescriptorWasClosed(int descriptor) {
+  return descriptor >= 0 && descriptor <= 2 && was_closed[descriptor];
+}
 
 } // namespace orvane

@@ -13,8 +13,8 @@ namespace orvane {
 // on Windows, whose standard handles no pipe of the host can take.
 bool OpenClosedStandardDescriptors();
 
-// Whether standard output was closed when the host started.
-bool StandardOutputWasClosed();
+// Whether descriptor (0, 1 or 2) was closed when the host started.
+bool StandardDescriptorWasClosed(int descriptor);
 
 } // namespace orvane
 

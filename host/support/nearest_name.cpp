@@ -13,9 +13,14 @@ namespace {
 // of the two lengths.
 constexpr size_t kLongestTyped = 64;
 
-std::string WithoutLeadingDashes(const std::string &name) {
+// The name as it is compared: without its leading dashes, its ASCII letters
+// in lower case (a name typed with caps lock on is still close).
+std::string Compared(const std::string &name) {
   const size_t start = name.find_first_not_of('-');
-  return start == std::string::npos ? std::string() : name.substr(start);
+  std::string compared = start == std::string::npos ? std::string() : name.substr(start);
+  for (char &c : compared)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return compared;
 }
 
 } // namespace
@@ -34,13 +39,13 @@ size_t EditDistance(const std::string &a, const std::string &b) {
 }
 
 std::string DidYouMean(const std::string &typed, const std::vector<std::string> &names) {
-  const std::string core = WithoutLeadingDashes(typed);
+  const std::string core = Compared(typed);
   if (core.size() < 2 || core.size() > kLongestTyped) return "";
   const std::string *best = nullptr;
   size_t best_distance = SIZE_MAX;
   bool tied = false;
   for (const std::string &name : names) {
-    const std::string wanted = WithoutLeadingDashes(name);
+    const std::string wanted = Compared(name);
     const size_t distance = wanted.rfind(core, 0) == 0 ? 0 : EditDistance(core, wanted);
     if (distance * 3 > wanted.size() || distance > best_distance) continue;
     tied = distance == best_distance;

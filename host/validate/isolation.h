@@ -57,8 +57,15 @@ namespace orvane {
 // Windows): a check under way is then ended and the apart runner answers
 // at once, its result Interrupted.
 bool ValidatorInterrupted();
-// Makes SIGINT and SIGTERM (Ctrl-C) ask the validator to stop.
-void CatchInterruptions();
+// Makes SIGINT and SIGTERM (Ctrl-C) ask the validator to stop. Where checks
+// run in this process (--in-process), a check that hangs would never see
+// the request: a second one then ends the validator as the signal (or
+// Ctrl-C) does by default. A write the signal comes in is resumed.
+// On Linux, every other end from outside of the signal table (HUP, QUIT,
+// USR1, USR2, ALRM) that has its default action still ends the validator
+// as by default, but once the apart runner has ended the processes of the
+// check under way, which would otherwise outlive it.
+void CatchInterruptions(bool checks_in_this_process);
 
 // A fresh random token for one check's frame: 32 hexadecimal digits.
 std::string NewResultToken();

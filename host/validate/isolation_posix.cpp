@@ -143,16 +143,80 @@ private:
 // The signals that ask the validator to stop.
 constexpr int kStopSignals[] = {SIGINT, SIGTERM};
 
-[[noreturn]] void RunChild(int result_fd, int printed_fd, SharedPage &page, const Check &check,
-                           const ValidateOptions &options, const std::string &token) {
+volatile sig_atomic_t interrupted = 0;
+
+// Whether a second stop request ends the validator (CatchInterruptions).
+volatile sig_atomic_t second_ends = 0;
+
+void OnInterruption(int signal) {
+  if (interrupted != 0 && second_ends != 0) {
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+  }
+  interrupted = 1;
+}
+
+// Whether a check's processes are under way, and the signal that came to
+// end the validator meanwhile (0: none).
+volatile sig_atomic_t check_under_way = 0;
+volatile sig_atomic_t ending_signal = 0;
+
+// A signal that ends the validator from outside (HUP, QUIT, USR1, USR2,
+// ALRM) ends it at once, as by default, when no check's processes are
+// under way; else it waits for them to be ended (EndingWaits).
+void OnEndOfValidator(int signal) {
+  if (check_under_way == 0) {
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+    return;
+  }
+  ending_signal = signal;
+}
+
+// While it lives, a signal that ends the validator from outside only ends
+// the wait for the check's processes; as it goes, that signal, if one came,
+// ends the validator as it would have, every process of the check ended.
+class EndingWaits {
+public:
+  EndingWaits() { check_under_way = 1; }
+  ~EndingWaits() {
+    check_under_way = 0;
+    if (const int signal = ending_signal) {
+      ::signal(signal, SIG_DFL);
+      raise(signal);
+    }
+  }
+  EndingWaits(const EndingWaits &) = delete;
+  EndingWaits &operator=(const EndingWaits &) = delete;
+};
+
+// Whether the wait for a check's processes is to end early: the validator
+// was asked to stop, or to end.
+bool WaitEnds() { return interrupted != 0 || ending_signal != 0; }
+
+// Gives back the default action of every signal the validator's handlers
+// catch (CatchInterruptions), for a check's process.
+void DefaultValidatorSignals() {
+  for (const int signal : SignalsMeaning(SignalMeaning::EndFromOutside)) {
+    struct sigaction now {};
+    if (sigaction(signal, nullptr, &now) == 0 &&
+        (now.sa_handler == OnInterruption || now.sa_handler == OnEndOfValidator))
+      ::signal(signal, SIG_DFL);
+  }
+}
+
+[[noreturn]] void RunChild(pid_t validator, int result_fd, int printed_fd, SharedPage &page,
+                           const Check &check, const ValidateOptions &options, const std::string &token) {
   // A group of its own, which the validator ends with the check; and the
-  // default end for the signals that ask the validator to stop.
+  // default end for the signals that ask the validator to stop or end it.
   setpgid(0, 0);
-  for (const int stop : kStopSignals) signal(stop, SIG_DFL);
+  DefaultValidatorSignals();
   NoteSignalsFromOutside(page);
   NoteCrashes();
-  // A check that hangs must not outlive a validator that was killed.
+  // A check that hangs must not outlive a validator that was killed, even
+  // one killed before the line above took hold.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != validator) _exit(0);
   // What the module prints goes to the pipe the validator drains (on
   // standard output and error both, since its own descriptor may be taken),
   // the answer to descriptor 3, and nothing else the validator inherited
@@ -262,19 +326,32 @@ struct Channels {
   }
 };
 
-volatile sig_atomic_t interrupted = 0;
-
-void OnInterruption(int) { interrupted = 1; }
-
 } // namespace
 
 bool ValidatorInterrupted() { return interrupted != 0; }
 
-void CatchInterruptions() {
+void CatchInterruptions(bool checks_in_this_process) {
+  second_ends = checks_in_this_process ? 1 : 0;
   struct sigaction action {};
   action.sa_handler = OnInterruption;
+  // A write to a terminal or a pipe that the signal comes in is resumed,
+  // not failed: the run then stops as asked, its lines whole.
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   for (const int signal : kStopSignals) sigaction(signal, &action, nullptr);
+  // The other ends from outside, where they have their default action: one
+  // that is ignored (nohup) stays ignored.
+  struct sigaction ending {};
+  ending.sa_handler = OnEndOfValidator;
+  ending.sa_flags = SA_RESTART;
+  sigemptyset(&ending.sa_mask);
+  for (const int signal : SignalsMeaning(SignalMeaning::EndFromOutside)) {
+    struct sigaction now {};
+    if (std::find(std::begin(kStopSignals), std::end(kStopSignals), signal) == std::end(kStopSignals) &&
+        sigaction(signal, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) == 0 &&
+        now.sa_handler == SIG_DFL)
+      sigaction(signal, &ending, nullptr);
+  }
 }
 
 int RunCheckInChild(const Check &check, const ValidateOptions &options, uint64_t handle,
@@ -318,6 +395,7 @@ CheckRun ForkedRunner::Run(const Check &check, const ValidateOptions &options) {
   } catch (const std::bad_alloc &) {
     return {HostFailure("out of memory"), ""};
   }
+  const EndingWaits ending_waits;
   Channels channels;
   if (pipe2(channels.result, O_CLOEXEC) != 0) return HostFailed("cannot make a pipe for the check's answer");
   if (pipe2(channels.printed, O_CLOEXEC) != 0) return HostFailed("cannot make a pipe for the check's output");
@@ -326,12 +404,13 @@ CheckRun ForkedRunner::Run(const Check &check, const ValidateOptions &options) {
   channels.page = new (shared) SharedPage;
   std::fflush(stdout);
   std::fflush(stderr);
+  const pid_t validator = getpid();
   const pid_t pid = fork();
   if (pid < 0) return HostFailed("cannot start a process for the check");
   if (pid == 0) {
     close(channels.result[0]);
     close(channels.printed[0]);
-    RunChild(channels.result[1], channels.printed[1], *channels.page, check, options, token);
+    RunChild(validator, channels.result[1], channels.printed[1], *channels.page, check, options, token);
   }
   setpgid(pid, pid); // as the child does, whichever comes first
   close(channels.result[1]);
@@ -348,7 +427,7 @@ CheckRun ForkedRunner::Run(const Check &check, const ValidateOptions &options) {
   while (true) {
     const pid_t ended = waitpid(pid, &status, WNOHANG);
     if (ended == pid) break;
-    if (ValidatorInterrupted()) {
+    if (WaitEnds()) {
       stopped = true;
       break;
     }

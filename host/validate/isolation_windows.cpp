@@ -153,6 +153,10 @@ CheckResult RunChildProcess(const std::wstring &line, HANDLE job, HANDLE read_en
     }
   }
   Drain(read_end, answer);
+  // Ctrl-C reaches every process of the console, the check's too, which it
+  // may end before this loop sees the request: a check that ends once the
+  // validator was asked to stop was stopped, not crashed.
+  if (!timed_out && ValidatorInterrupted()) stopped = true;
   DWORD code = 0;
   if (!timed_out && !stopped) GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
@@ -163,10 +167,13 @@ CheckResult RunChildProcess(const std::wstring &line, HANDLE job, HANDLE read_en
 }
 
 volatile LONG interrupted = 0;
+// Whether a second stop request ends the validator (CatchInterruptions).
+volatile LONG second_ends = 0;
 
 BOOL WINAPI OnControl(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
-  InterlockedExchange(&interrupted, 1);
+  // FALSE hands the event on to the default handler, which ends the process.
+  if (InterlockedExchange(&interrupted, 1) != 0 && second_ends != 0) return FALSE;
   return TRUE;
 }
 
@@ -174,7 +181,10 @@ BOOL WINAPI OnControl(DWORD event) {
 
 bool ValidatorInterrupted() { return interrupted != 0; }
 
-void CatchInterruptions() { SetConsoleCtrlHandler(OnControl, TRUE); }
+void CatchInterruptions(bool checks_in_this_process) {
+  second_ends = checks_in_this_process ? 1 : 0;
+  SetConsoleCtrlHandler(OnControl, TRUE);
+}
 
 namespace {
 

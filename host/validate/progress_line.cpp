@@ -94,6 +94,12 @@ void ProgressLine::Show(const Check &check, size_t number, size_t total) {
   columns_ = Columns(text);
 }
 
+void ProgressLine::EraseEcho() {
+  if (!shown_) return;
+  Clear();
+  WriteAtOnce(out_, [this] { std::fputs("\r  \r", out_); });
+}
+
 void ProgressLine::Clear() {
   if (columns_ == 0) return;
   // Over the line and the two columns of an echoed "^C", within the margin;

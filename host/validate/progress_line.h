@@ -33,6 +33,10 @@ public:
   // Erases the status line, if one is shown, leaving the cursor at the
   // start of its row for the line that takes its place.
   void Clear();
+  // Where status lines are shown, erases the "^C" a terminal echoes at the
+  // start of an empty row when the run is interrupted between two checks,
+  // so that the line after it starts its row; the cursor stays there.
+  void EraseEcho();
 
   ProgressLine(const ProgressLine &) = delete;
   ProgressLine &operator=(const ProgressLine &) = delete;

@@ -135,7 +135,7 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
   // As every command refuses it: a module of another platform is no failure
   // of its checks.
   Module::RequireThisPlatform(report.module);
-  CatchInterruptions();
+  CatchInterruptions(request.options.in_process);
   WriteReports(request, report); // marked incomplete until the end
   ValidateSummary summary;
   std::string unavailable_since; // the check that found the module unavailable
@@ -158,13 +158,15 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
       std::fputs(CheckLine(*check, result, seconds, request.colour).c_str(), out);
       // What the module printed meanwhile, after the line and apart from it.
       std::fputs(isolated.output.c_str(), out);
-      std::fflush(out);
+      Flush(out);
     }
     // The reports hold every check so far, so that a run that is stopped,
     // or dies, keeps what it learnt.
     WriteReports(request, report);
     if (ValidatorInterrupted()) break;
   }
+  // The lines after the checks' start their row, whatever Ctrl-C echoed.
+  if (ValidatorInterrupted()) progress.EraseEcho();
   std::fputs(SkippedCountLine(summary.CountOf(CheckStatus::Skipped), request.failures_only).c_str(), out);
   const unsigned long long seed = request.options.seed;
   if (ValidatorInterrupted()) {
