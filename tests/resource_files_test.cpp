@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "resources/parsed_files.h"
+#include <filesystem>
 #include <functional>
 
 #include "resources/resource_files.h"
@@ -258,6 +259,21 @@ TEST(ResourceFolder, ChangedFilesAreReadAnew) {
   const Description changed = folder.LoadDescription("Xfresnel");
   EXPECT_EQ("Index", changed.parameters.at(0).label);
   EXPECT_EQ("", changed.parameters.at(1).label);
+}
+
+// A file put in another's place with the other's size and modification time,
+// as cp -p, tar or rsync -t leave it, is another version of it.
+TEST(ParsedFiles, AFileReplacedWithTheSameSizeAndTimeIsReadAnew) {
+  ScratchPlugin plugin;
+  plugin.Write("a.txt", "one");
+  plugin.Write("a.new", "two");
+  const std::string a = plugin.folder() + "/res/a.txt", replacement = plugin.folder() + "/res/a.new";
+  ParsedFiles<std::string> parsed;
+  const auto read = [&] { return ReadResourceFile(a); };
+  EXPECT_EQ("one", *parsed.Get({a}, read));
+  std::filesystem::last_write_time(replacement, std::filesystem::last_write_time(a));
+  std::filesystem::rename(replacement, a);
+  EXPECT_EQ("two", *parsed.Get({a}, read));
 }
 
 TEST(ParsedFiles, ListsOfFilesAreToldApartWhateverTheirNamesHold) {
