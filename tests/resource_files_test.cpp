@@ -238,6 +238,13 @@ TEST(ParsedFiles, KeepsAParseWhileItsFilesStayTheSame) {
   EXPECT_EQ(4, parses);
   plugin.Write("a.txt", "four");
   EXPECT_EQ("fourthree", *parsed.Get({a, b}, read_both));
+  // A file put in another's place with the other's size and modification
+  // time, as cp -p, tar or rsync -t leave it, is another version of it.
+  plugin.Write("b.new", "seven");
+  const std::string replacement = plugin.folder() + "/res/b.new";
+  std::filesystem::last_write_time(replacement, std::filesystem::last_write_time(b));
+  std::filesystem::rename(replacement, b);
+  EXPECT_EQ("fourseven", *parsed.Get({a, b}, read_both));
 }
 
 TEST(ResourceFolder, ChangedFilesAreReadAnew) {
@@ -259,21 +266,6 @@ TEST(ResourceFolder, ChangedFilesAreReadAnew) {
   const Description changed = folder.LoadDescription("Xfresnel");
   EXPECT_EQ("Index", changed.parameters.at(0).label);
   EXPECT_EQ("", changed.parameters.at(1).label);
-}
-
-// A file put in another's place with the other's size and modification time,
-// as cp -p, tar or rsync -t leave it, is another version of it.
-TEST(ParsedFiles, AFileReplacedWithTheSameSizeAndTimeIsReadAnew) {
-  ScratchPlugin plugin;
-  plugin.Write("a.txt", "one");
-  plugin.Write("a.new", "two");
-  const std::string a = plugin.folder() + "/res/a.txt", replacement = plugin.folder() + "/res/a.new";
-  ParsedFiles<std::string> parsed;
-  const auto read = [&] { return ReadResourceFile(a); };
-  EXPECT_EQ("one", *parsed.Get({a}, read));
-  std::filesystem::last_write_time(replacement, std::filesystem::last_write_time(a));
-  std::filesystem::rename(replacement, a);
-  EXPECT_EQ("two", *parsed.Get({a}, read));
 }
 
 TEST(ParsedFiles, ListsOfFilesAreToldApartWhateverTheirNamesHold) {
