@@ -175,9 +175,9 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
   ScratchPlugin broken;
   broken.Write("strings_us/c4d_strings.str", "STRINGTABLE {\n IDS_FRESNEL \"x\"\n}\n");
   ScratchPlugin empty;
-  std::remove((empty.folder() + "/orvane.so").c_str());
+  std::remove((empty.folder() + "/" + kLinuxModule).c_str());
   ScratchPlugin spaced;
-  std::filesystem::rename(spaced.folder() + "/orvane.so", spaced.folder() + "/a b.so");
+  std::filesystem::rename(spaced.folder() + "/" + kLinuxModule, spaced.folder() + "/a b.so");
   ScratchPlugin garbage;
   garbage.Write("c4d_symbols.h", std::string("\x7f"
                                              "ELF\x02\x01\x01\0\0\0",
@@ -192,23 +192,24 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
       {"info --plugin " + empty.folder(),
        "orvane-host: no module (*.so) in plug-in folder " + empty.folder()},
       {"info --plugin " + broken.folder(),
-       "orvane-host: " + broken.folder() +
-           "/orvane.so could not load its resource: resource_load: " + broken.folder() +
+       "orvane-host: " + broken.folder() + "/" + kLinuxModule +
+           " could not load its resource: resource_load: " + broken.folder() +
            "/res/strings_us/c4d_strings.str:3: expected ';' after the text of IDS_FRESNEL, found '}'"},
       {"info --plugin " + garbage.folder(),
-       "orvane-host: " + garbage.folder() + "/orvane.so could not load its resource: resource_load: " +
-           garbage.folder() + "/res/c4d_symbols.h:1: unexpected byte 0x7F"},
-      {"info --module ../orvane/orvane.so",
-       "orvane-host: module name '../orvane/orvane.so' is not a file name; give --plugin ../orvane --module "
-       "orvane.so"},
-      {"info --module orvane.dylib",
-       "orvane-host: no module orvane.dylib in plug-in folder " + BuiltPluginFolder() +
-           "; it holds orvane.so (Linux x86-64, which --module orvane.so loads)"},
-      {"info --plugin " + spaced.folder() + " --module orvane.dylib",
-       "orvane-host: no module orvane.dylib in plug-in folder " + spaced.folder() +
+       "orvane-host: " + garbage.folder() + "/" + kLinuxModule +
+           " could not load its resource: resource_load: " + garbage.folder() +
+           "/res/c4d_symbols.h:1: unexpected byte 0x7F"},
+      {"info --module ../orvane/" + kLinuxModule,
+       "orvane-host: module name '../orvane/" + kLinuxModule +
+           "' is not a file name; give --plugin ../orvane --module " + kLinuxModule},
+      {"info --module " + kMacOSModule, "orvane-host: no module " + kMacOSModule + " in plug-in folder " +
+                                            BuiltPluginFolder() + "; it holds " + kLinuxModule +
+                                            " (Linux x86-64, which --module " + kLinuxModule + " loads)"},
+      {"info --plugin " + spaced.folder() + " --module " + kMacOSModule,
+       "orvane-host: no module " + kMacOSModule + " in plug-in folder " + spaced.folder() +
            "; it holds a b.so (Linux x86-64, which --module 'a b.so' loads)"},
-      {"info --host-version 11000", "orvane-host: " + BuiltPluginFolder() +
-                                        "/orvane.so refused system init (answer -3, host version 11000)"},
+      {"info --host-version 11000", "orvane-host: " + BuiltPluginFolder() + "/" + kLinuxModule +
+                                        " refused system init (answer -3, host version 11000)"},
       {"info --host-version eleven",
        "orvane-host: --host-version 'eleven' is not a 32-bit integer" + HelpHint("info")},
       {"sample --normal 0,0,1",
@@ -285,7 +286,7 @@ TEST(Command, ListsFormatsAndHelpReadAsAUserWritesThem) {
 // A refused command line says what would have worked, where the host can
 // tell.
 TEST(Command, ErrorsPointToTheFix) {
-  const std::string module = BuiltPluginFolder() + "/orvane.so";
+  const std::string module = BuiltPluginFolder() + "/" + kLinuxModule;
   ExpectUsageErrors(
       {
           // The nearest name, when it is close.
@@ -298,10 +299,12 @@ TEST(Command, ErrorsPointToTheFix) {
           {"curve --colour 3", "unknown option '--colour'" + HelpHint("curve")},
           {"-V", "unknown option '-V'" + HelpHint("")},
           // A module named where the folder belongs, and the other way round.
-          {"info --module /abs/path/orvane.cdl", "module name '/abs/path/orvane.cdl' is not a file name; "
-                                                 "give --plugin /abs/path --module orvane.cdl"},
+          {"info --module /abs/path/" + kWindowsX86Module, "module name '/abs/path/" + kWindowsX86Module +
+                                                               "' is not a file name; "
+                                                               "give --plugin /abs/path --module " +
+                                                               kWindowsX86Module},
           {"info --plugin " + module, "plug-in folder " + module + " is a file: give --plugin " +
-                                          BuiltPluginFolder() + " --module orvane.so"},
+                                          BuiltPluginFolder() + " --module " + kLinuxModule},
           // The name of the file and the format disagree.
           {"curve -o c.svg --format png",
            "the name 'c.svg' says SVG and --format says 'png'; give one of them" + HelpHint("curve")},
@@ -464,14 +467,13 @@ TEST(Command, ATruncatedMacModuleIsNamed) {
   ScratchPlugin plugin;
   const unsigned char header[32] = {0xCF, 0xFA, 0xED, 0xFE, 0x07, 0x00, 0x00, 0x01, 0x03, 0x00,
                                     0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00};
-  std::FILE *file = std::fopen((plugin.folder() + "/orvane.dylib").c_str(), "wb");
+  std::FILE *file = std::fopen((plugin.folder() + "/" + kMacOSModule).c_str(), "wb");
   std::fwrite(header, 1, sizeof header, file);
   std::fclose(file);
-  ExpectUsageError(
-      RunCommand(Host("info --module orvane.dylib --plugin " + plugin.folder())),
-      "orvane-host: " + plugin.folder() +
-          "/orvane.dylib cannot be loaded: the Mach-O file is truncated: load command 0 at offset 32 "
-          "needs 8 bytes, and the file has 32");
+  ExpectUsageError(RunCommand(Host("info --module " + kMacOSModule + " --plugin " + plugin.folder())),
+                   "orvane-host: " + plugin.folder() + "/" + kMacOSModule +
+                       " cannot be loaded: the Mach-O file is truncated: load command 0 at offset 32 "
+                       "needs 8 bytes, and the file has 32");
 }
 
 // A module of another platform is named as one, with the host that loads it;
@@ -479,21 +481,21 @@ TEST(Command, ATruncatedMacModuleIsNamed) {
 TEST(Command, AModuleOfAnotherPlatformIsNamed) {
   const std::string package = PackageFolder();
   if (package.empty()) GTEST_SKIP() << kNoPackage;
-  ExpectUsageError(
-      RunCommand(Host("info --module orvane.cdl64 --plugin " + package)),
-      "orvane-host: " + package +
-          "/orvane.cdl64 is a Windows x86-64 module: load it with the x86-64 orvane-host.exe (on "
-          "Windows or under Wine)");
-  ExpectUsageError(
-      RunCommand(Host("info --module orvane.cdl --plugin " + package)),
-      "orvane-host: " + package +
-          "/orvane.cdl is a Windows x86 module: load it with the x86 orvane-host.exe (on Windows or "
-          "under Wine)");
-  ExpectUsageError(
-      RunCommand(Host("info --plugin " + package)),
-      "orvane-host: no module (*.so) in plug-in folder " + package +
-          "; it holds orvane.cdl (Windows x86), orvane.cdl64 (Windows x86-64), orvane.dylib (macOS "
-          "x86-64, which --module orvane.dylib loads)");
+  ExpectUsageError(RunCommand(Host("info --module " + kWindowsX64Module + " --plugin " + package)),
+                   "orvane-host: " + package + "/" + kWindowsX64Module +
+                       " is a Windows x86-64 module: load it with the x86-64 orvane-host.exe (on "
+                       "Windows or under Wine)");
+  ExpectUsageError(RunCommand(Host("info --module " + kWindowsX86Module + " --plugin " + package)),
+                   "orvane-host: " + package + "/" + kWindowsX86Module +
+                       " is a Windows x86 module: load it with the x86 orvane-host.exe (on Windows or "
+                       "under Wine)");
+  ExpectUsageError(RunCommand(Host("info --plugin " + package)),
+                   "orvane-host: no module (*.so) in plug-in folder " + package + "; it holds " +
+                       kWindowsX86Module + " (Windows x86), " + kWindowsX64Module + " (Windows x86-64), " +
+                       kMacOSModule +
+                       " (macOS "
+                       "x86-64, which --module " +
+                       kMacOSModule + " loads)");
 }
 
 // A module that crashes a command: one line naming the module, what the host
@@ -558,12 +560,13 @@ TEST(Command, TheCrashLinesValidateCommandRunsTheModuleThatCrashed) {
 
 TEST(Command, AFileThatIsNoModuleIsNamed) {
   ScratchPlugin plugin;
-  std::FILE *file = std::fopen((plugin.folder() + "/orvane.so").c_str(), "w");
+  std::FILE *file = std::fopen((plugin.folder() + "/" + kLinuxModule).c_str(), "w");
   std::fputs("not a module", file);
   std::fclose(file);
   const CommandResult result = RunCommand(Host("info --plugin " + plugin.folder()));
   EXPECT_EQ(2, result.status);
-  EXPECT_EQ(0u, result.err.find("orvane-host: " + plugin.folder() + "/orvane.so cannot be loaded: "))
+  EXPECT_EQ(0u,
+            result.err.find("orvane-host: " + plugin.folder() + "/" + kLinuxModule + " cannot be loaded: "))
       << result.err;
   EXPECT_EQ(1, std::count(result.err.begin(), result.err.end(), '\n'));
 }

@@ -60,16 +60,19 @@ TEST(Compare, ASecondModuleIsNeededAndMustBeAnotherFile) {
       {
           {"compare", "compare needs a second module: --other-plugin DIR, --other-module FILE or both" +
                           HelpHint("compare")},
-          {"compare --other-plugin " + built,
-           "both modules are the file " + built + "/orvane.so; name a second one" + HelpHint("compare")},
-          {"compare --other-module orvane.so",
-           "both modules are the file " + built + "/orvane.so; name a second one" + HelpHint("compare")},
-          {"compare --other-plugin " + built + "/orvane.so",
-           "--other-plugin " + built + "/orvane.so is a file: give --other-plugin " + built +
-               " --other-module orvane.so" + HelpHint("compare")},
-          {"compare --other-module ../orvane/orvane.so",
-           "module name '../orvane/orvane.so' is not a file name; give --other-plugin ../orvane "
-           "--other-module orvane.so"},
+          {"compare --other-plugin " + built, "both modules are the file " + built + "/" + kLinuxModule +
+                                                  "; name a second one" + HelpHint("compare")},
+          {"compare --other-module " + kLinuxModule, "both modules are the file " + built + "/" +
+                                                         kLinuxModule + "; name a second one" +
+                                                         HelpHint("compare")},
+          {"compare --other-plugin " + built + "/" + kLinuxModule,
+           "--other-plugin " + built + "/" + kLinuxModule + " is a file: give --other-plugin " + built +
+               " --other-module " + kLinuxModule + HelpHint("compare")},
+          {"compare --other-module ../orvane/" + kLinuxModule,
+           "module name '../orvane/" + kLinuxModule +
+               "' is not a file name; give --other-plugin ../orvane "
+               "--other-module " +
+               kLinuxModule},
           {"compare --other-plugin . --count -1",
            "--count -1 is not between 0 and 1000000" + HelpHint("compare")},
       },
@@ -77,11 +80,12 @@ TEST(Compare, ASecondModuleIsNeededAndMustBeAnotherFile) {
   // The advice runs as pasted for a folder with a space in its name.
   const std::string spaced = TempFile("a b");
   std::filesystem::create_directories(spaced);
-  std::filesystem::copy_file(built + "/orvane.so", spaced + "/orvane.so",
+  std::filesystem::copy_file(built + "/" + kLinuxModule, spaced + "/" + kLinuxModule,
                              std::filesystem::copy_options::overwrite_existing);
-  ExpectUsageError(RunCommand(Host("compare --other-plugin '" + spaced + "/orvane.so'")),
-                   "orvane-host: --other-plugin " + spaced + "/orvane.so is a file: give --other-plugin '" +
-                       spaced + "' --other-module orvane.so" + HelpHint("compare"));
+  ExpectUsageError(RunCommand(Host("compare --other-plugin '" + spaced + "/" + kLinuxModule + "'")),
+                   "orvane-host: --other-plugin " + spaced + "/" + kLinuxModule +
+                       " is a file: give --other-plugin '" + spaced + "' --other-module " + kLinuxModule +
+                       HelpHint("compare"));
   std::filesystem::remove_all(spaced);
   const CommandResult missing = RunCommand(Host("compare --other-plugin " + TempFile("nowhere")));
   EXPECT_EQ(2, missing.status);

@@ -14,7 +14,7 @@ TEST(CrossModules, TheMacModuleRendersTheLinuxModulesBytesWithEveryCommonOption)
   if (folder.empty()) GTEST_SKIP() << kNoMacModule;
   ScratchPlugin scratch;
   const std::string linux_png = scratch.folder() + "/linux.png", mac_png = scratch.folder() + "/mac.png";
-  const std::string common = " --plugin " + folder + " --module orvane.dylib --host-version 11600";
+  const std::string common = " --plugin " + folder + " --module " + kMacOSModule + " --host-version 11600";
   ASSERT_EQ(0, RunCommand(Host("preview --size 64x40 --samples 2 --quiet -o " + linux_png)).status);
   const CommandResult mac =
       RunCommand(Host("preview --size 64x40 --samples 2 --quiet -o " + mac_png + common));
@@ -35,8 +35,8 @@ TEST(CrossModules, TheMacModulePassesTheShadingChecksAtEveryStrictness) {
   for (const int strictness : {2, 3, 5, 10}) {
     SCOPED_TRACE(strictness);
     const CommandResult result =
-        RunCommand(Host("validate --only fresnel-reference,fresnel-laws --plugin " + folder +
-                        " --module orvane.dylib --strictness " + std::to_string(strictness)));
+        RunCommand(Host("validate --only fresnel-reference,fresnel-laws --plugin " + folder + " --module " +
+                        kMacOSModule + " --strictness " + std::to_string(strictness)));
     EXPECT_EQ(0, result.status) << result.out << result.err;
     EXPECT_NE(std::string::npos, result.out.find("validate: all 2 checks passed")) << result.out;
   }

@@ -143,7 +143,7 @@ private:
 
 std::string MacOSModule() {
   const std::string folder = MacOSFolder();
-  return folder.empty() ? "" : folder + "/orvane.dylib";
+  return folder.empty() ? "" : folder + "/" + kMacOSModule;
 }
 
 // The macOS module as the package holds it and as its build linked it,
@@ -151,7 +151,7 @@ std::string MacOSModule() {
 std::vector<std::string> MacOSModules() {
   std::vector<std::string> modules;
   for (const std::string &folder : {MacOSFolder(), UnstrippedMacOSFolder()})
-    if (!folder.empty()) modules.push_back(folder + "/orvane.dylib");
+    if (!folder.empty()) modules.push_back(folder + "/" + kMacOSModule);
   return modules;
 }
 
@@ -258,15 +258,15 @@ TEST(MachOModules, TheUnstrippedModuleLoadsAndAnswersAsTheStrippedOne) {
     SCOPED_TRACE(module);
     folders.push_back(fs::path(module).parent_path().string());
     const CommandResult result =
-        RunCommand(Host("info --plugin " + folders.back() + " --module orvane.dylib"));
+        RunCommand(Host("info --plugin " + folders.back() + " --module " + kMacOSModule));
     EXPECT_EQ(0, result.status) << result.err;
     info.push_back(result.out);
   }
   ASSERT_EQ(2u, info.size());
   EXPECT_EQ(info[0], info[1]);
-  const CommandResult compared = RunCommand(Host("compare --count 500 --plugin " + folders[0] +
-                                                 " --module orvane.dylib --other-plugin " + folders[1] +
-                                                 " --other-module orvane.dylib"));
+  const CommandResult compared =
+      RunCommand(Host("compare --count 500 --plugin " + folders[0] + " --module " + kMacOSModule +
+                      " --other-plugin " + folders[1] + " --other-module " + kMacOSModule));
   EXPECT_EQ(0, compared.status) << compared.out << compared.err;
   EXPECT_EQ("556 samples, bit-identical\n", compared.out);
 }
@@ -276,11 +276,11 @@ TEST(HostileMachO, ARefusedFileLeavesNoMappingBehind) {
   MachOFile file(Slurp(MacOSModule()));
   ExportFromData(file);
   ScratchPlugin plugin;
-  Spill(plugin.folder() + "/orvane.dylib", file.bytes());
+  Spill(plugin.folder() + "/" + kMacOSModule, file.bytes());
   const size_t before = MappingCount();
   for (int i = 0; i < 200; ++i) {
     std::string error;
-    ASSERT_EQ(nullptr, OpenMachOImage(plugin.folder() + "/orvane.dylib", error));
+    ASSERT_EQ(nullptr, OpenMachOImage(plugin.folder() + "/" + kMacOSModule, error));
   }
   EXPECT_LT(MappingCount(), before + 20);
 }
@@ -414,9 +414,9 @@ TEST(HostileMachO, CraftedFilesAreRefusedNamingWhere) {
       ScratchPlugin plugin;
       MachOFile file = built;
       c.edit(file);
-      Spill(plugin.folder() + "/orvane.dylib", file.bytes());
+      Spill(plugin.folder() + "/" + kMacOSModule, file.bytes());
       std::string error;
-      EXPECT_EQ(nullptr, OpenMachOImage(plugin.folder() + "/orvane.dylib", error));
+      EXPECT_EQ(nullptr, OpenMachOImage(plugin.folder() + "/" + kMacOSModule, error));
       EXPECT_EQ(0u, error.find("the Mach-O file " + c.error(built))) << error;
     }
   }
@@ -429,9 +429,9 @@ TEST(HostileMachO, ManySymbolsSharingOneLongNameCostNoCopies) {
   MachOFile file(Slurp(MacOSModule()));
   ReplaceSymbols(file, std::string(512 << 10, 'x') + '\0', 200000);
   ScratchPlugin plugin;
-  Spill(plugin.folder() + "/orvane.dylib", file.bytes());
+  Spill(plugin.folder() + "/" + kMacOSModule, file.bytes());
   std::string error;
-  const std::unique_ptr<DynamicLibrary> library = OpenMachOImage(plugin.folder() + "/orvane.dylib", error);
+  const std::unique_ptr<DynamicLibrary> library = OpenMachOImage(plugin.folder() + "/" + kMacOSModule, error);
   ASSERT_NE(nullptr, library) << error;
   EXPECT_EQ(nullptr, library->Symbol("c4d_main"));
 }
@@ -490,10 +490,10 @@ TEST(HostileMachO, AFileOfAsManySegmentsAndSymbolsAsItMayHoldIsRead) {
   ASSERT_LE(file.size(), kFileBytes);
 
   ScratchPlugin plugin;
-  Spill(plugin.folder() + "/orvane.dylib", file);
+  Spill(plugin.folder() + "/" + kMacOSModule, file);
   file.clear();
   std::string error;
-  const std::unique_ptr<DynamicLibrary> library = OpenMachOImage(plugin.folder() + "/orvane.dylib", error);
+  const std::unique_ptr<DynamicLibrary> library = OpenMachOImage(plugin.folder() + "/" + kMacOSModule, error);
   ASSERT_NE(nullptr, library) << error;
   EXPECT_EQ(static_cast<const uint8_t *>(library->Identity()) + x, library->Symbol("x"));
   EXPECT_EQ(nullptr, library->Symbol("c4d_main"));
@@ -501,10 +501,10 @@ TEST(HostileMachO, AFileOfAsManySegmentsAndSymbolsAsItMayHoldIsRead) {
 
 TEST(HostileMachO, AHugeFileIsRefusedBeforeItIsRead) {
   ScratchPlugin plugin;
-  const std::string path = plugin.folder() + "/orvane.dylib";
+  const std::string path = plugin.folder() + "/" + kMacOSModule;
   Spill(path, std::string("\xCF\xFA\xED\xFE", 4));
   fs::resize_file(path, uint64_t{4} << 30); // sparse: nothing is written
-  ExpectRefused(RunCommand(Host("info --module orvane.dylib --plugin " + plugin.folder())),
+  ExpectRefused(RunCommand(Host("info --module " + kMacOSModule + " --plugin " + plugin.folder())),
                 "orvane-host: " + path +
                     " cannot be loaded: the Mach-O file is too large for a module: 4294967296 "
                     "bytes, and a module has at most 67108864");

@@ -93,7 +93,7 @@ TEST(HostileOutput, LinksArePathsToTheirFilesAndThePluginIsNeverOverwritten) {
                 "orvane-host: " + dir + "/read-only.json: not writable");
   EXPECT_EQ("old", Slurp(dir + "/read-only.json"));
 
-  const std::string module = plugin.folder() + "/orvane.so";
+  const std::string module = plugin.folder() + "/" + kLinuxModule;
   const std::string module_bytes = Slurp(module);
   fs::create_symlink(module, dir + "/module-link");
   const struct {
@@ -321,13 +321,13 @@ TEST(HostileOutput, AFailedRenderLeavesTheOldImage) {
   for (const char *command : {"preview --size 8x8", "curve"}) {
     SCOPED_TRACE(command);
     ExpectRefused(RunCommand(Host(std::string(command) + " --plugin " + unnamed.folder() + " -o " + image)),
-                  "orvane-host: " + unnamed.folder() + "/orvane.so registered no shader");
+                  "orvane-host: " + unnamed.folder() + "/" + kLinuxModule + " registered no shader");
     EXPECT_EQ("the old image", Slurp(image));
   }
   // Nothing but the image is left beside it.
   size_t files = 0;
   for (const auto &entry : fs::directory_iterator(unnamed.folder())) files += entry.is_regular_file();
-  EXPECT_EQ(2u, files) << "orvane.so and old.png";
+  EXPECT_EQ(2u, files) << kLinuxModule + " and old.png";
 }
 
 } // namespace

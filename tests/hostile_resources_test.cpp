@@ -71,8 +71,8 @@ TEST(HostileResources, GroupsNestNoDeeperThanTheLimit) {
   ScratchPlugin plugin;
   plugin.Write("description/Xfresnel.res", NestedGroups(18000));
   ExpectRefused(RunCommand(Host("info --plugin " + plugin.folder())),
-                "orvane-host: " + plugin.folder() +
-                    "/orvane.so failed to start: "
+                "orvane-host: " + plugin.folder() + "/" + kLinuxModule +
+                    " failed to start: "
                     "register_description: " +
                     plugin.folder() +
                     "/res/description/Xfresnel.res:66: GROUP "
@@ -87,9 +87,8 @@ TEST(HostileResources, ResourceFilesMustBeRegularFiles) {
   // Bounded for a host that would block on the FIFO, as a busy machine
   // under a sanitizer never needs.
   ExpectRefused(RunCommand("timeout 300 " + Host("info --plugin " + plugin.folder())),
-                "orvane-host: " + plugin.folder() +
-                    "/orvane.so could not load its resource: resource_load: " + table +
-                    ": is not a regular file");
+                "orvane-host: " + plugin.folder() + "/" + kLinuxModule +
+                    " could not load its resource: resource_load: " + table + ": is not a regular file");
   // A link to a regular file is read as the file.
   fs::remove(table);
   fs::create_symlink(BuiltPluginFolder() + "/res/strings_us/c4d_strings.str", table);

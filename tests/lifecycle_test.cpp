@@ -98,7 +98,7 @@ TEST(MainEntry, EndIsCountedAgainstSystemInit) {
 TEST(MainEntry, KeepsAPathOfAnyLength) {
   std::unique_ptr<Module> module = Module::Load(BuiltPluginFolder());
   const std::string folder = "/nonexistent/" + std::string(10000, 'x');
-  std::string path = folder + "/orvane.so";
+  std::string path = folder + "/" + kLinuxModule;
   EXPECT_EQ(ORV_ANSWER_OK, module->Main(ORV_ACTION_SYSTEM_INIT, const_cast<OrvHostTable *>(module->table()),
                                         nullptr, path.data()));
   path.assign(path.size(), '?'); // the module must have its own copy

@@ -1,14 +1,16 @@
 #!/bin/sh
-# package_contents.sh CMAKE ZIP: the package holds INSTALL.txt, the plug-in
-# folder with the three modules and the resources, the three hosts and the
-# licence of the font they carry, and the plug-in's code and resources for
-# the build in the SDK, and nothing else; the Linux host is executable as
+# package_contents.sh CMAKE ZIP MODULE...: the package holds INSTALL.txt, the
+# plug-in folder with the MODULE files and the resources, the three hosts and
+# the licence of the font they carry, and the plug-in's code and resources
+# for the build in the SDK, and nothing else; the Linux host is executable as
 # unpacked, and needs no library but glibc's and GCC's, as INSTALL.txt says.
 set -u
-expected="INSTALL.txt
-orvane/orvane.cdl
-orvane/orvane.cdl64
-orvane/orvane.dylib
+cmake=$1 zip=$2
+shift 2
+modules=$(for module in "$@"; do echo "orvane/$module"; done)
+expected=$(LC_ALL=C sort <<EOF
+$modules
+INSTALL.txt
 orvane/res/c4d_symbols.h
 orvane/res/description/Xfresnel.h
 orvane/res/description/Xfresnel.res
@@ -31,8 +33,10 @@ source/start.cpp
 tools/LICENSE-DejaVu
 tools/linux-x86-64/orvane-host
 tools/windows-x64/orvane-host.exe
-tools/windows-x86/orvane-host.exe"
-seen=$("$1" -E tar tf "$2" | grep -v '/$' | LC_ALL=C sort)
+tools/windows-x86/orvane-host.exe
+EOF
+)
+seen=$("$cmake" -E tar tf "$zip" | grep -v '/$' | LC_ALL=C sort)
 if [ "$seen" != "$expected" ]; then
   echo "FAIL: the package should hold"
   echo "$expected"
@@ -42,7 +46,7 @@ if [ "$seen" != "$expected" ]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && "$1" -E tar xf "$2")
+(cd "$work" && "$cmake" -E tar xf "$zip")
 if [ ! -x "$work/tools/linux-x86-64/orvane-host" ]; then
   echo "FAIL: tools/linux-x86-64/orvane-host should be executable as unpacked, but is not"
   exit 1

@@ -5,14 +5,8 @@
 # lines after it, up to the next example, are what it prints on standard
 # output (none shown: only its exit status is held, which must be 0). The
 # examples name build/, so BINARY must be SOURCE/build.
-set -u
-source=$(cd "$1" && pwd -P) binary=$(cd "$2" && pwd -P)
-if [ "$binary" != "$(cd "$source/build" 2>/dev/null && pwd -P)" ]; then
-  echo "SKIPPED: README's examples run in build/, and this build is in $binary"
-  exit 77
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+readme_runs="README's examples run in"
+. "$(dirname "$0")/readme_in_build.sh"
 # Each example N into work/N.command, what it prints into work/N.expected.
 awk -v work="$work" '
   /^```/ { block = !block; next }

@@ -5,14 +5,8 @@
 # the one README names there, build/fixtures/ignore_invert/, so BINARY must
 # be SOURCE/build. Durations ("(0.02 s)") and the folder README elides as
 # "…" (the repository's own) are the only words that may differ.
-set -u
-source=$(cd "$1" && pwd -P) binary=$(cd "$2" && pwd -P)
-if [ "$binary" != "$(cd "$source/build" 2>/dev/null && pwd -P)" ]; then
-  echo "SKIPPED: README's failing run names build/, and this build is in $binary"
-  exit 77
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+readme_runs="README's failing run names"
+. "$(dirname "$0")/readme_in_build.sh"
 awk '/ends its run so:$/ { found = 1; next }
   found && /^```/ { if (inside) exit; inside = 1; next }
   inside { print }' "$source/README.md" >"$work/shown"

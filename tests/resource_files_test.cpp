@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "resources/parsed_files.h"
+#include <filesystem>
 #include <functional>
 
 #include "resources/resource_files.h"
@@ -154,7 +155,7 @@ TEST(MalformedResources, NameTheFileLineAndFault) {
        "f:1: BOOL FRESNEL_INVERT takes no properties, found MIN"},
       {"LONG with a real", Kind::Description,
        "CONTAINER Xfresnel { NAME Xfresnel; LONG FRESNEL_INVERT { MAX 1.5; } }",
-       "f:1: expected MAX (an integer), found '1.5'"},
+       "f:1: expected the value of MAX (an integer), found '1.5'"},
       {"unknown property", Kind::Description,
        "CONTAINER Xfresnel { NAME Xfresnel; REAL FRESNEL_IOR { SCALE 2; } }",
        "f:1: unknown property SCALE of FRESNEL_IOR"},
@@ -170,7 +171,7 @@ TEST(MalformedResources, NameTheFileLineAndFault) {
        "CONTAINER Xfresnel { NAME Xfresnel; REAL FRESNEL_IOR { MIN 1x; } }",
        "f:1: unexpected 'x' after a number"},
       {"truncated", Kind::Description, "CONTAINER Xfresnel { NAME Xfresnel; REAL FRESNEL_IOR { MIN",
-       "f:1: expected MIN, found end of file"},
+       "f:1: expected the value of MIN, found end of file"},
   };
   for (const Malformed &c : cases) {
     SCOPED_TRACE(c.what);
@@ -237,6 +238,13 @@ TEST(ParsedFiles, KeepsAParseWhileItsFilesStayTheSame) {
   EXPECT_EQ(4, parses);
   plugin.Write("a.txt", "four");
   EXPECT_EQ("fourthree", *parsed.Get({a, b}, read_both));
+  // A file put in another's place with the other's size and modification
+  // time, as cp -p, tar or rsync -t leave it, is another version of it.
+  plugin.Write("b.new", "seven");
+  const std::string replacement = plugin.folder() + "/res/b.new";
+  std::filesystem::last_write_time(replacement, std::filesystem::last_write_time(b));
+  std::filesystem::rename(replacement, b);
+  EXPECT_EQ("fourseven", *parsed.Get({a, b}, read_both));
 }
 
 TEST(ResourceFolder, ChangedFilesAreReadAnew) {
@@ -295,6 +303,9 @@ TEST(ResourceNumbers, ReadInEveryFormTheFilesAllow) {
                {"-1e-400", -0.0},
                {"4e-320", 4e-320},
                {"2147483647", 2147483647.0},
+               {"4294967296", 4294967296.0},
+               {"-0x100000000", -4294967296.0},
+               {"18446744073709551617", 18446744073709551616.0},
                {"1.7976931348623157e308", 1.7976931348623157e308}};
   for (const auto &real : reals) {
     SCOPED_TRACE(real.text);
@@ -317,10 +328,13 @@ TEST(ResourceNumbers, ReadInEveryFormTheFilesAllow) {
   }
   const struct {
     std::function<void()> parse;
-    const char *error;
+    std::string error;
   } refused[] = {
       {[&] { limit("1e400"); }, "x.res:1: 1e400 is out of range"},
       {[&] { limit("-1.8e308"); }, "x.res:1: -1.8e308 is out of range"},
+      {[&] { limit("1" + std::string(309, '0')); },
+       "x.res:1: 1" + std::string(59, '0') + "... is out of range"},
+      {[&] { limit("nan"); }, "x.res:1: expected the value of MIN, found 'nan'"},
       {[&] { value_of("0x80000000"); }, "x.h:1: 0x80000000 does not fit in 32 bits"},
       {[&] { value_of("-0x80000001"); }, "x.h:1: -0x80000001 does not fit in 32 bits"},
       {[&] { value_of("0x10000000000000000"); }, "x.h:1: 0x10000000000000000 does not fit in 32 bits"},

@@ -35,7 +35,7 @@ namespace {
 // folder, when it holds the macOS module file: "" otherwise.
 std::string HoldingMacOSModule(const std::string &folder) {
   std::error_code error;
-  return !folder.empty() && fs::is_regular_file(folder + "/orvane.dylib", error) ? folder : "";
+  return !folder.empty() && fs::is_regular_file(folder + "/" + kMacOSModule, error) ? folder : "";
 }
 
 } // namespace

@@ -27,6 +27,12 @@ constexpr int32_t kFresnelId = 1022669;
 constexpr int32_t kIorId = FRESNEL_IOR;
 constexpr int32_t kInvertId = FRESNEL_INVERT;
 
+// The module's file on each platform, as the build names it.
+inline const std::string kLinuxModule = ORVANE_TEST_MODULE_linux;
+inline const std::string kMacOSModule = ORVANE_TEST_MODULE_macos;
+inline const std::string kWindowsX64Module = ORVANE_TEST_MODULE_windows_x64;
+inline const std::string kWindowsX86Module = ORVANE_TEST_MODULE_windows_x86;
+
 // Why a test of the macOS module or of the package skips where there is none.
 constexpr const char *kNoMacModule = "no macOS module was built (the default build makes it with clang, lld "
                                      "and llvm; the sanitizer builds and scripts/build --linux-only do not)";

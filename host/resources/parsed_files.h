@@ -17,10 +17,25 @@
 
 namespace orvane {
 
-// What identifies one version of a file: its size and modification time, or
-// nothing when it cannot be read.
+// What identifies one version of a file, or nothing when it cannot be read:
+// its size and modification time, and where the system keeps them (POSIX)
+// which file it is (device and inode) and when its status last changed. A
+// file put in another's place by one of the same size and modification time
+// (cp -p, tar, rsync -t, touch -r) is another file, or changed its status
+// after the first was read, so it is read anew.
 struct FileStamp {
-  std::optional<std::pair<uintmax_t, std::filesystem::file_time_type>> version;
+  struct Version {
+    uintmax_t size = 0;
+    std::filesystem::file_time_type modified{};
+    uintmax_t device = 0, inode = 0;
+    int64_t changed_seconds = 0, changed_nanoseconds = 0;
+    bool operator==(const Version &other) const {
+      return size == other.size && modified == other.modified && device == other.device &&
+             inode == other.inode && changed_seconds == other.changed_seconds &&
+             changed_nanoseconds == other.changed_nanoseconds;
+    }
+  };
+  std::optional<Version> version;
   bool operator==(const FileStamp &other) const { return version == other.version; }
 };
 

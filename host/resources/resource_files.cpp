@@ -79,8 +79,9 @@ Properties ParseProperties(TokenReader &in, ParameterType type, const std::strin
                                                   : nullptr;
     if (slot == nullptr) in.Fail(at, "unknown property " + key + " of " + symbol);
     if (slot->has_value()) in.Fail(at, key + " of " + symbol + " is given twice");
-    *slot = type == ParameterType::Long ? static_cast<double>(in.ExpectInteger(key.c_str()))
-                                        : in.ExpectNumber(key.c_str());
+    const std::string value = "the value of " + key;
+    *slot = type == ParameterType::Long ? static_cast<double>(in.ExpectInteger(value.c_str()))
+                                        : in.ExpectNumber(value.c_str());
     in.ExpectPunct(';', ("after " + key).c_str());
   }
   const Token &close = in.Peek();

@@ -293,11 +293,11 @@ std::string TokenReader::ExpectString(const char *what) {
 
 // Numbers are read as the command line reads them (support/numbers), in no
 // locale: every form the files allow, a real's and an integer's, is one
-// that reader takes whole.
+// that reader takes whole. An integer is a number of any size here, not one
+// of 32 bits: 4294967296 is as much a limit of a REAL as 4294967296.0.
 double TokenReader::ExpectNumber(const char *what) {
   const Token &token = Peek();
-  if (token.kind == Token::Kind::Integer) return static_cast<double>(ExpectInteger(what));
-  if (token.kind != Token::Kind::Real)
+  if (token.kind != Token::Kind::Integer && token.kind != Token::Kind::Real)
     Fail(token, std::string("expected ") + what + ", found " + Describe(token));
   const std::optional<double> value = ParseDouble(token.text);
   if (!value) Fail(token, token.text + " is not a number");
