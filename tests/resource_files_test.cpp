@@ -22,7 +22,7 @@ TEST(SymbolHeader, ReadsTheEnumWithItsGuard) {
   const Symbols expected = {{"X", 1000}, {"Y", 1001}, {"Z", -16}, {"W", -15}};
   EXPECT_EQ(expected, symbols);
   EXPECT_EQ((Symbols{{"A", 0}, {"B", 1}}), ParseSymbolHeader("b.h", "enum { A, B, };"));
-  EXPECT_EQ((Symbols{{"A", 10}}), ParseSymbolHeader("c.h", "enum { A = 010 };"));
+  EXPECT_EQ((Symbols{{"A", 0}}), ParseSymbolHeader("c.h", "enum { A = 0 };"));
 }
 
 TEST(StringTable, MapsSymbolsToTheirNumbers) {
@@ -105,6 +105,8 @@ TEST(MalformedResources, NameTheFileLineAndFault) {
        "f:2: expected '#define G'"},
       {"directive mid-line", Kind::Header, "enum { A # };", "f:1: '#' must start a line"},
       {"defined twice", Kind::Header, "enum {\n A,\n A\n};", "f:3: A is defined twice"},
+      {"octal-looking value", Kind::Header, "enum { A = -010 };",
+       "f:1: the value of A, -010, has a leading zero, which C reads as octal; write it without the zero"},
       {"value too large", Kind::Header, "enum { A = 2147483648 };",
        "f:1: 2147483648 does not fit in 32 bits"},
       {"successor too large", Kind::Header, "enum { A = 2147483647, B };",

@@ -35,7 +35,9 @@ TEST(RunSummary, SaysWhatRanWhatFailedAndWhatDidNotRun) {
       {{{S::Passed, 1}, {S::Failed, 1}}, "1 of 2 checks failed at"},
       // A crash, a hang and a fault are all failures of the module.
       {{{S::Passed, 2}, {S::Failed, 1}, {S::Crashed, 1}, {S::TimedOut, 1}, {S::Skipped, 1}},
-       "3 of 6 checks failed at"},
+       "3 of 6 checks failed, 1 skipped, at"},
+      // What did not run is said beside what failed.
+      {{{S::Passed, 5}, {S::Failed, 1}, {S::Skipped, 15}}, "1 of 21 checks failed, 15 skipped, at"},
       {{{S::Failed, 1}}, "the 1 check failed at"},
       {{{S::HostError, 2}}, "2 of 2 checks could not be run (host error) at"},
       {{{S::HostError, 1}}, "the 1 check could not be run (host error) at"},

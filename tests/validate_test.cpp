@@ -282,7 +282,9 @@ TEST(Validate, BrokenPluginsFailTheCheckThatSeesTheFault) {
     EXPECT_EQ(0u, failures.front().find(c.failure)) << failures.front();
     EXPECT_EQ(0u, LastLine(result.out).find("validate: " + std::to_string(failures.size()) + " of "))
         << result.out;
-    EXPECT_NE(std::string::npos, LastLine(result.out).find(" checks failed at strictness 3 (seed 1)"));
+    EXPECT_NE(std::string::npos, LastLine(result.out).find(" checks failed")) << LastLine(result.out);
+    EXPECT_NE(std::string::npos, LastLine(result.out).find(" at strictness 3 (seed 1)"))
+        << LastLine(result.out);
   }
 }
 

@@ -210,7 +210,7 @@ wait
 # The checks' processes run at the host version given: one the module
 # refuses fails the first check that starts it, once.
 "$@" validate --plugin "$package" --only loads,entry-answers,registration --host-version 0 --timeout "$ending" >"$out" 2>/dev/null
-expect "a refused host version fails one check" 1 "validate: 1 of 3 checks failed at strictness 5 (seed 1)" "$out" $?
+expect "a refused host version fails one check" 1 "validate: 1 of 3 checks failed, 1 skipped, at strictness 5 (seed 1)" "$out" $?
 
 # The command that runs what failed runs as cmd.exe reads it (from a batch
 # file, as typed), from a folder named with what cmd.exe would otherwise

@@ -36,6 +36,19 @@ void ExpectLineEnd(TokenReader &in, const Token &directive) {
     in.Fail(in.Peek(), "unexpected " + Describe(in.Peek()) + " after '#" + directive.text + "'");
 }
 
+// The module is compiled from the same header, and C reads a number with
+// a leading zero (010) as octal: the host, reading decimal, would number the
+// symbol otherwise, so such a value is refused rather than read either way.
+void RefuseOctalLooking(const TokenReader &in, const std::string &name) {
+  const Token &token = in.Peek();
+  if (token.kind != Token::Kind::Integer) return;
+  const std::string &text = token.text;
+  const size_t first = text.find_first_not_of("+-");
+  if (first + 1 < text.size() && text[first] == '0' && text[first + 1] >= '0' && text[first + 1] <= '9')
+    in.Fail(token, "the value of " + name + ", " + text +
+                       ", has a leading zero, which C reads as octal; write it without the zero");
+}
+
 void ParseEnum(TokenReader &in, Symbols &symbols) {
   in.ExpectWord("enum");
   if (in.Peek().kind == Token::Kind::Identifier)
@@ -49,6 +62,7 @@ void ParseEnum(TokenReader &in, Symbols &symbols) {
     long long value = next;
     if (in.PeekPunct('=')) {
       in.Next();
+      RefuseOctalLooking(in, name);
       value = in.ExpectInteger(("the value of " + name).c_str());
     } else if (value > INT32_MAX) {
       in.Fail(name_token, name + " would be " + std::to_string(value) + ", which does not fit in 32 bits");

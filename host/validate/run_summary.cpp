@@ -52,14 +52,8 @@ int ValidateSummary::Failing() const {
 std::string SummaryLine(const ValidateSummary &summary, int strictness, uint64_t seed) {
   const std::string at =
       Formatted(" at strictness %d (seed %llu)\n", strictness, static_cast<unsigned long long>(seed));
-  std::string counted;
-  if (summary.Failing() > 0) {
-    for (const auto &[tally, count] : Tallies(summary, true))
-      counted += counted.empty() ? OfChecks(count, summary.Total()) + " " + tally
-                                 : ", " + std::to_string(count) + " " + tally;
-    return "validate: " + counted + at;
-  }
-  // The passes first, then every other status that does not fail the run.
+  // Every status that neither passed nor failed the run, with its count:
+  // what did not run (", 2 skipped").
   const char *passed = RowOf(CheckStatus::Passed).tally;
   std::string others;
   int passes = 0;
@@ -69,8 +63,16 @@ std::string SummaryLine(const ValidateSummary &summary, int strictness, uint64_t
     else
       others += ", " + std::to_string(count) + " " + tally;
   }
+  const std::string after = others.empty() ? "" : others + ",";
+  std::string counted;
+  if (summary.Failing() > 0) {
+    for (const auto &[tally, count] : Tallies(summary, true))
+      counted += counted.empty() ? OfChecks(count, summary.Total()) + " " + tally
+                                 : ", " + std::to_string(count) + " " + tally;
+    return "validate: " + counted + after + at;
+  }
   counted = passes > 0 ? AllOf(passes) + " " + passed : "no check ran";
-  return "validate: " + counted + (others.empty() ? "" : others + ",") + at;
+  return "validate: " + counted + after + at;
 }
 
 } // namespace orvane

@@ -25,9 +25,10 @@ struct ValidateSummary {
 
 // The last line of a run that finished, counting the checks by what each
 // status row tallies them as, "at strictness S (seed N)": when none failed,
-// those that passed ("all 3 checks passed", or "no check ran") and every
-// other status with its count ("1 skipped,"); else the failing ones, "2 of 5
-// checks failed, 1 could not be run (host error)".
+// those that passed ("all 3 checks passed", or "no check ran"), else the
+// failing ones ("2 of 5 checks failed, 1 could not be run (host error)");
+// then every status that neither passes nor fails with its count ("1
+// skipped,").
 std::string SummaryLine(const ValidateSummary &summary, int strictness, uint64_t seed);
 
 } // namespace orvane
