@@ -27,13 +27,6 @@ void AppendEscape(std::string &out, unsigned char byte) {
   }
 }
 
-// Whether the character of length bytes at text[i] is a C1 control, U+0080
-// to U+009F, which terminals obey as they obey ESC.
-bool IsC1Control(const std::string &text, size_t i, size_t length) {
-  return length == 2 && static_cast<unsigned char>(text[i]) == 0xC2 &&
-         static_cast<unsigned char>(text[i + 1]) < 0xA0;
-}
-
 } // namespace
 
 std::string Cut(const std::string &text, size_t characters) {
@@ -52,7 +45,7 @@ std::string Escaped(const std::string &text) {
   for (size_t i = 0; i < text.size();) {
     const unsigned char byte = static_cast<unsigned char>(text[i]);
     const size_t length = byte < 0x80 ? 1 : Utf8SequenceLength(text, i);
-    if (byte < 0x20 || byte == 0x7F || length == 0 || IsC1Control(text, i, length)) {
+    if (length == 0 || IsControlCharacter(text, i, length)) {
       // One byte at a time, so that a cut sequence shows each of its bytes.
       AppendEscape(out, byte);
       ++i;

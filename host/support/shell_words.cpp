@@ -39,8 +39,7 @@ const char *Unpasteable(const std::string &word, Shell shell) {
     const unsigned char byte = static_cast<unsigned char>(word[i]);
     const size_t length = Utf8SequenceLength(word, i);
     if (length == 0) return "bytes that are not UTF-8";
-    const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(word[i + 1]) < 0xA0;
-    if (byte < 0x20 || byte == 0x7F || c1) return "a control character";
+    if (IsControlCharacter(word, i, length)) return "a control character";
     if (shell == Shell::Cmd && byte == '"') return "a double quote";
     if (shell == Shell::Cmd && byte == '%') return "a percent sign";
     i += length;

@@ -30,6 +30,12 @@ size_t Utf8SequenceLength(const std::string &text, size_t i) {
   return length;
 }
 
+bool IsControlCharacter(const std::string &text, size_t i, size_t length) {
+  const unsigned char byte = static_cast<unsigned char>(text[i]);
+  if (length == 1) return byte < 0x20 || byte == 0x7F;
+  return length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+}
+
 void AppendUtf8(std::string &out, unsigned code) {
   if (code < 0x80) {
     out += static_cast<char>(code);

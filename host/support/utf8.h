@@ -13,6 +13,11 @@ namespace orvane {
 // or a sequence cut off by the end of the text).
 size_t Utf8SequenceLength(const std::string &text, size_t i);
 
+// Whether the character of length bytes at text[i], a valid sequence, is a
+// control character: a C0 control, DEL, or a C1 control (U+0080 to U+009F),
+// which terminals obey as they obey ESC.
+bool IsControlCharacter(const std::string &text, size_t i, size_t length);
+
 // Appends the code point, below U+10000, as UTF-8.
 void AppendUtf8(std::string &out, unsigned code);
 
