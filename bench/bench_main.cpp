@@ -8,8 +8,8 @@
 //   orvane-bench --count-samples N   N Output calls and nothing else, for
 //                                    callgrind's instruction count
 //
-// SET is single-thread (the cases on one thread, which scripts/bench runs
-// pinned to one core) or many-threads (those on several, run on all cores);
+// SET is one-core (the cases on one thread, which scripts/bench runs pinned
+// to one core) or all-cores (those on several, run on all cores);
 // without it, every case. --benchmark_filter then picks among the set's
 // cases only, so that a filter narrows each of scripts/bench's runs to its
 // own cases.
