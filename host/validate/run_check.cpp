@@ -20,10 +20,6 @@ std::optional<std::string> Unmet(Needs needs, CheckContext &context) {
   return std::nullopt;
 }
 
-} // namespace
-
-namespace {
-
 const char kOutOfMemory[] = "out of memory";
 
 // The check's verdict, then the host's records of what it loaded.
