@@ -191,19 +191,20 @@ int ValidateCommand(const Arguments &arguments) {
   // A report on standard output has it to itself; the check lines go to
   // standard error then.
   const bool report_on_stdout = IsStandardOutput(request.json) || IsStandardOutput(request.junit);
+  const int lines_descriptor = report_on_stdout ? 2 : 1; // where the check lines go
 #ifndef _WIN32
   // Colour where a terminal shows the lines and the user has not turned it
   // off (NO_COLOR set and not empty); the Windows console would need its
   // escapes switched on first.
   const char *no_colour = std::getenv("NO_COLOR");
-  request.colour = OnTerminal(report_on_stdout ? 2 : 1) && (no_colour == nullptr || *no_colour == '\0');
+  request.colour = OnTerminal(lines_descriptor) && (no_colour == nullptr || *no_colour == '\0');
 #endif
   // The lines' descriptor closed by whoever started the host (standard
   // output, or standard error when a report has standard output): the lines
   // go nowhere, and the reports and the exit status carry the verdict.
   std::FILE *lines = report_on_stdout ? stderr : stdout;
   std::unique_ptr<std::FILE, int (*)(std::FILE *)> nowhere(nullptr, std::fclose);
-  if (StandardDescriptorWasClosed(report_on_stdout ? 2 : 1)) {
+  if (StandardDescriptorWasClosed(lines_descriptor)) {
     nowhere.reset(std::fopen("/dev/null", "w"));
     if (nowhere == nullptr) throw OutputError("cannot open /dev/null for the check lines");
     lines = nowhere.get();
@@ -211,7 +212,7 @@ int ValidateCommand(const Arguments &arguments) {
   // The check under way is shown where the lines reach a terminal; not
   // in this process's own runs, whose module prints onto the same terminal
   // and whose crash line would follow a status line half way along a row.
-  request.progress = !options.in_process && OnTerminal(report_on_stdout ? 2 : 1);
+  request.progress = !options.in_process && OnTerminal(lines_descriptor);
   try {
     const ValidateSummary summary = Validate(request, lines);
     // A stopped run ends as a program stopped by SIGINT does.
