@@ -69,9 +69,9 @@ std::string SummaryLine(const ValidateSummary &summary, int strictness, uint64_t
     for (const auto &[tally, count] : Tallies(summary, true))
       counted += counted.empty() ? OfChecks(count, summary.Total()) + " " + tally
                                  : ", " + std::to_string(count) + " " + tally;
-    return "validate: " + counted + after + at;
+  } else {
+    counted = passes > 0 ? AllOf(passes) + " " + passed : "no check ran";
   }
-  counted = passes > 0 ? AllOf(passes) + " " + passed : "no check ran";
   return "validate: " + counted + after + at;
 }
 
