@@ -165,11 +165,12 @@ ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
     WriteReports(request, report);
     if (ValidatorInterrupted()) break;
   }
+  const bool stopped = ValidatorInterrupted();
   // The lines after the checks' start their row, whatever Ctrl-C echoed.
-  if (ValidatorInterrupted()) progress.EraseEcho();
+  if (stopped) progress.EraseEcho();
   std::fputs(SkippedCountLine(summary.CountOf(CheckStatus::Skipped), request.failures_only).c_str(), out);
   const unsigned long long seed = request.options.seed;
-  if (ValidatorInterrupted()) {
+  if (stopped) {
     // The check under way when the run was stopped, if one was, and how
     // many had finished before it.
     const bool during =
