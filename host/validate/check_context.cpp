@@ -15,15 +15,10 @@ void CheckContext::Step(const char *what, const SampleLine *sample) { LeaveStep(
 void CheckContext::LeaveAfter(const char *what, const SampleLine *sample) { LeaveStep(what, false, sample); }
 
 CheckContext::Render::Render(ShaderNode &node)
-    : node_(node), status_((Step("InitRender"), node.InitRender())) {
-  LeaveAfter("InitRender");
-}
+    : node_(node), status_(Calling("InitRender", [&] { return node.InitRender(); })) {}
 
 CheckContext::Render::~Render() {
-  if (!node_.rendering()) return;
-  Step("FreeRender");
-  node_.FreeRender();
-  LeaveAfter("FreeRender");
+  if (node_.rendering()) Calling("FreeRender", [this] { node_.FreeRender(); });
 }
 
 CheckContext::CheckContext(const ValidateOptions &options) : options_(options) {}
@@ -74,10 +69,7 @@ void CheckContext::Start(Module &module) {
 
 StartupAnswers CheckContext::Startup(Module &module) {
   RequireResources();
-  Step(kStartStep);
-  const StartupAnswers answers = module.Startup();
-  LeaveAfter(kStartStep);
-  return answers;
+  return Calling(kStartStep, [&] { return module.Startup(); });
 }
 
 std::string WhyNoShader(const Module &module) {
@@ -105,9 +97,7 @@ std::shared_ptr<ShaderNode> CheckContext::NewNodeOf(Module &module, int32_t id, 
   // the node go.
   ShaderNode *const node = made.get();
   return std::shared_ptr<ShaderNode>(node, [held = std::move(made)](ShaderNode *) mutable {
-    Step(kNodeEndStep);
-    held.reset();
-    LeaveAfter(kNodeEndStep);
+    Calling(kNodeEndStep, [&held] { held.reset(); });
   });
 }
 

@@ -83,7 +83,7 @@ public:
   // A call into the module (what it is, in words) made by call, leaving its
   // step before and, once it returns, after ("the check's own calls after
   // " what).
-  template <typename Call> auto Calling(const char *what, Call call) -> decltype(call()) {
+  template <typename Call> static auto Calling(const char *what, Call call) -> decltype(call()) {
     Step(what);
     struct After {
       const char *what;
