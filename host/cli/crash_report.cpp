@@ -18,6 +18,7 @@
 #include "support/sanitizers.h"
 #include "support/shell_words.h"
 #include "support/signal_names.h"
+#include "support/thread_group.h"
 #include "support/write_all.h"
 
 namespace orvane {
@@ -147,7 +148,7 @@ void InstallCrashReport(const std::string &program) {
   SetUnhandledExceptionFilter(OnException);
 #else
   // On a stack of its own, so that a module's stack overflow is reported too.
-  static char stack[64 * 1024];
+  static char stack[kSignalStackBytes];
   stack_t alternate{};
   alternate.ss_sp = stack;
   alternate.ss_size = sizeof stack;

@@ -8,6 +8,7 @@
 #include "render/curve.h"
 #include "render/curve_layout.h"
 #include "render/preview.h"
+#include "support/ascii_case.h"
 #include "support/output_file.h"
 #include "support/quote.h"
 
@@ -15,21 +16,11 @@ namespace orvane {
 
 namespace {
 
-std::string Upper(std::string text) {
-  for (char &c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  return text;
-}
-
-std::string Lower(std::string text) {
-  for (char &c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return text;
-}
-
 // "SVG, PNG or CSV".
 std::string FormatsInWords(const std::vector<OutputFormat> &formats) {
   std::string text;
   for (size_t i = 0; i < formats.size(); ++i)
-    text += (i == 0 ? "" : i + 1 == formats.size() ? " or " : ", ") + Upper(FormatName(formats[i]));
+    text += (i == 0 ? "" : i + 1 == formats.size() ? " or " : ", ") + AsciiUpper(FormatName(formats[i]));
   return text;
 }
 
@@ -43,7 +34,7 @@ std::optional<OutputFormat> FormatNamed(const std::string &name, const std::vect
 std::string Extension(const std::string &path) {
   const size_t dot = path.find_last_of('.'), slash = path.find_last_of("/\\");
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  return Lower(path.substr(dot + 1));
+  return AsciiLower(path.substr(dot + 1));
 }
 
 // The format of a file to write, lowercase: --format where given, in any
@@ -51,12 +42,12 @@ std::string Extension(const std::string &path) {
 // UsageError when none of them says, or when --format and a name of a known
 // format disagree.
 std::string FormatOf(const std::string &path, const std::string &given, const char *fallback) {
-  const std::string format = Lower(given);
+  const std::string format = AsciiLower(given);
   const std::string extension = path == kStandardOutputPath ? "" : Extension(path);
   const std::string name = Quote(path.substr(path.find_last_of("/\\") + 1));
   if (!format.empty()) {
     if (FormatNamed(extension, kCurveFormats) && extension != format)
-      throw UsageError("the name " + name + " says " + Upper(extension) + " and --format says " +
+      throw UsageError("the name " + name + " says " + AsciiUpper(extension) + " and --format says " +
                        Quote(given) + "; give one of them");
     return format;
   }

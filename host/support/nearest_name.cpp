@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "support/ascii_case.h"
 #include "support/quote.h"
 
 namespace orvane {
@@ -17,10 +18,7 @@ constexpr size_t kLongestTyped = 64;
 // in lower case (a name typed with caps lock on is still close).
 std::string Compared(const std::string &name) {
   const size_t start = name.find_first_not_of('-');
-  std::string compared = start == std::string::npos ? std::string() : name.substr(start);
-  for (char &c : compared)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return compared;
+  return AsciiLower(start == std::string::npos ? std::string() : name.substr(start));
 }
 
 } // namespace

@@ -23,11 +23,11 @@ public:
   AlternateSignalStack() {
     stack_t now{};
     if (sigaltstack(nullptr, &now) != 0 || (now.ss_flags & SS_DISABLE) == 0) return;
-    memory_.reset(new (std::nothrow) char[kSize]);
+    memory_.reset(new (std::nothrow) char[kSignalStackBytes]);
     if (memory_ == nullptr) return;
     stack_t alternate{};
     alternate.ss_sp = memory_.get();
-    alternate.ss_size = kSize;
+    alternate.ss_size = kSignalStackBytes;
     if (sigaltstack(&alternate, nullptr) != 0) memory_.reset();
   }
   ~AlternateSignalStack() {
@@ -40,7 +40,6 @@ public:
   AlternateSignalStack &operator=(const AlternateSignalStack &) = delete;
 
 private:
-  static constexpr size_t kSize = 64 * 1024;
   std::unique_ptr<char[]> memory_;
 };
 #endif

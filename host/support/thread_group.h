@@ -4,6 +4,7 @@
 #ifndef ORVANE_HOST_SUPPORT_THREAD_GROUP_H
 #define ORVANE_HOST_SUPPORT_THREAD_GROUP_H
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -15,6 +16,10 @@ namespace orvane {
 // The most threads a command starts for its work: what --threads allows, and
 // how many a check's steps are kept for.
 inline constexpr int32_t kMostThreads = 1024;
+
+// The size of the stack each thread's signal handlers run on, the main
+// thread's (the crash report's) and every thread a group starts.
+inline constexpr size_t kSignalStackBytes = 64 * 1024;
 
 // "cannot start N threads: REASON".
 class ThreadStartError : public std::runtime_error {
