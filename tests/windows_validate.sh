@@ -15,18 +15,19 @@ set -u
 fixtures=$1 package=$2
 shift 2
 failures=0
+# fail MESSAGE [OUTPUT_FILE]: counts a failed check, with what it saw.
+fail() {
+  echo "FAIL: $1"
+  if [ "$#" -gt 1 ]; then cat "$2"; fi
+  failures=$((failures + 1))
+}
 expect() { # expect WHAT STATUS LINE_START OUTPUT_FILE CODE
   if [ "$5" -ne "$2" ]; then
-    echo "FAIL: $1: expected exit status $2, saw $5:"
-    cat "$4"
-    failures=$((failures + 1))
+    fail "$1: expected exit status $2, saw $5:" "$4"
   elif [ -n "$3" ] && ! sed 's/ ([0-9.]* s)$//' "$4" | awk -v l="$3" 'index($0, l) == 1 { f = 1 } END { exit !f }'; then
-    echo "FAIL: $1: expected the line '$3', saw:"
-    cat "$4"
-    failures=$((failures + 1))
+    fail "$1: expected the line '$3', saw:" "$4"
   elif ! tail -1 "$4" | grep -q '^validate: '; then
-    echo "FAIL: $1: the run did not end with its summary"
-    failures=$((failures + 1))
+    fail "$1: the run did not end with its summary"
   else
     echo "PASS: $1"
   fi
@@ -43,23 +44,20 @@ head_of() {
 }
 # Waits for a state, not for a time: for a process that matches a pattern to
 # be there, or to be gone, two minutes at most however busy the machine;
-# whether it came.
-appears() {
+# whether it came. (settles THERE PATTERN: THERE is 1 to wait for a match,
+# 0 for none.)
+settles() {
   waited=0
-  while ! pgrep -f "$1" >/dev/null && [ "$waited" -lt 1200 ]; do
+  while :; do
+    if pgrep -f "$2" >/dev/null; then there=1; else there=0; fi
+    [ "$there" -eq "$1" ] && return 0
+    [ "$waited" -ge 1200 ] && return 1
     sleep 0.1
     waited=$((waited + 1))
   done
-  pgrep -f "$1" >/dev/null
 }
-gone() {
-  waited=0
-  while pgrep -f "$1" >/dev/null && [ "$waited" -lt 1200 ]; do
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  ! pgrep -f "$1" >/dev/null
-}
+appears() { settles 1 "$1"; }
+gone() { settles 0 "$1"; }
 # Timeouts for checks that end, far above what they take under Wine on a busy
 # machine, and for a check that hangs on purpose, which the run waits out but
 # which leaves a new Wine process time to load and start the module.
@@ -91,18 +89,14 @@ crash_line="crashed in the validate command at check finite-output, during Outpu
 if [ "$status" -eq 3 ] && grep -q "$crash_line" "$out"; then
   echo "PASS: a crash in the validator's own process names the check and its step"
 else
-  echo "FAIL: a crash in the validator's own process: expected exit status 3 and the line '$crash_line', saw $status:"
-  cat "$out"
-  failures=$((failures + 1))
+  fail "a crash in the validator's own process: expected exit status 3 and the line '$crash_line', saw $status:" "$out"
 fi
 # The line names the module as Windows writes a path: folder and file joined
 # by a backslash.
 if grep -qF 'crash_in_output\crash_in_output.cdl' "$out" && ! grep -qF 'crash_in_output/crash_in_output.cdl' "$out"; then
   echo "PASS: the crash line joins the folder and the module with the platform's separator"
 else
-  echo "FAIL: the crash line should name ...\\crash_in_output\\crash_in_output.cdl*, saw:"
-  cat "$out"
-  failures=$((failures + 1))
+  fail "the crash line should name ...\\crash_in_output\\crash_in_output.cdl*, saw:" "$out"
 fi
 # Threads that crash at once: the first writes the one line, and the process
 # ends with status 3, every time. Under Wine about one run in thirty then
@@ -132,9 +126,7 @@ done
 if [ -z "$failed_run" ]; then
   echo "PASS: threads that crash at once give one line and exit status 3 ($wine_faults of $run runs ended in a fault of Wine's after the line)"
 else
-  echo "FAIL: threads that crash at once, run $failed_run: expected exit status 3 and one line, saw $status:"
-  cat "$out"
-  failures=$((failures + 1))
+  fail "threads that crash at once, run $failed_run: expected exit status 3 and one line, saw $status:" "$out"
 fi
 # A crash on one of the threads of the threads check names that thread's
 # call: the module crashes there only for a normal of three positive
@@ -143,9 +135,7 @@ fi
 expect "a crash on another thread names that thread's call" 1 \
   "FAIL $(head_of threads "$@"): the module crashed (EXCEPTION_ACCESS_VIOLATION) during Output of the samples line '" "$out" $?
 if ! grep -q "samples line '[^ ]* [^ ]* [0-9i][^ ]* [0-9i][^ ]* [0-9i][^ ]* " "$out"; then
-  echo "FAIL: a crash on another thread: expected a normal of three positive components, saw:"
-  cat "$out"
-  failures=$((failures + 1))
+  fail "a crash on another thread: expected a normal of three positive components, saw:" "$out"
 fi
 "$@" validate --plugin "$fixtures/endless_output" --only loads,finite-output --timeout "$hang" >"$out" 2>/dev/null
 expect "an endless Output fails its check" 1 \
@@ -154,9 +144,7 @@ expect "an endless Output fails its check" 1 \
 expect "a module that prints PASS lines fails its checks" 1 \
   "validate: 1 of 2 checks failed at strictness 5 (seed 1)" "$out" $?
 if grep -q '^PASS: injected' "$out"; then
-  echo "FAIL: a module's own PASS line reached the validator's lines:"
-  cat "$out"
-  failures=$((failures + 1))
+  fail "a module's own PASS line reached the validator's lines:" "$out"
 fi
 
 # This kind's endless fixture as a process's command line names it, with
@@ -176,12 +164,10 @@ start=$(date +%s)
 "$@" validate --plugin "$fixtures/spawns" --only loads,registration --timeout 90 >"$out" 2>/dev/null
 expect "a module that starts processes passes what it passes" 0 "" "$out" $?
 if [ $(($(date +%s) - start)) -ge 100 ]; then
-  echo "FAIL: the checks waited for the processes the module started"
-  failures=$((failures + 1))
+  fail "the checks waited for the processes the module started"
 elif ! gone "$endless"; then
-  echo "FAIL: a process the module started outlived its check:"
+  fail "a process the module started outlived its check:"
   pgrep -af "$endless"
-  failures=$((failures + 1))
 else
   echo "PASS: the processes a check started end with it"
 fi
@@ -193,15 +179,13 @@ line=$(pgrep -af "run-check finite-output.*$endless" | head -1)
 case $line in
 *"--result-token - "*) echo "PASS: the token is not on the check's command line" ;;
 *)
-  echo "FAIL: the check's command line carries its token: $line"
-  failures=$((failures + 1))
+  fail "the check's command line carries its token: $line"
   ;;
 esac
 pkill -KILL -f "^[^ ]*orvane-host.exe validate --plugin $endless" || true
 if ! gone "run-check finite-output.*$endless"; then
-  echo "FAIL: a check's process outlived the validator that was killed"
+  fail "a check's process outlived the validator that was killed"
   pkill -KILL -f "run-check finite-output.*$endless"
-  failures=$((failures + 1))
 else
   echo "PASS: a check's process dies with its validator"
 fi
@@ -239,8 +223,7 @@ for name in "a b&c^d(e)'f!g,h;i=j" "100% sure"; do
     "no command line can be shown, since the value of --plugin holds a percent sign;"*)
       echo "PASS: a folder cmd.exe would expand gets no command" ;;
     *)
-      echo "FAIL: a folder cmd.exe would expand: expected no command, saw: $line"
-      failures=$((failures + 1)) ;;
+      fail "a folder cmd.exe would expand: expected no command, saw: $line" ;;
     esac
     continue ;;
   esac
@@ -251,9 +234,7 @@ for name in "a b&c^d(e)'f!g,h;i=j" "100% sure"; do
   if [ "$status" -eq 1 ] && grep -q '^FAIL fresnel-invert: ' "$out.cmd"; then
     echo "PASS: the command that runs what failed runs as cmd.exe reads it: $name"
   else
-    echo "FAIL: the command that runs what failed, through cmd.exe ($status): $line"
-    cat "$out.cmd"
-    failures=$((failures + 1))
+    fail "the command that runs what failed, through cmd.exe ($status): $line" "$out.cmd"
   fi
   rm -f "$out.cmd"
 done
