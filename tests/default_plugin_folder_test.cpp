@@ -1,8 +1,6 @@
 // Which plug-in folder a host loads when it is given none: orvane/ beside
 // it, then the package's orvane/ for a host in tools/PLATFORM/, and an error
 // naming every place looked at when neither is there.
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -36,18 +34,9 @@ TEST(DefaultPluginFolder, LooksBesideTheProgramThenBesideThePackagesTools) {
 // An unpacked package without its plug-in folders: PACKAGE/tools/PLATFORM/.
 class UnpackedPackage : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "orvane-test-XXXXXX").string();
-    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-    root_ = pattern;
-    program_folder_ = root_ + "/tools/linux-x86-64";
-    fs::create_directories(program_folder_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  std::string root_, program_folder_;
+  void SetUp() override { fs::create_directories(program_folder_); }
+  ScratchFolder scratch_;
+  const std::string root_ = scratch_.path(), program_folder_ = root_ + "/tools/linux-x86-64";
 };
 
 TEST_F(UnpackedPackage, TheFirstFolderThereIsTheOneLoaded) {

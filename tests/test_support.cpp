@@ -126,17 +126,19 @@ std::string Slurp(const std::string &path) {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-ScratchPlugin::ScratchPlugin() {
+ScratchFolder::ScratchFolder() {
   std::string pattern = (fs::temp_directory_path() / "orvane-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
-  folder_ = root_ + "/orvane";
-  fs::copy(BuiltPluginFolder(), folder_, fs::copy_options::recursive);
+  path_ = pattern;
 }
 
-ScratchPlugin::~ScratchPlugin() {
+ScratchFolder::~ScratchFolder() {
   std::error_code ignored;
-  fs::remove_all(root_, ignored);
+  fs::remove_all(path_, ignored);
+}
+
+ScratchPlugin::ScratchPlugin() : folder_(root_.path() + "/orvane") {
+  fs::copy(BuiltPluginFolder(), folder_, fs::copy_options::recursive);
 }
 
 void ScratchPlugin::Write(const std::string &relative, const std::string &text) const {

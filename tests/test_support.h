@@ -66,19 +66,32 @@ std::string TempFile(const std::string &name);
 // The whole of a file, or "" when it cannot be read.
 std::string Slurp(const std::string &path);
 
-// A copy of the built plug-in folder in a fresh temporary folder, removed
-// again at the end of the test, whose files a test may rewrite.
+// A fresh, empty temporary folder, removed with all it holds at the end of
+// the test.
+class ScratchFolder {
+public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder &) = delete;
+  ScratchFolder &operator=(const ScratchFolder &) = delete;
+  const std::string &path() const { return path_; }
+
+private:
+  std::string path_;
+};
+
+// A copy of the built plug-in folder in a ScratchFolder, whose files a test
+// may rewrite.
 class ScratchPlugin {
 public:
   ScratchPlugin();
-  ~ScratchPlugin();
   const std::string &folder() const { return folder_; }
   // Replaces (or creates) res/RELATIVE with text.
   void Write(const std::string &relative, const std::string &text) const;
   void Remove(const std::string &relative) const;
 
 private:
-  std::string root_;
+  ScratchFolder root_;
   std::string folder_;
 };
 
