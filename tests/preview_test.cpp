@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -579,8 +578,7 @@ TEST(CurveCommand, WritesPngAndSvg) {
     const std::string file = TempFile(name);
     const CommandResult result = RunCommand(HostCommand() + " curve --ior 1.33,1.5 -o " + file);
     ASSERT_EQ(0, result.status) << result.err;
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string bytes = Slurp(file);
     EXPECT_GT(bytes.size(), 1000u);
     if (std::string(name).find(".png") != std::string::npos)
       EXPECT_EQ(0u, bytes.find("\x89PNG"));
