@@ -23,11 +23,12 @@ if [ "$status" -ne 1 ]; then
 fi
 # The same last lines, with durations and the repository's folder written
 # as README writes them.
+without_durations() { sed 's/ ([0-9.]* s)$/ (N s)/' "$@"; }
 lines=$(($(wc -l <"$work/shown")))
 tail -n "$lines" "$work/printed" |
   awk -v root="$source" '{ while ((i = index($0, root)) > 0) $0 = substr($0, 1, i - 1) "…" substr($0, i + length(root)); print }' |
-  sed 's/ ([0-9.]* s)$/ (N s)/' >"$work/printed.end"
-sed 's/ ([0-9.]* s)$/ (N s)/' "$work/shown" >"$work/shown.end"
+  without_durations >"$work/printed.end"
+without_durations "$work/shown" >"$work/shown.end"
 if ! cmp -s "$work/shown.end" "$work/printed.end"; then
   echo "FAIL: README's failing validate run should end as the host's does; README shows"
   sed 's/^/  | /' "$work/shown"
