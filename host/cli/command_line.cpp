@@ -6,13 +6,15 @@
 #include <tuple>
 #include <utility>
 
-#include "cli/arguments.h"
+#include "cli/absolute_path.h"
 #include "cli/commands.h"
 #include "cli/compare_command.h"
 #include "cli/exit_status.h"
 #include "cli/help_text.h"
+#include "cli/option_values.h"
 #include "cli/program_name.h"
 #include "cli/render_commands.h"
+#include "cli/usage_error.h"
 #include "loader/dynamic_library.h"
 #include "runtime/default_plugin_folder.h"
 #include "shader/fresnel_shader.h"

@@ -7,11 +7,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "cli/arguments.h"
 #include "cli/crash_report.h"
 #include "cli/exit_status.h"
 #include "cli/input_lines.h"
+#include "cli/ior_warning.h"
+#include "cli/output_targets.h"
 #include "cli/standard_descriptors.h"
+#include "cli/terminal.h"
+#include "cli/usage_error.h"
 #include "runtime/render_records.h"
 #include "samples/sample_lines.h"
 #include "shader/fresnel_shader.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "cli/arguments.h"
 #include "cli/crash_report.h"
 #include "cli/exit_status.h"
+#include "cli/usage_error.h"
 #include "runtime/module.h"
 #include "samples/sample_generator.h"
 #include "shader/fresnel_shader.h"

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/arguments.h"
 #include "cli/command_line.h"
 #include "cli/crash_report.h"
 #include "cli/exit_status.h"
 #include "cli/standard_descriptors.h"
+#include "cli/usage_error.h"
 #include "runtime/module.h"
 #include "support/output_file.h"
 #include "support/quote.h"

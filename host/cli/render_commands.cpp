@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <optional>
 
-#include "cli/arguments.h"
+#include "cli/ior_warning.h"
+#include "cli/output_targets.h"
+#include "cli/terminal.h"
+#include "cli/usage_error.h"
 #include "render/curve.h"
 #include "render/curve_layout.h"
 #include "render/preview.h"
@@ -54,16 +57,6 @@ std::string FormatOf(const std::string &path, const std::string &given, const ch
   if (!extension.empty()) return extension;
   if (fallback != nullptr) return fallback;
   throw UsageError("cannot tell the format of " + name + " from its name; give --format");
-}
-
-// A picture is not written onto a terminal, whether "-" or a name of a
-// descriptor of this process (/dev/stdout, /dev/fd/2) leads there, or the
-// terminal's own device (/dev/tty).
-void RefuseTerminalOutput(const std::string &path) {
-  const std::optional<int> descriptor = OutputDescriptor(path);
-  if (descriptor ? !OnTerminal(*descriptor) : !NamesTerminal(path)) return;
-  if (descriptor == 1) throw UsageError("standard output is a terminal; redirect it or give -o FILE");
-  throw UsageError(Quote(path) + " is a terminal; give -o FILE");
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+// The values of orvane-host's options read from their text, each fault a
+// UsageError that names the option and what it was given.
+#ifndef ORVANE_HOST_CLI_OPTION_VALUES_H
+#define ORVANE_HOST_CLI_OPTION_VALUES_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/usage_error.h"
+#include "orvane_abi.h"
+
+namespace orvane {
+
+double NumberArgument(const std::string &text, const std::string &option);
+// An integer from min to max.
+int32_t IntegerArgument(const std::string &text, const std::string &option, int32_t min, int32_t max);
+// X,Y,Z.
+OrvLVector VectorArgument(const std::string &text, const std::string &option);
+// A comma-separated list of names, none of them empty; an error names the
+// list as the option's help shows its value ("ID,...").
+std::vector<std::string> ListArgument(const std::string &text, const std::string &option,
+                                      const std::string &value);
+// A comma-separated list of indices, each as a container stores it.
+std::vector<float> IorListArgument(const std::string &text, const std::string &option);
+
+} // namespace orvane
+
+#endif
