@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include "cli/command_help.h"
 #include "cli/command_line.h"
+#include "cli/command_table.h"
 #include "render/curve.h"
 #include "render/curve_layout.h"
 #include "render/preview.h"

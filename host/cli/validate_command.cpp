@@ -1,0 +1,80 @@
+// orvane-host validate's options; what it runs is commands.h.
+#include "cli/arguments.h"
+#include "cli/command_table.h"
+#include "cli/commands.h"
+#include "cli/exit_status.h"
+#include "cli/usage_error.h"
+#include "support/numbers.h"
+#include "support/quote.h"
+#include "support/thread_group.h"
+
+namespace orvane {
+
+const Command &ValidateCommand() {
+  using Role = VerdictOption::Role;
+  static const ValidateOptions &defaults = DefaultArguments().validate.request.options;
+  static const Command command = {
+      "validate",
+      "[OPTIONS]",
+      "Tries the module as a host would, and harder; one line per check. The shading is held to the "
+      "host's own reference grey, bit for bit, and to the laws of reflectance.",
+      {Integer(
+           "--strictness", "", 1, 10,
+           "which checks run and how hard they try: 1 quick structural ones, 2 and 3 more of them and the "
+           "shading on fewer samples, 5 what every module should pass, 10 all at the largest sizes",
+           std::to_string(defaults.strictness),
+           [](auto &a) { return &a.validate.request.options.strictness; })
+           .ShapesVerdicts(Role::Always),
+       Integer("--seed", "N", 0, INT32_MAX,
+               "the seed of the random samples and orders, and of the order at strictness 10",
+               std::to_string(defaults.seed), [](auto &a) { return &a.validate.request.options.seed; })
+           .ShapesVerdicts(Role::Always),
+       Integer("--threads", "N", 1, kMostThreads, "threads for the concurrency check", "all cores",
+               [](auto &a) { return &a.validate.request.options.threads; })
+           .ShapesVerdicts(Role::WhenGiven),
+       Seconds("--timeout", 86400, "how long one check may take before it counts as hung",
+               FormatNumber(defaults.timeout), [](auto &a) { return &a.validate.request.options.timeout; })
+           .ShapesVerdicts(Role::WhenGiven),
+       Flag("--list", "list the checks the run would run, in its order, one line each: id, level, title",
+            [](auto &a) { return &a.validate.list; }),
+       List("--only", "ID,...", "run only these checks", "",
+            [](auto &a) { return &a.validate.request.only; }),
+       List("--skip", "ID,...", "leave these checks out", "",
+            [](auto &a) { return &a.validate.request.skip; }),
+       Flag("--failures-only",
+            "print only the checks that failed the run, one line counting those skipped, and the summary",
+            [](auto &a) { return &a.validate.request.failures_only; }),
+       Path("--json", "FILE", "write a JSON report; - for standard output", "",
+            [](auto &a) { return &a.validate.request.json; }),
+       Path("--junit", "FILE", "write a JUnit XML report; - for standard output", "",
+            [](auto &a) { return &a.validate.request.junit; }),
+       Flag("--in-process",
+            "run every check in this process, for a debugger; a crash of the module then ends the run "
+            "(exit status " +
+                StatusText(ExitStatus::Crashed) + ", naming the check and its step), and no timeout holds",
+            [](auto &a) { return &a.validate.request.options.in_process; })
+           .ShapesVerdicts(Role::WhenGiven),
+       Text("--run-check", "ID", "", "", [](auto &a) { return &a.validate.run_check; }),
+       Custom("--result-handle", "H", "", "",
+              [](Arguments &a, const OptionValue &v) {
+                const IntegerText handle = ParseInteger(v.Text());
+                if (handle.kind != IntegerText::Kind::Integer || handle.value < 0)
+                  throw UsageError("--result-handle " + Quote(v.Text()) + " is not a handle");
+                a.validate.result_handle = static_cast<uint64_t>(handle.value);
+              }),
+       Text("--result-token", "T", "", "", [](auto &a) { return &a.validate.result_token; })},
+      nullptr,
+      ByItself(ValidateCommand),
+      "Holds against modules that crash, hang, exit, print, write to any descriptor, fork, start "
+      "processes or daemons, flood their output or call the host out of turn; a module written on "
+      "purpose to deceive it is outside what it can judge. When a check did not pass, the run ends with "
+      "the command that runs only those again with the options that shape their verdicts, quoted for "
+      "a POSIX sh on Linux and macOS and for cmd.exe on Windows; where a name holds what no pasted "
+      "line carries safely (a control character, bytes that are not UTF-8; for cmd.exe a double quote "
+      "or a percent sign), it says so instead. The checks load the module at --host-version. On a "
+      "terminal the check under way is shown as a status line, which its result line replaces.",
+  };
+  return command;
+}
+
+} // namespace orvane
