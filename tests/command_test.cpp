@@ -213,7 +213,8 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
       {"info --host-version 11000", "orvane-host: " + BuiltPluginFolder() + "/" + kLinuxModule +
                                         " refused system init (answer -3, host version 11000)"},
       {"info --host-version eleven",
-       "orvane-host: --host-version 'eleven' is not a 32-bit integer" + HelpHint("info")},
+       "orvane-host: --host-version 'eleven' is not a whole number from -2147483648 to 2147483647" +
+           HelpHint("info")},
       {"sample --normal 0,0,1",
        "orvane-host: sample needs --no-volume, or both --normal and --direction" + HelpHint("sample")},
       {"sample --no-volume --normal 0,0,1",
@@ -256,6 +257,7 @@ TEST(Command, ListsFormatsAndHelpReadAsAUserWritesThem) {
       {"validate --list --only 'loads, release'", "validate --list --only loads,release"},
       {"curve -o - --format SVG", "curve -o - --format svg"},
       {"curve -o - --format Csv", "curve --csv"},
+      {"curve -o - --size 300X200", "curve -o - --size 300x200"},
       {"help --help", "help help"},
   };
   for (const auto &c : cases) {
@@ -281,6 +283,42 @@ TEST(Command, ListsFormatsAndHelpReadAsAUserWritesThem) {
           {"preview --format SVG -o -", "preview writes PNG" + HelpHint("preview")},
           {"curve --csv --ior '1.5, ,2'", "--ior '' is not a number" + HelpHint("curve")},
           {"help helps", "unknown command 'helps'" + HelpHint("")},
+      },
+      "orvane-host: ");
+}
+
+// Every integer option says its range when its value is no whole number, and
+// when it is one outside the range, however many digits it has.
+TEST(Command, AnIntegerOptionSaysItsRange) {
+  ExpectUsageErrors(
+      {
+          {"info --host-version 11.5", "--host-version '11.5' is not a whole number from -2147483648 to "
+                                       "2147483647" +
+                                           HelpHint("info")},
+          {"info --host-version 99999999999", "--host-version 99999999999 is not between -2147483648 and "
+                                              "2147483647" +
+                                                  HelpHint("info")},
+          {"validate --strictness high",
+           "--strictness 'high' is not a whole number from 1 to 10" + HelpHint("validate")},
+          {"validate --seed 0x10",
+           "--seed '0x10' is not a whole number from 0 to 2147483647" + HelpHint("validate")},
+          {"validate --seed 99999999999999999999999", "--seed 99999999999999999999999 is not between 0 and "
+                                                      "2147483647" +
+                                                          HelpHint("validate")},
+          {"validate --threads all",
+           "--threads 'all' is not a whole number from 1 to 1024" + HelpHint("validate")},
+          {"compare --other-module x.so --count many",
+           "--count 'many' is not a whole number from 0 to 1000000" + HelpHint("compare")},
+          {"compare --other-module x.so --seed ''",
+           "--seed '' is not a whole number from 0 to 2147483647" + HelpHint("compare")},
+          {"preview --samples 1e3 -o x.png",
+           "--samples '1e3' is not a whole number from 1 to 4096" + HelpHint("preview")},
+          {"preview --threads ' 2' -o x.png",
+           "--threads ' 2' is not a whole number from 1 to 1024" + HelpHint("preview")},
+          {"preview --size 8xhigh -o x.png",
+           "--size height 'high' is not a whole number from 1 to 16384" + HelpHint("preview")},
+          {"curve --csv --size Wx8",
+           "--size width 'W' is not a whole number from 1 to 16384" + HelpHint("curve")},
       },
       "orvane-host: ");
 }

@@ -21,7 +21,8 @@ std::vector<std::string> OptionValue::List() const {
 }
 
 std::pair<int32_t, int32_t> OptionValue::Size() const {
-  const size_t x = text_.find('x');
+  // The x in either case, as a shell user types a size.
+  const size_t x = text_.find_first_of("xX");
   if (x == std::string::npos) throw UsageError(option_.Name() + " expects WxH, found " + Quote(text_));
   return {IntegerArgument(text_.substr(0, x), option_.Name() + " width", option_.least, option_.most),
           IntegerArgument(text_.substr(x + 1), option_.Name() + " height", option_.least, option_.most)};

@@ -88,7 +88,7 @@ public:
   std::vector<float> Iors() const;
   OrvLVector Vector() const;
   std::vector<std::string> List() const;
-  std::pair<int32_t, int32_t> Size() const; // WxH, each within the range
+  std::pair<int32_t, int32_t> Size() const; // WxH (or WXH), each within the range
   const std::string &Choice() const;        // one of the choices
   double Seconds(double most) const;        // more than 0 and at most most
 

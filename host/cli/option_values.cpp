@@ -35,9 +35,11 @@ double NumberArgument(const std::string &text, const std::string &option) {
 
 int32_t IntegerArgument(const std::string &text, const std::string &option, int32_t min, int32_t max) {
   const IntegerText parsed = ParseInteger(text);
-  if (parsed.kind != IntegerText::Kind::Integer || parsed.value < INT32_MIN || parsed.value > INT32_MAX)
-    throw UsageError(option + " " + Quote(text) + " is not a 32-bit integer");
-  if (parsed.value < min || parsed.value > max)
+  if (parsed.kind == IntegerText::Kind::NotInteger)
+    throw UsageError(option + " " + Quote(text) + " is not a whole number from " + std::to_string(min) +
+                     " to " + std::to_string(max));
+  // Digits all the same, however many: out of the range.
+  if (parsed.kind == IntegerText::Kind::TooLarge || parsed.value < min || parsed.value > max)
     throw UsageError(option + " " + Abbreviate(text) + " is not between " + std::to_string(min) + " and " +
                      std::to_string(max));
   return static_cast<int32_t>(parsed.value);

@@ -13,7 +13,8 @@
 namespace orvane {
 
 double NumberArgument(const std::string &text, const std::string &option);
-// An integer from min to max.
+// An integer from min to max, in decimal digits with an optional sign; an
+// error says the range, whether the text is no integer or one outside it.
 int32_t IntegerArgument(const std::string &text, const std::string &option, int32_t min, int32_t max);
 // X,Y,Z.
 OrvLVector VectorArgument(const std::string &text, const std::string &option);
