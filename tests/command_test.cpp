@@ -224,7 +224,7 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
       {"sample --ior x --no-volume", "orvane-host: --ior 'x' is not a number" + HelpHint("sample")},
       // A list with an empty name is named as the help names it.
       {"validate --only loads,,threads",
-       "orvane-host: --only expects ID,..., found 'loads,,threads'" + HelpHint("validate")},
+       "orvane-host: --only expects ID,..., found 'loads,,threads': item 2 is empty" + HelpHint("validate")},
       // An option given twice.
       {"sample --ior 1 --ior 2 --no-volume", "orvane-host: --ior is given twice" + HelpHint("sample")},
       {"sample --invert --invert --no-volume", "orvane-host: --invert is given twice" + HelpHint("sample")},
@@ -281,7 +281,21 @@ TEST(Command, ListsFormatsAndHelpReadAsAUserWritesThem) {
           {"curve -o x.svg --format PNG",
            "the name 'x.svg' says SVG and --format says 'PNG'; give one of them" + HelpHint("curve")},
           {"preview --format SVG -o -", "preview writes PNG" + HelpHint("preview")},
-          {"curve --csv --ior '1.5, ,2'", "--ior '' is not a number" + HelpHint("curve")},
+          // An empty item is named by its place, in every list.
+          {"curve --csv --ior '1.5, ,2'",
+           "--ior expects LIST, found '1.5, ,2': item 2 is empty" + HelpHint("curve")},
+          {"preview --ior 1.5,,2 -o x.png",
+           "--ior expects LIST, found '1.5,,2': item 2 is empty" + HelpHint("preview")},
+          {"curve --csv --ior 1.5,", "--ior expects LIST, found '1.5,': item 2 is empty" + HelpHint("curve")},
+          {"curve --csv --ior ,", "--ior expects LIST, found ',': item 1 is empty" + HelpHint("curve")},
+          {"sample --normal 0,,1 --direction 0,0,-1",
+           "--normal expects X,Y,Z, found '0,,1': item 2 is empty" + HelpHint("sample")},
+          {"validate --skip loads,threads,",
+           "--skip expects ID,..., found 'loads,threads,': item 3 is empty" + HelpHint("validate")},
+          // A value that is empty altogether needs one.
+          {"curve --csv --ior ' '", "--ior needs a value, not ' '" + HelpHint("curve")},
+          {"validate --only=", "--only needs a value, not ''" + HelpHint("validate")},
+          {"sample --direction '' --normal 0,0,1", "--direction needs a value, not ''" + HelpHint("sample")},
           {"help helps", "unknown command 'helps'" + HelpHint("")},
       },
       "orvane-host: ");

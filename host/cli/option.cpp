@@ -12,7 +12,7 @@ int32_t OptionValue::Integer() const {
 
 float OptionValue::Ior() const { return ToSingle(NumberArgument(text_, option_.Name())); }
 
-std::vector<float> OptionValue::Iors() const { return IorListArgument(text_, option_.Name()); }
+std::vector<float> OptionValue::Iors() const { return IorListArgument(text_, option_.Name(), option_.value); }
 
 OrvLVector OptionValue::Vector() const { return VectorArgument(text_, option_.Name()); }
 

@@ -25,6 +25,19 @@ std::vector<std::string> SplitCommas(const std::string &text) {
   }
 }
 
+// The items of a list, none of them empty: a lone empty value needs one, and
+// an empty item of a longer list is named by its place ("item 2 is empty"),
+// with the list as the option's help shows its value.
+std::vector<std::string> Items(const std::string &text, const std::string &option, const std::string &value) {
+  const std::vector<std::string> items = SplitCommas(text);
+  if (items.size() == 1 && items[0].empty()) throw UsageError(option + " needs a value, not " + Quote(text));
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].empty())
+      throw UsageError(option + " expects " + value + ", found " + Quote(text) + ": item " +
+                       std::to_string(i + 1) + " is empty");
+  return items;
+}
+
 } // namespace
 
 double NumberArgument(const std::string &text, const std::string &option) {
@@ -46,7 +59,7 @@ int32_t IntegerArgument(const std::string &text, const std::string &option, int3
 }
 
 OrvLVector VectorArgument(const std::string &text, const std::string &option) {
-  const std::vector<std::string> parts = SplitCommas(text);
+  const std::vector<std::string> parts = Items(text, option, "X,Y,Z");
   if (parts.size() != 3) throw UsageError(option + " expects X,Y,Z, found " + Quote(text));
   return OrvLVector{NumberArgument(parts[0], option), NumberArgument(parts[1], option),
                     NumberArgument(parts[2], option)};
@@ -54,15 +67,14 @@ OrvLVector VectorArgument(const std::string &text, const std::string &option) {
 
 std::vector<std::string> ListArgument(const std::string &text, const std::string &option,
                                       const std::string &value) {
-  const std::vector<std::string> parts = SplitCommas(text);
-  for (const std::string &part : parts)
-    if (part.empty()) throw UsageError(option + " expects " + value + ", found " + Quote(text));
-  return parts;
+  return Items(text, option, value);
 }
 
-std::vector<float> IorListArgument(const std::string &text, const std::string &option) {
+std::vector<float> IorListArgument(const std::string &text, const std::string &option,
+                                   const std::string &value) {
   std::vector<float> indices;
-  for (const std::string &part : SplitCommas(text)) indices.push_back(ToSingle(NumberArgument(part, option)));
+  for (const std::string &part : Items(text, option, value))
+    indices.push_back(ToSingle(NumberArgument(part, option)));
   return indices;
 }
 
