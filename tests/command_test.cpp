@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "cli/command_help.h"
@@ -335,6 +336,32 @@ TEST(Command, AnIntegerOptionSaysItsRange) {
            "--size width 'W' is not a whole number from 1 to 16384" + HelpHint("curve")},
       },
       "orvane-host: ");
+}
+
+// A word after samples says that it reads standard input, and how to give
+// it the file the word names.
+TEST(Command, SamplesNamesStandardInputForAWordGiven) {
+  const ScratchFolder folder;
+  std::ofstream(folder.path() + "/lines.txt") << "1.6 0 none\n";
+  std::ofstream(folder.path() + "/my lines") << "1.6 0 none\n";
+  const std::string hint = "; samples reads standard input";
+  ExpectUsageErrors(
+      {
+          {"samples lines.txt",
+           "unexpected argument 'lines.txt'" + hint + " (< lines.txt)" + HelpHint("samples")},
+          {"samples -- lines.txt",
+           "unexpected argument 'lines.txt'" + hint + " (< lines.txt)" + HelpHint("samples")},
+          {"samples 'my lines'",
+           "unexpected argument 'my lines'" + hint + " (< 'my lines')" + HelpHint("samples")},
+          // No file of that name, or a folder: nothing to redirect.
+          {"samples 1.6 0 none", "unexpected argument '1.6'" + hint + HelpHint("samples")},
+          {"samples .", "unexpected argument '.'" + hint + HelpHint("samples")},
+          // Another command says nothing of standard input.
+          {"info lines.txt", "unexpected argument 'lines.txt'" + HelpHint("info")},
+      },
+      "orvane-host: ", [&](const std::string &arguments) {
+        return RunCommand("cd '" + folder.path() + "' && " + Host(arguments));
+      });
 }
 
 // A refused command line says what would have worked, where the host can

@@ -1,6 +1,7 @@
 // orvane-host samples: a colour for each sample line of standard input.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -15,6 +16,7 @@
 #include "samples/sample_lines.h"
 #include "shader/fresnel_shader.h"
 #include "support/output_file.h"
+#include "support/shell_words.h"
 
 namespace orvane {
 
@@ -28,6 +30,16 @@ constexpr size_t kMaxSampleLineBytes = 64 * 1024;
 void Flush(std::string &out) {
   WriteStandardOutput(out);
   out.clear();
+}
+
+// A word after samples, where no option takes one: the lines come on
+// standard input, as a file's do with the shell's redirection, shown where
+// the word names one.
+std::string StrayWord(const std::string &word) {
+  std::error_code error;
+  const bool file = std::filesystem::exists(word, error) && !std::filesystem::is_directory(word, error);
+  if (!file || Unpasteable(word, kUsersShell) != nullptr) return "; samples reads standard input";
+  return "; samples reads standard input (< " + ShellWord(word, kUsersShell) + ")";
 }
 
 // Answers ExitStatus::Unusable at the first malformed line, after the
@@ -85,6 +97,8 @@ const Command &SamplesCommand() {
       {},
       nullptr,
       OnModule(Samples),
+      "",
+      StrayWord,
   };
   return command;
 }
