@@ -108,7 +108,7 @@ nlohmann::json JsonValue(const VerdictOption &option) {
 // module, which it records by its path.
 template <typename Record> void ForEachRecorded(const RunReport &report, Record record) {
   for (const VerdictOption &option : *report.options)
-    if (option.role != VerdictOption::Role::Module) record(option);
+    if (!NamesTheModule(option)) record(option);
 }
 
 std::string Seconds(double seconds) { return Formatted("%.3f", seconds); }

@@ -14,7 +14,8 @@ namespace orvane {
 
 struct VerdictOption {
   enum class Role {
-    Module,    // names the module: the command gives it; the reports name the module's path instead
+    Folder,    // names the plug-in folder: the command gives it; the reports name the module's path instead
+    Module,    // names the module's file in it, as Folder does: the file validate located, given or not
     Always,    // the command and the reports give it, given or not
     WhenGiven, // the reports give it; the command only when it was given
   };
@@ -30,6 +31,12 @@ struct VerdictOption {
   Kind kind = Kind::Text;
   bool given = false;
 };
+
+// Whether option names the module (its folder or its file), which the
+// reports give as the module's path.
+inline bool NamesTheModule(const VerdictOption &option) {
+  return option.role == VerdictOption::Role::Folder || option.role == VerdictOption::Role::Module;
+}
 
 // The words that give each option with a value: "--seed=1", "--in-process".
 std::vector<std::string> OptionWords(const std::vector<VerdictOption> &options);

@@ -1,8 +1,8 @@
 // How orvane-host ends: every exit status a command can end with, each in
 // one row with the name the help and README give it and what it means. The
 // help's list is made from these rows, and README's table is held to them.
-#ifndef ORVANE_HOST_CLI_EXIT_STATUS_H
-#define ORVANE_HOST_CLI_EXIT_STATUS_H
+#ifndef ORVANE_HOST_PROCESS_EXIT_STATUS_H
+#define ORVANE_HOST_PROCESS_EXIT_STATUS_H
 
 #include <string>
 

@@ -15,8 +15,8 @@
 // cannot catch a module that hangs, that ends the process itself, or that
 // corrupts memory without faulting. Under the sanitizers it is not
 // installed: their own reports say more.
-#ifndef ORVANE_HOST_CLI_CRASH_REPORT_H
-#define ORVANE_HOST_CLI_CRASH_REPORT_H
+#ifndef ORVANE_HOST_PROCESS_CRASH_REPORT_H
+#define ORVANE_HOST_PROCESS_CRASH_REPORT_H
 
 #include <cstddef>
 #include <string>

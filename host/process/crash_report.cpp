@@ -1,4 +1,4 @@
-#include "cli/crash_report.h"
+#include "process/crash_report.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "cli/exit_status.h"
+#include "process/exit_status.h"
 #include "support/quote.h"
 #include "support/sanitizers.h"
 #include "support/shell_words.h"

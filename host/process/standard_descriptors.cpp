@@ -1,6 +1,8 @@
-#include "cli/standard_descriptors.h"
+#include "process/standard_descriptors.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -35,6 +37,14 @@ bool OpenClosedStandardDescriptors() {
 
 bool StandardDescriptorWasClosed(int descriptor) {
   return descriptor >= 0 && descriptor <= 2 && was_closed[descriptor];
+}
+
+bool OnTerminal(int descriptor) {
+#ifdef _WIN32
+  return _isatty(descriptor) != 0;
+#else
+  return isatty(descriptor) != 0;
+#endif
 }
 
 } // namespace orvane
