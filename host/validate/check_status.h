@@ -79,7 +79,9 @@ struct CheckResult {
 
 // The host's own failure to run a check: HostError, "the host cannot run
 // the check: " and what (what failed, and why).
-CheckResult HostFailure(const std::string &what);
+inline CheckResult HostFailure(const std::string &what) {
+  return CheckResult{CheckStatus::HostError, kHostCannotRun + what};
+}
 
 } // namespace orvane
 

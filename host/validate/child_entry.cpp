@@ -1,8 +1,6 @@
 #include "validate/child_entry.h"
 
 #include "support/quote.h"
-#include "validate/check.h"
-#include "validate/isolation.h"
 
 namespace orvane {
 

@@ -2,6 +2,7 @@
 // kept for the note of its crash report.
 #include "support/fixed_text.h"
 #include "validate/check_runner.h"
+#include "validate/run_check.h"
 #include "validate/step_journal.h"
 
 namespace orvane {
@@ -42,7 +43,7 @@ public:
   CheckRun Run(const Check &check, const ValidateOptions &options) override {
     note_.Begin(check.id);
     const KeptSteps kept(note_);
-    return CheckRun{RunCheck(check, options), ""};
+    return CheckRun{RunCheck(check, options), {}};
   }
 
 private:

@@ -1,11 +1,10 @@
-// One check run where it stands: its needs, its body, and the host's records
-// of what it loaded, as one result.
+#include "validate/run_check.h"
+
 #include <new>
 
 #include "shader/fresnel_shader.h"
 #include "support/thread_group.h"
 #include "validate/check_context.h"
-#include "validate/check_runner.h"
 
 namespace orvane {
 
@@ -55,10 +54,6 @@ CheckResult Judge(const Check &check, CheckContext &context) {
 }
 
 } // namespace
-
-CheckResult HostFailure(const std::string &what) {
-  return CheckResult{CheckStatus::HostError, kHostCannotRun + what};
-}
 
 CheckResult RunCheck(const Check &check, const ValidateOptions &options) {
   // The one place where what a check throws becomes its result: the body's

@@ -13,10 +13,11 @@
 #include "validate/check_runner.h"
 #include "validate/check_selection.h"
 #include "validate/failures_only.h"
-#include "validate/isolation.h"
+#include "validate/printed_lines.h"
 #include "validate/progress_line.h"
 #include "validate/report.h"
 #include "validate/rerun_command.h"
+#include "validate/stop_requests.h"
 
 namespace orvane {
 
@@ -77,8 +78,7 @@ std::string CheckLine(const Check &check, const CheckResult &result, double seco
 ValidateSummary RunChecks(const ValidateRequest &request, const std::string &module_path,
                           const std::vector<VerdictOption> &verdict_options, const CheckLines &lines) {
   const std::vector<const Check *> checks = SelectChecks(request);
-  const std::unique_ptr<CheckRunner> runner =
-      request.options.in_process ? NewInProcessRunner() : NewApartRunner(OptionWords(verdict_options));
+  const std::unique_ptr<CheckRunner> runner = NewRunner(request.options, verdict_options);
   std::FILE *const out = lines.file();
   RunReport report;
   report.options = &verdict_options;
@@ -108,7 +108,7 @@ ValidateSummary RunChecks(const ValidateRequest &request, const std::string &mod
     if (CheckLinePrinted(result.status, request.failures_only)) {
       std::fputs(CheckLine(*check, result, seconds, lines.colour()).c_str(), out);
       // What the module printed meanwhile, after the line and apart from it.
-      std::fputs(isolated.output.c_str(), out);
+      std::fputs(PrintedLines(isolated.printed).c_str(), out);
       Flush(out);
     }
     // The reports hold every check so far, so that a run that is stopped,
