@@ -6,8 +6,8 @@
 #include <string>
 
 #include "test_support.h"
-#include "validate/check.h"
-#include "validate/run_check.h"
+#include "validate/checks/all_checks.h"
+#include "validate/checks/run_check.h"
 
 namespace orvane::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "test_support.h"
-#include "validate/run_summary.h"
+#include "validate/run/run_summary.h"
 
 namespace orvane::test {
 namespace {

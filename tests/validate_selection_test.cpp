@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "test_support.h"
-#include "validate/check.h"
+#include "validate/checks/all_checks.h"
 
 namespace orvane::test {
 namespace {

@@ -10,11 +10,11 @@
 #include "runtime/module.h"
 #include "support/output_file.h"
 #include "support/quote.h"
-#include "validate/check_lines.h"
-#include "validate/check_selection.h"
-#include "validate/child_entry.h"
-#include "validate/run_checks.h"
-#include "validate/step_journal.h"
+#include "validate/journal/step_journal.h"
+#include "validate/run/check_lines.h"
+#include "validate/run/check_selection.h"
+#include "validate/run/run_checks.h"
+#include "validate/runners/child_entry.h"
 
 namespace orvane {
 

@@ -3,11 +3,12 @@
 // lists the checks, or runs the one check of a process of its own, or
 // locates the module, checks where the reports go, decides where the check
 // lines go, reports a crash where the checks run in this process, and runs
-// the checks (run_checks.h), each through a runner (check_runner.h).
+// the checks (run/run_checks.h), each through a runner
+// (runners/check_runner.h).
 #ifndef ORVANE_HOST_VALIDATE_VALIDATOR_H
 #define ORVANE_HOST_VALIDATE_VALIDATOR_H
 
-#include "validate/validate_request.h"
+#include "validate/model/validate_request.h"
 
 namespace orvane {
 
