@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "process/crash_report.h"
@@ -24,6 +25,18 @@ namespace {
 void RequireTwoReports(const ValidateRequest &request) {
   if (!request.json.empty() && !request.junit.empty() && SameOutputTarget(request.json, request.junit))
     throw ValidateSetupError("--json and --junit name the same file " + Quote(request.json));
+}
+
+// --list runs no check: it takes none of what only a run has a use for (a
+// report to write, failures to leave out, a process to run checks in), so
+// that none is taken and silently left undone.
+void RequireListable(const ValidateRequest &request) {
+  const std::pair<bool, const char *> run_only[] = {{request.failures_only, "--failures-only"},
+                                                    {!request.json.empty(), "--json"},
+                                                    {!request.junit.empty(), "--junit"},
+                                                    {request.options.in_process, "--in-process"}};
+  for (const auto &[given, option] : run_only)
+    if (given) throw ValidateSetupError(std::string("--list runs no check, so it takes no ") + option);
 }
 
 // The verdict options as the run takes them: the module's file as it was
@@ -59,6 +72,7 @@ void CheckReportTargets(const ValidateRequest &request, const std::string &modul
 int Validate(const ValidateRequest &request) {
   RequireTwoReports(request);
   if (request.list) {
+    RequireListable(request);
     ListChecks(request, stdout);
     return StatusCode(ExitStatus::Done);
   }
