@@ -28,7 +28,7 @@ void ExpectNothingLeft(Module &module) {
 // (registration), end with nothing left (release), and random orders of
 // them all (action-orders).
 TEST(MainEntry, AnswersEveryActionAsTheModelSays) {
-  ValidateOptions options;
+  CheckOptions options;
   options.folder = BuiltPluginFolder();
   options.in_process = true; // each module unloaded as the check ends
   for (const char *id : {"entry-answers", "messages", "registration", "release", "action-orders"}) {

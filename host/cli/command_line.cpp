@@ -238,7 +238,7 @@ CommandAction ByItself(int (*run)(const Arguments &arguments)) { return {nullptr
 
 const std::vector<Command> &Commands() {
   static const std::string shader_ior = FormatFloat(kFresnelDefaultIor);
-  static const ValidateOptions &validate = Defaults().validate.options;
+  static const CheckOptions &validate = Defaults().validate.options;
   static const PreviewOptions &preview = Defaults().preview.options;
   static const CurveSize curve;
   static const CompareArguments &compare = Defaults().compare;

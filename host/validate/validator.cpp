@@ -77,12 +77,12 @@ int Validate(const ValidateRequest &request) {
     return StatusCode(ExitStatus::Done);
   }
   if (!request.child.id.empty()) return RunChildCheck(request.child, request.options);
-  const ValidateOptions &options = request.options;
+  const CheckOptions &options = request.options;
   const std::string module_path = Module::Locate(options.folder, options.host.module);
   if (options.in_process) ReportCrashesHere(request, module_path);
   CheckReportTargets(request, module_path);
   const CheckLines lines(request);
-  const ValidateSummary summary =
+  const RunSummary summary =
       RunChecks(request, module_path, AsRun(request.verdict_options, module_path), lines);
   // A stopped run ends as a program stopped by SIGINT does.
   if (summary.stopped) return StatusCode(ExitStatus::Stopped);

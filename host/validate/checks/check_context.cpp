@@ -21,7 +21,7 @@ CheckContext::Render::~Render() {
   if (node_.rendering()) Calling("FreeRender", [this] { node_.FreeRender(); });
 }
 
-CheckContext::CheckContext(const ValidateOptions &options) : options_(options) {}
+CheckContext::CheckContext(const CheckOptions &options) : options_(options) {}
 
 CheckContext::~CheckContext() { Account(); }
 

@@ -14,7 +14,7 @@
 #include "samples/sample_lines.h"
 #include "shader/fresnel_shader.h"
 #include "validate/journal/step_journal.h"
-#include "validate/model/validate_options.h"
+#include "validate/model/check_options.h"
 
 namespace orvane {
 
@@ -28,10 +28,10 @@ public:
 
 class CheckContext {
 public:
-  explicit CheckContext(const ValidateOptions &options);
+  explicit CheckContext(const CheckOptions &options);
   ~CheckContext();
 
-  const ValidateOptions &options() const { return options_; }
+  const CheckOptions &options() const { return options_; }
   int strictness() const { return options_.strictness; }
 
   // A fresh load of the module, at the run's host version. Unless accounted
@@ -120,7 +120,7 @@ private:
   static void Step(const char *what, const SampleLine *sample = nullptr);
   static void LeaveAfter(const char *what, const SampleLine *sample = nullptr);
 
-  const ValidateOptions &options_;
+  const CheckOptions &options_;
   struct Loaded {
     std::unique_ptr<Module> module;
     bool accounted;

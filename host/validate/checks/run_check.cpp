@@ -55,7 +55,7 @@ CheckResult Judge(const Check &check, CheckContext &context) {
 
 } // namespace
 
-CheckResult RunCheck(const Check &check, const ValidateOptions &options) {
+CheckResult RunCheck(const Check &check, const CheckOptions &options) {
   // The one place where what a check throws becomes its result: the body's
   // faults above, and anything the set-up or the accounting throws here.
   try {

@@ -4,14 +4,14 @@
 #define ORVANE_HOST_VALIDATE_CHECKS_RUN_CHECK_H
 
 #include "validate/model/check.h"
+#include "validate/model/check_options.h"
 #include "validate/model/check_status.h"
-#include "validate/model/validate_options.h"
 
 namespace orvane {
 
 // Runs one check where it stands: whether what it needs is there, its body,
 // and the host's records of everything it loaded. It throws nothing.
-CheckResult RunCheck(const Check &check, const ValidateOptions &options);
+CheckResult RunCheck(const Check &check, const CheckOptions &options);
 
 } // namespace orvane
 

@@ -3,7 +3,7 @@
 // of the sink the journal keeps to; a crash of the process is told to the
 // sink on the thread that crashed. One sink at a time, one for each way a
 // check runs:
-// - a check's forked process keeps to the page it shares with the
+// - a check's process apart on Linux keeps to the page it shares with the
 //   validator, which reads the step once the process has ended;
 // - a check run in the validator's own process keeps a board for the
 //   crash report's note ("at check ID, during …");

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "validate/model/validate_options.h"
+#include "validate/model/check_options.h"
 #include "validate/model/verdict_options.h"
 
 namespace orvane {
@@ -33,7 +33,7 @@ struct ChildCheck {
 };
 
 struct ValidateRequest {
-  ValidateOptions options;
+  CheckOptions options;
   bool list = false;             // list what the selection runs, in its order, and run nothing
   std::vector<std::string> only; // ids; empty: every check of the strictness
   std::vector<std::string> skip; // ids

@@ -52,14 +52,14 @@ constexpr const char *kPlainColour = "\033[0m";
 // unavailable after an earlier one found it so is skipped pointing to that
 // one, so that one fault is one failure; a check that can run without what
 // is missing still runs.
-CheckRun RunOne(CheckRunner &runner, const Check &check, const ValidateOptions &options,
+CheckRun RunOne(CheckRunner &runner, const Check &check, const CheckOptions &options,
                 const std::string &unavailable_since) {
-  CheckRun isolated = runner.Run(check, options);
-  if (isolated.result.module_unavailable && !unavailable_since.empty())
-    isolated.result = CheckResult{
+  CheckRun run = runner.Run(check, options);
+  if (run.result.module_unavailable && !unavailable_since.empty())
+    run.result = CheckResult{
         CheckStatus::Skipped,
         "needs a module that loads, starts and registers its shader (see " + unavailable_since + ")", true};
-  return isolated;
+  return run;
 }
 
 // A check's line: its verdict and id first, so that what the line says can
@@ -75,8 +75,8 @@ std::string CheckLine(const Check &check, const CheckResult &result, double seco
 
 } // namespace
 
-ValidateSummary RunChecks(const ValidateRequest &request, const std::string &module_path,
-                          const std::vector<VerdictOption> &verdict_options, const CheckLines &lines) {
+RunSummary RunChecks(const ValidateRequest &request, const std::string &module_path,
+                     const std::vector<VerdictOption> &verdict_options, const CheckLines &lines) {
   const std::vector<const Check *> checks = SelectChecks(request);
   const std::unique_ptr<CheckRunner> runner = NewRunner(request.options, verdict_options);
   std::FILE *const out = lines.file();
@@ -88,15 +88,15 @@ ValidateSummary RunChecks(const ValidateRequest &request, const std::string &mod
   Module::RequireThisPlatform(report.module);
   CatchInterruptions(request.options.in_process);
   WriteReports(request, report); // marked incomplete until the end
-  ValidateSummary summary;
+  RunSummary summary;
   std::string unavailable_since; // the check that found the module unavailable
   ProgressLine progress(out, lines.progress());
   for (const Check *check : checks) {
     progress.Show(*check, report.outcomes.size() + 1, checks.size());
     const auto start = std::chrono::steady_clock::now();
-    const CheckRun isolated = RunOne(*runner, *check, request.options, unavailable_since);
-    if (isolated.result.module_unavailable && unavailable_since.empty()) unavailable_since = check->id;
-    CheckResult result = isolated.result;
+    const CheckRun run = RunOne(*runner, *check, request.options, unavailable_since);
+    if (run.result.module_unavailable && unavailable_since.empty()) unavailable_since = check->id;
+    CheckResult result = run.result;
     // The message comes from a process the module ran in: it reaches the
     // line and the reports escaped, and no longer than a report keeps.
     result.message = Escaped(Cut(result.message, kReportedMessageCharacters));
@@ -108,7 +108,7 @@ ValidateSummary RunChecks(const ValidateRequest &request, const std::string &mod
     if (CheckLinePrinted(result.status, request.failures_only)) {
       std::fputs(CheckLine(*check, result, seconds, lines.colour()).c_str(), out);
       // What the module printed meanwhile, after the line and apart from it.
-      std::fputs(PrintedLines(isolated.printed).c_str(), out);
+      std::fputs(PrintedLines(run.printed).c_str(), out);
       Flush(out);
     }
     // The reports hold every check so far, so that a run that is stopped,

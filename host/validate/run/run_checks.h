@@ -25,8 +25,8 @@ namespace orvane {
 // ValidateSetupError for a selection it cannot take, HostError when the
 // module is another platform's; OutputError when a line or a report cannot
 // be written.
-ValidateSummary RunChecks(const ValidateRequest &request, const std::string &module_path,
-                          const std::vector<VerdictOption> &verdict_options, const CheckLines &lines);
+RunSummary RunChecks(const ValidateRequest &request, const std::string &module_path,
+                     const std::vector<VerdictOption> &verdict_options, const CheckLines &lines);
 
 } // namespace orvane
 

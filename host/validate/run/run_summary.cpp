@@ -11,7 +11,7 @@ namespace {
 
 // The checks of the statuses that fail the run (failing) or do not, each
 // group of equal tallies once, in the order of the rows.
-std::vector<std::pair<const char *, int>> Tallies(const ValidateSummary &summary, bool failing) {
+std::vector<std::pair<const char *, int>> Tallies(const RunSummary &summary, bool failing) {
   std::vector<std::pair<const char *, int>> tallies;
   for (const StatusRow &row : kStatusRows) {
     const int count = summary.CountOf(row.status);
@@ -36,20 +36,20 @@ std::string OfChecks(int part, int count) {
 
 } // namespace
 
-int ValidateSummary::Total() const {
+int RunSummary::Total() const {
   int total = 0;
   for (const int count : counts) total += count;
   return total;
 }
 
-int ValidateSummary::Failing() const {
+int RunSummary::Failing() const {
   int failing = 0;
   for (const StatusRow &row : kStatusRows)
     if (row.fails_run) failing += CountOf(row.status);
   return failing;
 }
 
-std::string SummaryLine(const ValidateSummary &summary, int strictness, uint64_t seed) {
+std::string SummaryLine(const RunSummary &summary, int strictness, uint64_t seed) {
   const std::string at =
       Formatted(" at strictness %d (seed %llu)\n", strictness, static_cast<unsigned long long>(seed));
   // Every status that neither passed nor failed the run, with its count:

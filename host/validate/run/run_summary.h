@@ -12,7 +12,7 @@
 namespace orvane {
 
 // The checks that ran, counted by their status's row.
-struct ValidateSummary {
+struct RunSummary {
   std::array<int, kStatusCount> counts{};
   bool stopped = false; // SIGINT or SIGTERM stopped the run; the reports hold the checks so far
 
@@ -29,7 +29,7 @@ struct ValidateSummary {
 // failing ones ("2 of 5 checks failed, 1 could not be run (host error)");
 // then every status that neither passes nor fails with its count ("1
 // skipped,").
-std::string SummaryLine(const ValidateSummary &summary, int strictness, uint64_t seed);
+std::string SummaryLine(const RunSummary &summary, int strictness, uint64_t seed);
 
 } // namespace orvane
 

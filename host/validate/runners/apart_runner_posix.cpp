@@ -65,7 +65,7 @@ private:
 };
 
 [[noreturn]] void RunChild(pid_t validator, int result_fd, int printed_fd, SharedPage &page,
-                           const Check &check, const ValidateOptions &options, const std::string &token) {
+                           const Check &check, const CheckOptions &options, const std::string &token) {
   // A group of its own, which the validator ends with the check; and the
   // default end for the signals that ask the validator to stop or end it.
   setpgid(0, 0);
@@ -130,10 +130,10 @@ struct Channels {
 // check has ended.
 class ApartRunner : public CheckRunner {
 public:
-  CheckRun Run(const Check &check, const ValidateOptions &options) override;
+  CheckRun Run(const Check &check, const CheckOptions &options) override;
 };
 
-CheckRun ApartRunner::Run(const Check &check, const ValidateOptions &options) {
+CheckRun ApartRunner::Run(const Check &check, const CheckOptions &options) {
   AdoptOrphans();
   // What the check needs of memory, taken before it starts, so that the
   // host's lack of it is said before there is a process to end.

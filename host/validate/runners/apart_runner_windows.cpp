@@ -129,13 +129,13 @@ CheckResult RunChildProcess(const std::wstring &line, HANDLE job, HANDLE read_en
 class ApartRunner : public CheckRunner {
 public:
   explicit ApartRunner(std::vector<std::string> option_words) : option_words_(std::move(option_words)) {}
-  CheckRun Run(const Check &check, const ValidateOptions &options) override;
+  CheckRun Run(const Check &check, const CheckOptions &options) override;
 
 private:
   std::vector<std::string> option_words_;
 };
 
-CheckRun ApartRunner::Run(const Check &check, const ValidateOptions &options) {
+CheckRun ApartRunner::Run(const Check &check, const CheckOptions &options) {
   std::vector<wchar_t> executable(32768);
   const DWORD length = GetModuleFileNameW(nullptr, executable.data(), static_cast<DWORD>(executable.size()));
   if (length == 0 || length >= executable.size())

@@ -5,7 +5,7 @@
 
 namespace orvane {
 
-int RunChildCheck(const ChildCheck &child, const ValidateOptions &options) {
+int RunChildCheck(const ChildCheck &child, const CheckOptions &options) {
   const Check *check = FindCheck(child.id);
   if (check == nullptr) throw ValidateSetupError("--run-check: no check is called " + Quote(child.id));
   if (!child.result_handle || !child.result_token)

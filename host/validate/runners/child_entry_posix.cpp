@@ -1,5 +1,5 @@
-// The check's side of a forked check on Linux: the check run, and its frame
-// written by the process the validator forked, and by no copy of it.
+// The check's side of a check run apart on Linux: the check run, and its
+// frame written by the process the validator forked, and by no copy of it.
 #include <unistd.h>
 
 #include "support/write_all.h"
@@ -9,7 +9,7 @@
 
 namespace orvane {
 
-int RunCheckInChild(const Check &check, const ValidateOptions &options, uint64_t handle,
+int RunCheckInChild(const Check &check, const CheckOptions &options, uint64_t handle,
                     const std::string &token) {
   const pid_t self = getpid();
   const CheckResult result = RunCheck(check, options);

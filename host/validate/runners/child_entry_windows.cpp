@@ -55,7 +55,7 @@ std::string TokenFromStandardInput() {
 
 } // namespace
 
-int RunCheckInChild(const Check &check, const ValidateOptions &options, uint64_t handle,
+int RunCheckInChild(const Check &check, const CheckOptions &options, uint64_t handle,
                     const std::string &token) {
   const HANDLE pipe = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(handle));
   const std::string frame_token = token == kTokenOnStandardInput ? TokenFromStandardInput() : token;

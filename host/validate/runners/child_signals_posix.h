@@ -1,6 +1,6 @@
-// What a check's forked process notes of the signals that end it, so that
-// the validator can tell what came from outside from the module's own
-// faults, and the journal can name the thread that crashed.
+// What a check's process apart on Linux notes of the signals that end it,
+// so that the validator can tell what came from outside from the module's
+// own faults, and the journal can name the thread that crashed.
 #ifndef ORVANE_HOST_VALIDATE_RUNNERS_CHILD_SIGNALS_POSIX_H
 #define ORVANE_HOST_VALIDATE_RUNNERS_CHILD_SIGNALS_POSIX_H
 

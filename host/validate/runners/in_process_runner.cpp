@@ -40,7 +40,7 @@ private:
 
 class InProcessRunner : public CheckRunner {
 public:
-  CheckRun Run(const Check &check, const ValidateOptions &options) override {
+  CheckRun Run(const Check &check, const CheckOptions &options) override {
     note_.Begin(check.id);
     const KeptSteps kept(note_);
     return CheckRun{RunCheck(check, options), {}};

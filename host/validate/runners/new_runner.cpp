@@ -4,7 +4,7 @@
 
 namespace orvane {
 
-std::unique_ptr<CheckRunner> NewRunner(const ValidateOptions &options,
+std::unique_ptr<CheckRunner> NewRunner(const CheckOptions &options,
                                        const std::vector<VerdictOption> &verdict_options) {
   if (options.in_process) return NewInProcessRunner();
 #ifdef _WIN32

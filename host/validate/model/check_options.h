@@ -1,7 +1,9 @@
 // What a validation run gives every check it runs: the module, how strict
-// and how seeded, and how the checks run.
-#ifndef ORVANE_HOST_VALIDATE_MODEL_VALIDATE_OPTIONS_H
-#define ORVANE_HOST_VALIDATE_MODEL_VALIDATE_OPTIONS_H
+// and how seeded, and how the checks run. These are the values of the
+// options that shape the checks' verdicts, which the request also holds as
+// the command line gave them (verdict_options.h).
+#ifndef ORVANE_HOST_VALIDATE_MODEL_CHECK_OPTIONS_H
+#define ORVANE_HOST_VALIDATE_MODEL_CHECK_OPTIONS_H
 
 #include <cstdint>
 #include <string>
@@ -10,7 +12,7 @@
 
 namespace orvane {
 
-struct ValidateOptions {
+struct CheckOptions {
   std::string folder;
   HostOptions host;   // the module's name, and the version every check loads it at
   int strictness = 5; // which checks run and how hard (the command line gives its range)
