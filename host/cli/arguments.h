@@ -42,15 +42,6 @@ struct CurveArguments {
   OutputFormat written = OutputFormat::Csv; // what the checks settled on
 };
 
-struct ValidateArguments {
-  ValidateRequest request;
-  bool list = false;
-  // How the Windows host runs one check in a process of its own.
-  std::string run_check;
-  std::optional<uint64_t> result_handle;
-  std::optional<std::string> result_token;
-};
-
 struct CompareArguments {
   std::string folder; // the second module's plug-in folder, absolute; empty: the first's
   std::string module; // the second module's file; empty: the one for this platform
@@ -68,7 +59,7 @@ struct Arguments {
   SampleArguments sample;
   PreviewArguments preview;
   CurveArguments curve;
-  ValidateArguments validate;
+  ValidateRequest validate; // whole once the command line is read
   CompareArguments compare;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/option.h"
+#include "validate/validator.h"
 
 namespace orvane {
 
@@ -41,6 +42,10 @@ struct Command {
   // What the error for a word that no option takes adds after naming it
   // ("; samples reads standard input"), or null for nothing.
   std::string (*stray_word)(const std::string &word) = nullptr;
+  // What the command's own arguments take from the whole command line once
+  // it is read and checked, with the options of it that shape verdicts;
+  // may be null.
+  void (*complete)(Arguments &arguments, std::vector<VerdictOption> verdict_options) = nullptr;
 };
 
 } // namespace orvane

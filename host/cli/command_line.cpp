@@ -116,6 +116,11 @@ void ParseOptions(const Command &command, int argc, char **argv, Arguments &argu
   }
 }
 
+bool Given(const Arguments &arguments, const Option &option) {
+  return std::find(arguments.given.begin(), arguments.given.end(), option.LongName()) !=
+         arguments.given.end();
+}
+
 // The values an option takes, in a sentence: "FILE.svg, FILE.png or FILE.csv".
 std::string Alternatives(const std::string &value) {
   std::vector<std::string> words;
@@ -149,6 +154,20 @@ void RequireGiven(const Command &command, const Arguments &arguments) {
   }
 }
 
+// The options of command that shape the validator's verdicts, each with the
+// value the run takes: those every command takes first (--plugin with the
+// folder arguments hold, the default one when none was given; --module;
+// --host-version), then the command's own.
+std::vector<VerdictOption> VerdictOptionsOf(const Command &command, const Arguments &arguments) {
+  std::vector<VerdictOption> options;
+  for (const std::vector<Option> *table : {&CommonOptions(), &command.options})
+    for (const Option &option : *table)
+      if (option.shapes)
+        options.push_back({option.LongName(), option.taken(arguments), *option.shapes, option.kind,
+                           Given(arguments, option)});
+  return options;
+}
+
 } // namespace
 
 std::optional<int> ParseCommandLine(int argc, char **argv, Arguments &arguments) {
@@ -172,6 +191,7 @@ std::optional<int> ParseCommandLine(int argc, char **argv, Arguments &arguments)
   if (arguments.folder.empty())
     arguments.folder = FindDefaultPluginFolder(DynamicLibrary::ExecutableFolder());
   if (command.check != nullptr) command.check(arguments);
+  if (command.complete != nullptr) command.complete(arguments, VerdictOptionsOf(command, arguments));
   return std::nullopt;
 }
 

@@ -1,7 +1,5 @@
 #include "cli/command_table.h"
 
-#include <algorithm>
-
 #include "cli/arguments.h"
 #include "cli/usage_error.h"
 #include "support/nearest_name.h"
@@ -27,22 +25,6 @@ const Command &KnownCommand(const std::string &name) {
   for (const Command *command : Commands())
     if (name == command->name) return *command;
   throw UsageError("unknown command " + Quote(name) + DidYouMean(name, CommandNames()));
-}
-
-bool Given(const Arguments &arguments, const Option &option) {
-  return std::find(arguments.given.begin(), arguments.given.end(), option.LongName()) !=
-         arguments.given.end();
-}
-
-std::vector<VerdictOption> VerdictOptions(const Arguments &arguments) {
-  const Command &command = KnownCommand(arguments.command);
-  std::vector<VerdictOption> options;
-  for (const std::vector<Option> *table : {&CommonOptions(), &command.options})
-    for (const Option &option : *table)
-      if (option.shapes)
-        options.push_back({option.LongName(), option.taken(arguments), *option.shapes, option.kind,
-                           Given(arguments, option)});
-  return options;
 }
 
 } // namespace orvane

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "cli/command.h"
-#include "validate/verdict_options.h"
 
 namespace orvane {
 
@@ -32,15 +31,6 @@ std::vector<std::string> CommandNames();
 
 // The command called name, or a UsageError that names the nearest one.
 const Command &KnownCommand(const std::string &name);
-
-// Whether the command line gave option.
-bool Given(const Arguments &arguments, const Option &option);
-
-// The options of arguments' command that shape the validator's verdicts,
-// each with the value the run takes: those every command takes first
-// (--plugin with the folder arguments hold, the default one when none was
-// given; --module; --host-version), then the command's own.
-std::vector<VerdictOption> VerdictOptions(const Arguments &arguments);
 
 } // namespace orvane
 

@@ -9,7 +9,7 @@ const std::vector<Option> &CommonOptions() {
       Path("--plugin", "DIR", "the plug-in folder",
            "orvane/ beside this program, then ../../orvane from tools/PLATFORM/",
            [](auto &a) { return &a.folder; })
-          .ShapesVerdicts(Role::Module),
+          .ShapesVerdicts(Role::Folder),
       Text("--module", "FILE", "the module file of the folder to load", "the one for this platform",
            [](auto &a) { return &a.host.module; })
           .ShapesVerdicts(Role::Module),

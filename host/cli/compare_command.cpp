@@ -9,9 +9,9 @@
 
 #include "cli/arguments.h"
 #include "cli/command_table.h"
-#include "cli/crash_report.h"
-#include "cli/exit_status.h"
 #include "cli/usage_error.h"
+#include "process/crash_report.h"
+#include "process/exit_status.h"
 #include "runtime/module.h"
 #include "samples/sample_generator.h"
 #include "shader/fresnel_shader.h"

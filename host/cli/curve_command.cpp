@@ -4,11 +4,11 @@
 
 #include "cli/arguments.h"
 #include "cli/command_table.h"
-#include "cli/exit_status.h"
 #include "cli/ior_warning.h"
 #include "cli/output_format.h"
-#include "cli/output_targets.h"
+#include "cli/terminal.h"
 #include "cli/usage_error.h"
+#include "process/exit_status.h"
 #include "render/curve.h"
 #include "render/curve_layout.h"
 #include "runtime/module.h"

@@ -6,9 +6,9 @@
 
 #include "cli/command_help.h"
 #include "cli/command_table.h"
-#include "cli/exit_status.h"
 #include "cli/help_text.h"
 #include "cli/usage_error.h"
+#include "process/exit_status.h"
 
 #ifndef ORVANE_VERSION
 #error "ORVANE_VERSION, the project's version, is defined by the build (host/cli/CMakeLists.txt)"

@@ -5,7 +5,7 @@
 
 #include "cli/arguments.h"
 #include "cli/command_table.h"
-#include "cli/exit_status.h"
+#include "process/exit_status.h"
 #include "runtime/module.h"
 #include "support/numbers.h"
 #include "support/quote.h"

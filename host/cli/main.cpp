@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/crash_report.h"
-#include "cli/exit_status.h"
-#include "cli/standard_descriptors.h"
 #include "cli/usage_error.h"
+#include "process/crash_report.h"
+#include "process/exit_status.h"
+#include "process/standard_descriptors.h"
 #include "runtime/module.h"
 #include "support/output_file.h"
 #include "support/quote.h"

@@ -22,7 +22,7 @@
 
 #include "orvane_abi.h"
 #include "support/numbers.h"
-#include "validate/verdict_options.h"
+#include "validate/validator.h"
 
 namespace orvane {
 

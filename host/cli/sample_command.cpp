@@ -4,9 +4,9 @@
 
 #include "cli/arguments.h"
 #include "cli/command_table.h"
-#include "cli/exit_status.h"
 #include "cli/ior_warning.h"
 #include "cli/usage_error.h"
+#include "process/exit_status.h"
 #include "runtime/module.h"
 #include "runtime/render_records.h"
 #include "samples/sample_lines.h"

@@ -7,11 +7,11 @@
 
 #include "cli/arguments.h"
 #include "cli/command_table.h"
-#include "cli/crash_report.h"
-#include "cli/exit_status.h"
 #include "cli/input_lines.h"
 #include "cli/ior_warning.h"
 #include "cli/usage_error.h"
+#include "process/crash_report.h"
+#include "process/exit_status.h"
 #include "runtime/module.h"
 #include "samples/sample_lines.h"
 #include "shader/fresnel_shader.h"

@@ -1,22 +1,19 @@
 #include "cli/terminal.h"
 
-#ifdef _WIN32
-#include <io.h>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
-namespace orvane {
+#include <optional>
 
-bool OnTerminal(int descriptor) {
-#ifdef _WIN32
-  return _isatty(descriptor) != 0;
-#else
-  return isatty(descriptor) != 0;
-#endif
-}
+#include "cli/usage_error.h"
+#include "process/standard_descriptors.h"
+#include "support/output_file.h"
+#include "support/quote.h"
+
+namespace orvane {
 
 bool NamesTerminal(const std::string &path) {
 #ifdef _WIN32
@@ -34,6 +31,13 @@ bool NamesTerminal(const std::string &path) {
   close(descriptor);
   return terminal;
 #endif
+}
+
+void RefuseTerminalOutput(const std::string &path) {
+  const std::optional<int> descriptor = OutputDescriptor(path);
+  if (descriptor ? !OnTerminal(*descriptor) : !NamesTerminal(path)) return;
+  if (descriptor == 1) throw UsageError("standard output is a terminal; redirect it or give -o FILE");
+  throw UsageError(Quote(path) + " is a terminal; give -o FILE");
 }
 
 } // namespace orvane

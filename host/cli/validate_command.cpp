@@ -1,18 +1,42 @@
-// orvane-host validate's options; what it runs is commands.h.
+// orvane-host validate: its options, each bound to the field of the request
+// it sets; the request, once whole, goes to the validator, which does the
+// rest.
 #include "cli/arguments.h"
 #include "cli/command_table.h"
-#include "cli/commands.h"
-#include "cli/exit_status.h"
 #include "cli/usage_error.h"
+#include "process/exit_status.h"
 #include "support/numbers.h"
 #include "support/quote.h"
 #include "support/thread_group.h"
 
 namespace orvane {
 
+namespace {
+
+// validate's request, whole: the module every command names, how this
+// program is named, and the options that shape verdicts as they were given.
+void CompleteValidateRequest(Arguments &arguments, std::vector<VerdictOption> verdict_options) {
+  ValidateRequest &request = arguments.validate;
+  request.options.folder = arguments.folder;
+  request.options.host = arguments.host;
+  request.program = arguments.program;
+  request.verdict_options = std::move(verdict_options);
+}
+
+// Answers the validator's exit status; what it cannot take is a usage error.
+int RunValidation(const Arguments &arguments) {
+  try {
+    return Validate(arguments.validate);
+  } catch (const ValidateSetupError &error) {
+    throw UsageError(error.what());
+  }
+}
+
+} // namespace
+
 const Command &ValidateCommand() {
   using Role = VerdictOption::Role;
-  static const ValidateOptions &defaults = DefaultArguments().validate.request.options;
+  static const CheckOptions &defaults = DefaultArguments().validate.options;
   static const Command command = {
       "validate",
       "[OPTIONS]",
@@ -22,49 +46,46 @@ const Command &ValidateCommand() {
            "--strictness", "", 1, 10,
            "which checks run and how hard they try: 1 quick structural ones, 2 and 3 more of them and the "
            "shading on fewer samples, 5 what every module should pass, 10 all at the largest sizes",
-           std::to_string(defaults.strictness),
-           [](auto &a) { return &a.validate.request.options.strictness; })
+           std::to_string(defaults.strictness), [](auto &a) { return &a.validate.options.strictness; })
            .ShapesVerdicts(Role::Always),
        Integer("--seed", "N", 0, INT32_MAX,
                "the seed of the random samples and orders, and of the order at strictness 10",
-               std::to_string(defaults.seed), [](auto &a) { return &a.validate.request.options.seed; })
+               std::to_string(defaults.seed), [](auto &a) { return &a.validate.options.seed; })
            .ShapesVerdicts(Role::Always),
        Integer("--threads", "N", 1, kMostThreads, "threads for the concurrency check", "all cores",
-               [](auto &a) { return &a.validate.request.options.threads; })
+               [](auto &a) { return &a.validate.options.threads; })
            .ShapesVerdicts(Role::WhenGiven),
        Seconds("--timeout", 86400, "how long one check may take before it counts as hung",
-               FormatNumber(defaults.timeout), [](auto &a) { return &a.validate.request.options.timeout; })
+               FormatNumber(defaults.timeout), [](auto &a) { return &a.validate.options.timeout; })
            .ShapesVerdicts(Role::WhenGiven),
        Flag("--list", "list the checks the run would run, in its order, one line each: id, level, title",
             [](auto &a) { return &a.validate.list; }),
-       List("--only", "ID,...", "run only these checks", "",
-            [](auto &a) { return &a.validate.request.only; }),
-       List("--skip", "ID,...", "leave these checks out", "",
-            [](auto &a) { return &a.validate.request.skip; }),
+       List("--only", "ID,...", "run only these checks", "", [](auto &a) { return &a.validate.only; }),
+       List("--skip", "ID,...", "leave these checks out", "", [](auto &a) { return &a.validate.skip; }),
        Flag("--failures-only",
             "print only the checks that failed the run, one line counting those skipped, and the summary",
-            [](auto &a) { return &a.validate.request.failures_only; }),
+            [](auto &a) { return &a.validate.failures_only; }),
        Path("--json", "FILE", "write a JSON report; - for standard output", "",
-            [](auto &a) { return &a.validate.request.json; }),
+            [](auto &a) { return &a.validate.json; }),
        Path("--junit", "FILE", "write a JUnit XML report; - for standard output", "",
-            [](auto &a) { return &a.validate.request.junit; }),
+            [](auto &a) { return &a.validate.junit; }),
        Flag("--in-process",
             "run every check in this process, for a debugger; a crash of the module then ends the run "
             "(exit status " +
                 StatusText(ExitStatus::Crashed) + ", naming the check and its step), and no timeout holds",
-            [](auto &a) { return &a.validate.request.options.in_process; })
+            [](auto &a) { return &a.validate.options.in_process; })
            .ShapesVerdicts(Role::WhenGiven),
-       Text("--run-check", "ID", "", "", [](auto &a) { return &a.validate.run_check; }),
+       Text("--run-check", "ID", "", "", [](auto &a) { return &a.validate.child.id; }),
        Custom("--result-handle", "H", "", "",
               [](Arguments &a, const OptionValue &v) {
                 const IntegerText handle = ParseInteger(v.Text());
                 if (handle.kind != IntegerText::Kind::Integer || handle.value < 0)
                   throw UsageError("--result-handle " + Quote(v.Text()) + " is not a handle");
-                a.validate.result_handle = static_cast<uint64_t>(handle.value);
+                a.validate.child.result_handle = static_cast<uint64_t>(handle.value);
               }),
-       Text("--result-token", "T", "", "", [](auto &a) { return &a.validate.result_token; })},
+       Text("--result-token", "T", "", "", [](auto &a) { return &a.validate.child.result_token; })},
       nullptr,
-      ByItself(ValidateCommand),
+      ByItself(RunValidation),
       "Holds against modules that crash, hang, exit, print, write to any descriptor, fork, start "
       "processes or daemons, flood their output or call the host out of turn; a module written on "
       "purpose to deceive it is outside what it can judge. When a check did not pass, the run ends with "
@@ -73,6 +94,8 @@ const Command &ValidateCommand() {
       "line carries safely (a control character, bytes that are not UTF-8; for cmd.exe a double quote "
       "or a percent sign), it says so instead. The checks load the module at --host-version. On a "
       "terminal the check under way is shown as a status line, which its result line replaces.",
+      nullptr,
+      CompleteValidateRequest,
   };
   return command;
 }
