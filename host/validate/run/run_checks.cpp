@@ -64,13 +64,23 @@ CheckRun RunOne(CheckRunner &runner, const Check &check, const CheckOptions &opt
 
 // A check's line: its verdict and id first, so that what the line says can
 // be run again or left out with --only and --skip; then its title, its
-// message, and its duration last.
-std::string CheckLine(const Check &check, const CheckResult &result, double seconds, bool colour) {
-  const std::string message = result.message.empty() ? "" : ": " + result.message;
+// message with what note adds to it, and its duration last.
+std::string CheckLine(const Check &check, const CheckResult &result, const char *note, double seconds,
+                      bool colour) {
+  const std::string message = result.message.empty() ? "" : ": " + result.message + note;
   const StatusRow &row = RowOf(result.status);
   const std::string prefix =
       colour ? std::string(row.colour) + row.prefix + kPlainColour : std::string(row.prefix);
   return prefix + " " + check.id + ": " + check.title + message + Formatted(" (%.2f s)\n", seconds);
+}
+
+// What the line of the first check of a run that timed out adds to its
+// message: the option that sets the time a check had. Nothing for any other
+// check, nor in the reports, whose messages keep to what the check found.
+const char *TimeoutNote(const CheckResult &result, bool &noted) {
+  if (result.status != CheckStatus::TimedOut || noted) return "";
+  noted = true;
+  return " (--timeout sets how long a check may take)";
 }
 
 } // namespace
@@ -90,6 +100,7 @@ RunSummary RunChecks(const ValidateRequest &request, const std::string &module_p
   WriteReports(request, report); // marked incomplete until the end
   RunSummary summary;
   std::string unavailable_since; // the check that found the module unavailable
+  bool timeout_noted = false;
   ProgressLine progress(out, lines.progress());
   for (const Check *check : checks) {
     progress.Show(*check, report.outcomes.size() + 1, checks.size());
@@ -106,7 +117,9 @@ RunSummary RunChecks(const ValidateRequest &request, const std::string &module_p
     summary.Count(result.status);
     progress.Clear();
     if (CheckLinePrinted(result.status, request.failures_only)) {
-      std::fputs(CheckLine(*check, result, seconds, lines.colour()).c_str(), out);
+      std::fputs(
+          CheckLine(*check, result, TimeoutNote(result, timeout_noted), seconds, lines.colour()).c_str(),
+          out);
       // What the module printed meanwhile, after the line and apart from it.
       std::fputs(PrintedLines(run.printed).c_str(), out);
       Flush(out);
