@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "runtime/render_records.h"
 #include "samples/sample_generator.h"
 #include "shader/fresnel_shader.h"
 #include "support/joined_path.h"
