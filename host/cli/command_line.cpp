@@ -239,7 +239,7 @@ const std::vector<Command> &Commands() {
          return StatusCode(ExitStatus::Done);
        })},
       {"sample",
-       "(--normal X,Y,Z --direction X,Y,Z | --no-volume) [OPTIONS]",
+       "(--normal X,Y,Z --direction X,Y,Z|none | --no-volume) [OPTIONS]",
        "The colour the shader returns for one sample.",
        {Option("--ior", "X", "the index of refraction", "the shader's own, " + shader_ior,
                [](Arguments &a, const Value &v) { a.sample.ior = v.Ior(); }),
@@ -250,8 +250,17 @@ const std::vector<Command> &Commands() {
         Option("--normal", "X,Y,Z", "the shading normal", "",
                [](Arguments &a, const Value &v) { a.sample.normal = v.Vector(); })
             .Required("--no-volume"),
-        Option("--direction", "X,Y,Z", "the ray direction", "",
-               [](Arguments &a, const Value &v) { a.sample.direction = v.Vector(); })
+        Option("--direction", "X,Y,Z|none", "the ray direction; none: volume data whose ray is null", "",
+               [](Arguments &a, const Value &v) {
+                 if (v.Text() == "none") {
+                   a.sample.no_ray = true;
+                   return;
+                 }
+                 // A word that is no vector is neither of the two values.
+                 if (v.Text().find(',') == std::string::npos)
+                   throw UsageError("--direction expects X,Y,Z or none, found " + Quote(v.Text()));
+                 a.sample.direction = v.Vector();
+               })
             .Required("--no-volume")},
        [](Arguments &a) { CheckSampleArguments(a.sample); },
        OnModule([](Module &m, const Arguments &a) {

@@ -80,7 +80,7 @@ void InfoCommand(Module &module) {
 
 void CheckSampleArguments(const SampleArguments &arguments) {
   // What is required, the parser holds to its table.
-  const bool vectors = arguments.normal || arguments.direction;
+  const bool vectors = arguments.normal || arguments.direction || arguments.no_ray;
   if (arguments.no_volume && vectors) throw UsageError("--no-volume takes neither --normal nor --direction");
 }
 
@@ -94,7 +94,10 @@ void SampleCommand(Module &module, const SampleArguments &arguments) {
   }
   if (arguments.invert) node->SetBool(parameters.invert, 1);
   SampleLine sample;
-  if (!arguments.no_volume) sample = VolumeSample(0.0f, 0, *arguments.normal, *arguments.direction);
+  if (arguments.no_ray)
+    sample = RaylessSample(0.0f, 0, *arguments.normal);
+  else if (!arguments.no_volume)
+    sample = VolumeSample(0.0f, 0, *arguments.normal, *arguments.direction);
   node->InitRender(&RenderSetup());
   // The line's index and invert switch are not used: the node's are.
   const OrvVector colour = ShadeSample(*node, sample);
