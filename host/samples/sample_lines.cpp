@@ -85,6 +85,18 @@ struct LineCursor {
   void Put(const char *text) {
     while (*text != '\0' && at < end) *at++ = *text++;
   }
+  // A word after a space.
+  void PutWord(const char *word) {
+    Put(" ");
+    Put(word);
+  }
+  // A vector's three numbers, each after a space.
+  void PutVector(const OrvLVector &v) {
+    for (const double x : {v.x, v.y, v.z}) {
+      Put(" ");
+      PutNumber(x);
+    }
+  }
   // A number in full, or nothing more once one does not fit.
   template <typename Number> void PutNumber(Number number) {
     const std::to_chars_result result = std::to_chars(at, end, number);
@@ -104,22 +116,13 @@ size_t WriteSampleLine(const SampleLine &s, char *buffer, size_t size) {
   line.Put(" ");
   line.PutNumber(s.invert);
   if (!s.has_volume) {
-    line.Put(" ");
-    line.Put(kNone);
+    line.PutWord(kNone);
   } else {
-    for (const double v : {s.normal.x, s.normal.y, s.normal.z}) {
-      line.Put(" ");
-      line.PutNumber(v);
-    }
-    if (!s.has_ray) {
-      line.Put(" ");
-      line.Put(kNone);
-    } else {
-      for (const double v : {s.direction.x, s.direction.y, s.direction.z}) {
-        line.Put(" ");
-        line.PutNumber(v);
-      }
-    }
+    line.PutVector(s.normal);
+    if (s.has_ray)
+      line.PutVector(s.direction);
+    else
+      line.PutWord(kNone);
   }
   *line.at = '\0';
   return static_cast<size_t>(line.at - buffer);
