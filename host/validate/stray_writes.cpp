@@ -1,5 +1,6 @@
 #include "validate/stray_writes.h"
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -14,12 +15,17 @@ struct Kept {
 
 std::mutex kept_mutex;
 std::optional<Kept> kept; // guarded by kept_mutex
+// Whether a write is kept: a module that writes on every call, on every
+// thread, takes the lock once, not once a call.
+std::atomic<bool> any_kept{false};
 
 } // namespace
 
 void KeepStrayWrite(const StrayWrite &stray, const SampleLine &as_run) {
+  if (any_kept.load(std::memory_order_acquire)) return;
   const std::lock_guard<std::mutex> lock(kept_mutex);
   if (!kept) kept = Kept{stray, as_run};
+  any_kept.store(true, std::memory_order_release);
 }
 
 Verdict TakeStrayWrite() {
@@ -27,6 +33,7 @@ Verdict TakeStrayWrite() {
   {
     const std::lock_guard<std::mutex> lock(kept_mutex);
     taken.swap(kept);
+    any_kept.store(false, std::memory_order_release);
   }
   if (!taken) return std::nullopt;
   return Expected("Output to leave the records it is handed as they were and write only its colour",
