@@ -16,22 +16,24 @@ struct Field {
   size_t size;
 };
 
+constexpr Field At(const char *name, size_t offset, size_t size) { return Field{name, offset, size}; }
+
+// The three components of a vector member of a record, each a field.
 #define ORV_VECTOR_FIELDS(Record, member, Vector, Component)                                                 \
-  Field{#member ".x", offsetof(Record, member) + offsetof(Vector, x), sizeof(Component)},                    \
-      Field{#member ".y", offsetof(Record, member) + offsetof(Vector, y), sizeof(Component)}, Field {        \
-#member ".z", offsetof(Record, member) + offsetof(Vector, z), sizeof(Component)                          \
-  }
+  At(#member ".x", offsetof(Record, member) + offsetof(Vector, x), sizeof(Component)),                       \
+      At(#member ".y", offsetof(Record, member) + offsetof(Vector, y), sizeof(Component)),                   \
+      At(#member ".z", offsetof(Record, member) + offsetof(Vector, z), sizeof(Component))
 
 const Field kChannelFields[] = {
     ORV_VECTOR_FIELDS(OrvChannelData, p, OrvVector, float),
-    Field{"t", offsetof(OrvChannelData, t), sizeof(double)},
-    Field{"vd", offsetof(OrvChannelData, vd), sizeof(void *)},
+    At("t", offsetof(OrvChannelData, t), sizeof(double)),
+    At("vd", offsetof(OrvChannelData, vd), sizeof(void *)),
 };
 const Field kVolumeFields[] = {
     ORV_VECTOR_FIELDS(OrvVolumeData, p, OrvLVector, double),
     ORV_VECTOR_FIELDS(OrvVolumeData, n, OrvLVector, double),
     ORV_VECTOR_FIELDS(OrvVolumeData, bumpn, OrvLVector, double),
-    Field{"ray", offsetof(OrvVolumeData, ray), sizeof(void *)},
+    At("ray", offsetof(OrvVolumeData, ray), sizeof(void *)),
 };
 const Field kRayFields[] = {
     ORV_VECTOR_FIELDS(OrvRay, p, OrvLVector, double),
