@@ -117,16 +117,16 @@ TEST(SampleLines, SkipBlankAndCommentLines) {
 
 TEST(SampleLines, SayWhatIsWrong) {
   const std::string expected =
-      ", expected 8 (IOR INVERT NX NY NZ DX DY DZ), 6 (IOR INVERT NX NY NZ none) or 3 (IOR INVERT none)";
+      ": expected 8 (IOR INVERT NX NY NZ DX DY DZ), 6 (IOR INVERT NX NY NZ none) or 3 (IOR INVERT none)";
   const struct {
     const char *line;
     std::string error;
   } cases[] = {
       {"1.6 0 0 0 1", "found 5 fields" + expected},
       {"1.6 0 0 0 1 0 0 -1 9", "found 9 fields" + expected},
-      {"1.6 0 None", "found 3 fields" + expected},
+      {"1.6 0 None", "found 3 fields, the last 'None', not none" + expected},
       {"1.6", "found 1 field" + expected},
-      {"1.6 0 0 0 1 0", "found 6 fields" + expected},
+      {"1.6 0 0 0 1 0", "found 6 fields, the last '0', not none" + expected},
       {"1.6 0 0 0 1 0 0 none", "DZ 'none' is not a number"},
       {"1.6 0 none 0 1 none", "NX 'none' is not a number"},
       {"1.6 0 0 0 1x none", "NZ '1x' is not a number"},

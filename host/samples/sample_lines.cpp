@@ -51,11 +51,16 @@ std::optional<SampleLine> ParseSampleLine(const std::string &line) {
   if (fields.empty() || fields[0][0] == '#') return std::nullopt;
   const bool none = fields.size() == 3 && fields[2] == kNone;
   const bool rayless = fields.size() == 6 && fields[5] == kNone;
-  if (!none && !rayless && fields.size() != 8)
+  if (!none && !rayless && fields.size() != 8) {
+    // A line of 3 or 6 fields is one that lacks something, and its last
+    // word says what.
+    const bool ends_in_a_word = fields.size() == 3 || fields.size() == 6;
     throw SampleLineError("found " + std::to_string(fields.size()) +
                           (fields.size() == 1 ? " field" : " fields") +
-                          ", expected 8 (IOR INVERT NX NY NZ DX DY DZ), 6 (IOR INVERT NX NY NZ none) or 3 "
+                          (ends_in_a_word ? ", the last " + Quote(fields.back()) + ", not " + kNone : "") +
+                          ": expected 8 (IOR INVERT NX NY NZ DX DY DZ), 6 (IOR INVERT NX NY NZ none) or 3 "
                           "(IOR INVERT none)");
+  }
   SampleLine sample;
   sample.ior = ToSingle(ParseNumber(fields[0], "IOR"));
   sample.invert = ParseInvert(fields[1]);
