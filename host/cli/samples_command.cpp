@@ -92,8 +92,9 @@ const Command &SamplesCommand() {
   static const Command command = {
       "samples",
       "[OPTIONS] < LINES",
-      "Reads 'IOR INVERT NX NY NZ DX DY DZ' or 'IOR INVERT none' lines from standard input, writes "
-      "'R G B' for each.",
+      "Reads 'IOR INVERT NX NY NZ DX DY DZ' lines from standard input ('IOR INVERT NX NY NZ none' for "
+      "volume data whose ray is null, 'IOR INVERT none' for a sample without volume data) and writes 'R G "
+      "B' for each.",
       {},
       nullptr,
       OnModule(Samples),
