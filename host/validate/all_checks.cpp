@@ -1,6 +1,7 @@
 // The table of every check: each topic's table, in the order they run below
 // strictness 10.
 #include "validate/check.h"
+#include "validate/many_nodes_check.h"
 #include "validate/shading_checks.h"
 
 namespace orvane {
@@ -8,6 +9,7 @@ namespace orvane {
 const std::vector<Check> &AllChecks() {
   static const std::vector<Check> checks = [] {
     std::vector<Check> all = LifecycleChecks();
+    all.insert(all.end(), ManyNodesChecks().begin(), ManyNodesChecks().end());
     all.insert(all.end(), FresnelChecks().begin(), FresnelChecks().end());
     all.insert(all.end(), ShadingChecks().begin(), ShadingChecks().end());
     return all;

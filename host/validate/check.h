@@ -42,8 +42,9 @@ struct Check {
   bool judges_release = false;
 };
 
-// Every check, generic ones of the contract and the lifecycle first, then the
-// ones that know the Fresnel shader, then those that judge its shading.
+// Every check, generic ones of the contract and the lifecycle first, then
+// many nodes rendering at once, then the ones that know the Fresnel shader,
+// then those that judge its shading.
 const std::vector<Check> &AllChecks();
 const std::vector<Check> &LifecycleChecks();
 const std::vector<Check> &FresnelChecks();
