@@ -77,6 +77,12 @@ struct SampleDraw {
   }
 };
 
+// How the runs draw from samples, the check's.
+SampleDraw DrawOf(const std::vector<SampleLine> &samples) {
+  const size_t edges = std::min(EdgeCaseSamples().size(), samples.size());
+  return SampleDraw{static_cast<uint32_t>(samples.size()), static_cast<uint32_t>(edges)};
+}
+
 // A run of calls that interleaves nodes and samples, of a kind the seed
 // picks: one sample on several nodes one after the other, several samples
 // one after the other on one node, or any node with any sample.
@@ -109,16 +115,17 @@ Calls RandomRun(SplitMix64 &random, const SampleDraw &samples) {
 enum class Step { Make, Shade, End };
 
 struct Turn {
-  int thread; // a worker's, or the check's own thread's (the last)
-  Step step;  // the check's own thread's
+  int thread;          // a worker's, or the check's own thread's (the last)
+  Step step;           // the check's own thread's
+  uint32_t parameters; // of the node the check's thread makes (kNodeParameters)
   // A worker's calls on the rendering nodes; the check's thread's on the
-  // node it made, whose parameters are those of .node's.
+  // node it made, whose parameters are .node's.
   Calls calls;
 };
 
 // The turns: a worker's run of calls each, the worker the seed's, and
-// between them, as often as one in three, a turn of the check's thread,
-// which makes a node, shades samples on it twice and ends it, and again.
+// before one in three of them a turn of the check's thread, which in its
+// turns makes a node, shades samples on it twice and ends it, over and over.
 std::vector<Turn> TurnSchedule(SplitMix64 &random, int workers, const SampleDraw &samples, int strictness) {
   std::vector<Turn> turns;
   const int worker_turns = 16 + 8 * strictness;
@@ -126,11 +133,10 @@ std::vector<Turn> TurnSchedule(SplitMix64 &random, int workers, const SampleDraw
   int made_step = 0; // where the check's thread is in its cycle of four turns
   for (int w = 0; w < worker_turns; ++w) {
     if (random.Below(3) == 0) {
-      Turn own{workers, Step::Shade, {}};
+      Turn own{workers, Step::Shade, parameters, {}};
       if (made_step == 0) {
         own.step = Step::Make;
-        parameters = static_cast<uint32_t>(random.Below(kNodes));
-        own.calls.push_back(Call{parameters, 0});
+        own.parameters = parameters = static_cast<uint32_t>(random.Below(kNodes));
       } else if (made_step == 3) {
         own.step = Step::End;
       } else {
@@ -143,9 +149,9 @@ std::vector<Turn> TurnSchedule(SplitMix64 &random, int workers, const SampleDraw
       turns.push_back(std::move(own));
     }
     turns.push_back(
-        Turn{random.IntBelow(static_cast<uint64_t>(workers)), Step::Shade, RandomRun(random, samples)});
+        Turn{random.IntBelow(static_cast<uint64_t>(workers)), Step::Shade, 0, RandomRun(random, samples)});
   }
-  if (made_step != 0) turns.push_back(Turn{workers, Step::End, {}});
+  if (made_step != 0) turns.push_back(Turn{workers, Step::End, parameters, {}});
   return turns;
 }
 
@@ -256,9 +262,7 @@ class ManyNodes {
 public:
   explicit ManyNodes(CheckContext &context)
       : context_(context), parameters_(FresnelParametersOf(context.Shader())), samples_(context.Samples()),
-        count_(static_cast<uint32_t>(samples_.size())), draw_{count_, static_cast<uint32_t>(
-                                                                          std::min(EdgeCaseSamples().size(),
-                                                                                   samples_.size()))},
+        count_(static_cast<uint32_t>(samples_.size())), draw_(DrawOf(samples_)),
         workers_(context.threads()), random_{context.options().seed} {}
 
   Verdict Run() {
@@ -322,7 +326,7 @@ private:
   // What the check's thread does in its turn.
   void TakeTurn(const Turn &turn, MadeNode &made, Differences &differences) {
     switch (turn.step) {
-    case Step::Make: Make(made, turn.calls.front().node); break;
+    case Step::Make: Make(made, turn.parameters); break;
     case Step::Shade: ShadeOnMade(made, turn.calls, differences); break;
     case Step::End: End(made, differences); break;
     }
