@@ -13,7 +13,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
-#include <regex>
 #include <set>
 #include <thread>
 
@@ -405,7 +404,7 @@ TEST(Validate, FaultsOfNodesRenderingAtOnceFailOnEverySeed) {
 // line gives the grey the check names as the node's alone, not the one it
 // saw with the other nodes rendering.
 TEST(Validate, AFaultOfNodesAtOnceNamesALineForEachNode) {
-  const std::regex entry("([^ ;:]+) for the samples line '([^']*)' \\(alone ([^)]*)\\)");
+  const std::string line_start = " for the samples line '", alone_start = "' (alone ";
   for (const char *fixture : {"shared_snapshot", "last_sample_cache"}) {
     SCOPED_TRACE(fixture);
     const std::string plugin = " --plugin " + Fixture(fixture);
@@ -413,11 +412,20 @@ TEST(Validate, AFaultOfNodesAtOnceNamesALineForEachNode) {
     const std::vector<std::string> fails = LinesStartingWith(result.out, "FAIL many-nodes: ");
     ASSERT_EQ(1u, fails.size()) << result.out;
     const std::string &fail = fails.front();
-    const size_t from = fail.find("saw others from "), named = std::stoul(fail.substr(from + 16));
+    const size_t from = fail.find("saw others from ");
+    ASSERT_NE(std::string::npos, from) << fail;
+    const size_t named = std::stoul(fail.substr(from + 16));
+    // Each node's entry: "SEEN for the samples line 'LINE' (alone GREY)".
     std::set<std::string> nodes;
-    for (auto match = std::sregex_iterator(fail.begin(), fail.end(), entry); match != std::sregex_iterator();
-         ++match) {
-      const std::string seen = (*match)[1], line = (*match)[2], alone = (*match)[3];
+    for (size_t at = fail.find(line_start, from); at != std::string::npos;
+         at = fail.find(line_start, at + 1)) {
+      const size_t seen_start = fail.rfind(' ', at - 1) + 1, line_end = fail.find(alone_start, at),
+                   alone_end = fail.find(')', line_end);
+      ASSERT_NE(std::string::npos, alone_end) << fail;
+      const std::string seen = fail.substr(seen_start, at - seen_start),
+                        line = fail.substr(at + line_start.size(), line_end - at - line_start.size()),
+                        alone = fail.substr(line_end + alone_start.size(),
+                                            alone_end - line_end - alone_start.size());
       EXPECT_NE(seen, alone) << line;
       nodes.insert(line.substr(0, line.find(' ', line.find(' ') + 1)));
       const CommandResult samples = RunCommand(Host("samples" + plugin), line + "\n");

@@ -277,9 +277,9 @@ public:
 
 private:
   // A node the check's thread makes while the others render, of the
-  // parameters of a rendering node, and ends again.
+  // parameters of a rendering node, and ends again: its calls name those
+  // parameters as their node.
   struct MadeNode {
-    uint32_t parameters = 0;
     std::shared_ptr<ShaderNode> node;
     std::unique_ptr<OneRender> render; // goes before the node
     SampleLine held;
@@ -306,7 +306,6 @@ private:
 
   void Make(MadeNode &made, uint32_t parameters) {
     const NodeParameters &p = kNodeParameters[parameters];
-    made.parameters = parameters;
     made.node = context_.NewNode();
     made.render = std::make_unique<OneRender>(context_, *made.node, parameters_, p.ior, p.invert);
     made.held = made.render->AsRun(SampleLine{});
