@@ -13,6 +13,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
+#include <set>
 #include <thread>
 
 #include "support/sanitizers.h"
@@ -377,6 +378,111 @@ TEST(Validate, WrongShadingFailsBothShadingChecksNamingALineThatShowsIt) {
         EXPECT_EQ(seen + " " + seen + " " + seen + "\n", samples.out) << line;
       }
     }
+  }
+}
+
+// A fault that shows only when several nodes render at once, or only in
+// what Output asks of the host, fails the check that sees it on every seed
+// from 1 to 20: the one render's index shared by every node at the lowest
+// strictness that runs the check, so does Output reading the node's
+// container, and a cache of the last sample shared by every node at the
+// default. The faults are caught while the threads call in turns, in the
+// seed's order, and so name the same lines in every run.
+TEST(Validate, FaultsOfNodesRenderingAtOnceFailOnEverySeed) {
+  const std::string at_once =
+      "expected each node's greys as it gives them alone, with 8 nodes rendering at once and Output "
+      "called in turns from 3 threads in the seed's order, other nodes made and ended meanwhile, "
+      "saw others from ";
+  const struct {
+    const char *fixture;
+    const char *check;
+    std::vector<int> strictness;
+    std::string fault; // how the fault begins
+  } cases[] = {
+      {"shared_snapshot", "many-nodes", {2, 5}, at_once},
+      {"last_sample_cache", "many-nodes", {5}, at_once},
+      {"invert_from_container",
+       "quiet-render",
+       {2, 5},
+       "expected no host call from Output, the node's container included, saw 2 calls (node_container, "
+       "container_get_bool) from Output of the samples line '1.6 0 0 0 1 0 0 -1'"},
+  };
+  for (const auto &c : cases)
+    for (const int strictness : c.strictness)
+      for (int seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(std::string(c.fixture) + " at strictness " + std::to_string(strictness) + ", seed " +
+                     std::to_string(seed));
+        const CommandResult result = Validate(
+            std::string("--only ") + c.check + " --threads 3 --strictness " + std::to_string(strictness) +
+            " --seed " + std::to_string(seed) + " --plugin " + Fixture(c.fixture));
+        EXPECT_EQ(1, result.status) << result.out << result.err;
+        const std::vector<std::string> fails =
+            LinesStartingWith(result.out, "FAIL " + CheckHead(c.check) + ": ");
+        ASSERT_EQ(1u, fails.size()) << result.out;
+        EXPECT_EQ(0u, fails.front().find("FAIL " + CheckHead(c.check) + ": " + c.fault)) << fails.front();
+      }
+}
+
+// Each node the fault shows on is named by a samples line of its own index
+// and invert switch; pasted into samples, which renders one node alone, the
+// line gives the grey the check names as the node's alone, not the one it
+// saw with the other nodes rendering.
+TEST(Validate, AFaultOfNodesAtOnceNamesALineForEachNode) {
+  const std::string line_start = " for the samples line '", alone_start = "' (alone ";
+  for (const char *fixture : {"shared_snapshot", "last_sample_cache"}) {
+    SCOPED_TRACE(fixture);
+    const std::string plugin = " --plugin " + Fixture(fixture);
+    const CommandResult result = Validate("--only many-nodes --seed 4" + plugin);
+    const std::vector<std::string> fails = LinesStartingWith(result.out, "FAIL many-nodes: ");
+    ASSERT_EQ(1u, fails.size()) << result.out;
+    const std::string &fail = fails.front();
+    const size_t from = fail.find("saw others from ");
+    ASSERT_NE(std::string::npos, from) << fail;
+    const size_t named = std::stoul(fail.substr(from + 16));
+    // Each node's entry: "SEEN for the samples line 'LINE' (alone GREY)".
+    std::set<std::string> nodes;
+    for (size_t at = fail.find(line_start, from); at != std::string::npos;
+         at = fail.find(line_start, at + 1)) {
+      const size_t seen_start = fail.rfind(' ', at - 1) + 1, line_end = fail.find(alone_start, at),
+                   alone_end = fail.find(')', line_end);
+      ASSERT_NE(std::string::npos, alone_end) << fail;
+      const std::string seen = fail.substr(seen_start, at - seen_start),
+                        line = fail.substr(at + line_start.size(), line_end - at - line_start.size()),
+                        alone = fail.substr(line_end + alone_start.size(),
+                                            alone_end - line_end - alone_start.size());
+      EXPECT_NE(seen, alone) << line;
+      nodes.insert(line.substr(0, line.find(' ', line.find(' ') + 1)));
+      const CommandResult samples = RunCommand(Host("samples" + plugin), line + "\n");
+      EXPECT_EQ(0, samples.status) << samples.err;
+      EXPECT_EQ(alone + " " + alone + " " + alone + "\n", samples.out) << line;
+    }
+    EXPECT_EQ(named, nodes.size()) << "one line for each node, of its own index and invert switch: " << fail;
+  }
+}
+
+// The one index shared by every node breaks no check that renders one node
+// at a time, nor two of the same index: the check of many nodes alone sees
+// it, already at strictness 2.
+TEST(Validate, AnIndexSharedByEveryNodeFailsOnlyTheCheckOfManyNodes) {
+  for (const int strictness : {2, 5}) {
+    SCOPED_TRACE(strictness);
+    const CommandResult result =
+        Validate("--strictness " + std::to_string(strictness) + " --plugin " + Fixture("shared_snapshot"));
+    const std::vector<std::string> fails = LinesStartingWith(result.out, "FAIL ");
+    ASSERT_EQ(1u, fails.size()) << result.out;
+    EXPECT_EQ(0u, fails.front().find("FAIL many-nodes: ")) << fails.front();
+  }
+}
+
+// However many threads call, the built module gives each node its own
+// greys, and the check ends.
+TEST(Validate, ManyNodesPassOnAnyNumberOfThreads) {
+  for (const int threads : {1, 2, 5, 64}) {
+    SCOPED_TRACE(threads);
+    const CommandResult result =
+        Validate("--only many-nodes --strictness 3 --threads " + std::to_string(threads));
+    EXPECT_EQ(0, result.status) << result.out << result.err;
+    EXPECT_EQ("validate: the 1 check passed at strictness 3 (seed 1)", LastLine(result.out));
   }
 }
 
@@ -1397,7 +1503,7 @@ TEST(Validate, ACrashInOutputNamesItsSamplesLineInEveryCheck) {
   const std::string folder = Fixture("crash_in_output");
   const std::string during = " during Output of the samples line '";
   for (const char *check : {"finite-output", "threads", "quiet-render", "reload", "fresnel-snapshot",
-                            "fresnel-range", "fresnel-invert"}) {
+                            "fresnel-range", "fresnel-invert", "many-nodes"}) {
     SCOPED_TRACE(check);
     const CommandResult result = Validate(std::string("--only ") + check + " --plugin " + folder);
     const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL ");
@@ -1418,31 +1524,34 @@ TEST(Validate, ACrashInOutputNamesItsSamplesLineInEveryCheck) {
   }
 }
 
-// A crash on one of the threads the threads check starts names that
-// thread's call: the module crashes off its render's thread only, for a
-// shading normal with three positive components, and the line names such a
-// normal, not the step of the check's own thread or of another thread.
+// A crash on one of the threads a check starts names that thread's call:
+// the module crashes off its render's thread only, for a shading normal with
+// three positive components, and the line names such a normal, not the step
+// of the check's own thread or of another thread.
 TEST(Validate, ACrashOnAnotherThreadNamesThatThreadsCall) {
 #if ORVANE_UNDER_SANITIZERS
   GTEST_SKIP() << "under the sanitizers their own handlers stay, and the crashed thread is not known";
 #endif
-  const CommandResult result =
-      Validate("--only threads --threads 8 --plugin " + Fixture("crash_off_render_thread"));
-  const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL ");
-  ASSERT_EQ(1u, failures.size()) << result.out;
-  const std::string during = "the module crashed (SIGSEGV) during Output of the samples line '";
-  const size_t at = failures.front().find(during);
-  ASSERT_NE(std::string::npos, at) << failures.front();
-  // The index, invert, then the normal's three components, in C's notation.
-  const char *at_number = failures.front().c_str() + at + during.size();
-  for (int field = 0; field < 5; ++field) {
-    char *end = nullptr;
-    const double value = std::strtod(at_number, &end);
-    ASSERT_NE(at_number, end) << failures.front();
-    if (field >= 2) {
-      EXPECT_GT(value, 0.0) << failures.front();
+  for (const char *check : {"threads", "many-nodes"}) {
+    SCOPED_TRACE(check);
+    const CommandResult result = Validate(std::string("--only ") + check + " --threads 8 --plugin " +
+                                          Fixture("crash_off_render_thread"));
+    const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL ");
+    ASSERT_EQ(1u, failures.size()) << result.out;
+    const std::string during = "the module crashed (SIGSEGV) during Output of the samples line '";
+    const size_t at = failures.front().find(during);
+    ASSERT_NE(std::string::npos, at) << failures.front();
+    // The index, invert, then the normal's three components, in C's notation.
+    const char *at_number = failures.front().c_str() + at + during.size();
+    for (int field = 0; field < 5; ++field) {
+      char *end = nullptr;
+      const double value = std::strtod(at_number, &end);
+      ASSERT_NE(at_number, end) << failures.front();
+      if (field >= 2) {
+        EXPECT_GT(value, 0.0) << failures.front();
+      }
+      at_number = end;
     }
-    at_number = end;
   }
 }
 

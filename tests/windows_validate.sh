@@ -137,6 +137,12 @@ expect "a crash on another thread names that thread's call" 1 \
 if ! grep -q "samples line '[^ ]* [^ ]* [0-9i][^ ]* [0-9i][^ ]* [0-9i][^ ]* " "$out"; then
   fail "a crash on another thread: expected a normal of three positive components, saw:" "$out"
 fi
+# Nodes rendering at once, their Output called from threads in turns: a
+# module whose render's index is one static for every node fails the check
+# of many nodes on this host too.
+"$@" validate --plugin "$fixtures/shared_snapshot" --only many-nodes --threads 3 --timeout "$ending" >"$out" 2>/dev/null
+expect "an index shared by every node fails the check of many nodes" 1 \
+  "FAIL $(head_of many-nodes "$@"): expected each node's greys as it gives them alone, with 8 nodes rendering at once and Output called in turns from 3 threads in the seed's order" "$out" $?
 "$@" validate --plugin "$fixtures/endless_output" --only loads,finite-output --timeout "$hang" >"$out" 2>/dev/null
 expect "an endless Output fails its check" 1 \
   "FAIL $(head_of finite-output "$@"): no answer within $hang s" "$out" $?

@@ -41,9 +41,11 @@ const Command &ValidateCommand() {
       "validate",
       "[OPTIONS]",
       "Tries the module as a host would, and harder; one line per check. The shading is held to the "
-      "host's own reference grey, bit for bit, and to the laws of reflectance. Output is handed the "
-      "records a render hands (a geometric normal and a point apart from the shading normal, now and then "
-      "a null ray), and fails its check when it writes into them or beside its colour.",
+      "host's own reference grey, bit for bit, and to the laws of reflectance; with many nodes rendering "
+      "at once, their Output called from many threads, to the greys each node gives alone. Output is "
+      "handed the records a render hands (a geometric normal and a point apart from the shading normal, "
+      "now and then a null ray), and fails its check when it writes into them or beside its colour; it "
+      "may ask the host for nothing, not even for the node's container.",
       {Integer(
            "--strictness", "", 1, 10,
            "which checks run and how hard they try: 1 quick structural ones, 2 and 3 more of them and the "
@@ -54,7 +56,8 @@ const Command &ValidateCommand() {
                "the seed of the random samples and orders, and of the order at strictness 10",
                std::to_string(defaults.seed), [](auto &a) { return &a.validate.options.seed; })
            .ShapesVerdicts(Role::Always),
-       Integer("--threads", "N", 1, kMostThreads, "threads for the concurrency check", "all cores",
+       Integer("--threads", "N", 1, kMostThreads,
+               "threads for the concurrency checks, threads and many-nodes", "all cores",
                [](auto &a) { return &a.validate.options.threads; })
            .ShapesVerdicts(Role::WhenGiven),
        Seconds("--timeout", 86400, "how long one check may take before it counts as hung",

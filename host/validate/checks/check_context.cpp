@@ -1,6 +1,8 @@
 #include "validate/checks/check_context.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "samples/sample_generator.h"
 #include "samples/sample_records.h"
@@ -33,6 +35,11 @@ CheckContext::CheckContext(const CheckOptions &options) : options_(options) {
 }
 
 CheckContext::~CheckContext() { Account(); }
+
+int CheckContext::threads() const {
+  if (options_.threads > 0) return options_.threads;
+  return static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+}
 
 Module &CheckContext::Load(bool accounted) { return LoadAt(options_.host.version, accounted); }
 
@@ -136,7 +143,11 @@ SampleLine CheckContext::AsRendered(const ShaderNode &node, SampleLine sample) {
 }
 
 std::string CheckContext::SamplesLine(const ShaderNode &node, const SampleLine &sample) {
-  return "the samples line '" + SampleLineText(AsRendered(node, sample)) + "'";
+  return SamplesLine(AsRendered(node, sample));
+}
+
+std::string CheckContext::SamplesLine(const SampleLine &as_run) {
+  return "the samples line '" + SampleLineText(as_run) + "'";
 }
 
 OrvVector CheckContext::Shade(const ShaderNode &node, const SampleLine &sample) {

@@ -33,6 +33,9 @@ public:
 
   const CheckOptions &options() const { return options_; }
   int strictness() const { return options_.strictness; }
+  // How many threads a check of concurrency starts: --threads, else one for
+  // each core, at least two.
+  int threads() const;
 
   // A fresh load of the module, at the run's host version. Unless accounted
   // is false, what the host records while serving it is a fault of the
@@ -72,6 +75,8 @@ public:
   // that gives the same answer: with the index and the invert switch the
   // node holds, where the shader declares them.
   std::string SamplesLine(const ShaderNode &node, const SampleLine &sample);
+  // The same of a sample already as rendered (AsRendered).
+  static std::string SamplesLine(const SampleLine &as_run);
   // sample with the index and the invert switch the node holds, where the
   // shader declares them.
   SampleLine AsRendered(const ShaderNode &node, SampleLine sample);
