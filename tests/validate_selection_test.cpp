@@ -133,7 +133,7 @@ TEST(ValidateSelection, FailuresOnlyKeepsWhatFailedAndCountsTheSkipped) {
   start.erase(std::remove(start.begin(), start.end(), "    |"), start.end());
   ASSERT_EQ(4u, start.size());
   EXPECT_EQ(0u, start[0].find("FAIL registration: "));
-  EXPECT_EQ("validate: 15 checks skipped (not shown with --failures-only)", start[1]);
+  EXPECT_EQ("validate: 16 checks skipped (not shown with --failures-only)", start[1]);
 }
 
 } // namespace

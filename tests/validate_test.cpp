@@ -15,6 +15,7 @@
 #include <pugixml.hpp>
 #include <thread>
 
+#include "support/filtered_thread.h"
 #include "support/sanitizers.h"
 #include "test_support.h"
 #include "validate/check.h"
@@ -194,15 +195,29 @@ TEST(Validate, HostileModulesGetTheVerdictsTheyEarn) {
   }
 }
 
+// The checks a run of the built plug-in skips: the system call check, where
+// its filter cannot be had, and no other.
+std::vector<std::string> SkippedWithoutTheFilter(const std::string &out) {
+  const std::vector<std::string> skipped = LinesStartingWith(out, "SKIP ");
+  if (!WhyNoSystemCallFilter()) return skipped;
+  std::vector<std::string> others;
+  for (const std::string &line : skipped)
+    if (line.rfind("SKIP " + CheckHead("no-system-call") + ": needs a system call filter", 0) != 0)
+      others.push_back(line);
+  return others;
+}
+
 TEST(Validate, TheBuiltPluginPassesAtEveryStrictness) {
   for (const int strictness : {1, 2, 3, 5, 10}) {
     SCOPED_TRACE(strictness);
     const CommandResult result = Validate("--strictness " + std::to_string(strictness) + " --seed 7");
     EXPECT_EQ(0, result.status) << result.out << result.err;
     EXPECT_TRUE(LinesStartingWith(result.out, "FAIL").empty()) << result.out;
-    EXPECT_TRUE(LinesStartingWith(result.out, "SKIP").empty()) << result.out;
-    const size_t passed = LinesStartingWith(result.out, "PASS ").size();
-    EXPECT_EQ("validate: all " + std::to_string(passed) + " checks passed at strictness " +
+    EXPECT_TRUE(SkippedWithoutTheFilter(result.out).empty()) << result.out;
+    const size_t passed = LinesStartingWith(result.out, "PASS ").size(),
+                 skipped = LinesStartingWith(result.out, "SKIP ").size();
+    EXPECT_EQ("validate: all " + std::to_string(passed) + " checks passed" +
+                  (skipped > 0 ? ", " + std::to_string(skipped) + " skipped," : "") + " at strictness " +
                   std::to_string(strictness) + " (seed 7)",
               LastLine(result.out));
   }
@@ -225,7 +240,10 @@ TEST(Validate, ChecksRunInProcessGiveTheSameVerdicts) {
 
 TEST(Validate, StrictnessSelectsChecks) {
   const size_t quick = LinesStartingWith(Validate("--strictness 1").out, "PASS ").size();
-  const size_t usual = LinesStartingWith(Validate("--strictness 5").out, "PASS ").size();
+  const std::string usual_run = Validate("--strictness 5").out;
+  const size_t usual =
+      LinesStartingWith(usual_run, "PASS ").size() + LinesStartingWith(usual_run, "SKIP ").size();
+  EXPECT_TRUE(SkippedWithoutTheFilter(usual_run).empty()) << usual_run;
   const size_t all = LinesStartingWith(Validate("--list").out, "").size();
   EXPECT_LT(quick, usual);
   EXPECT_EQ(all, usual) << "every check runs at the default strictness";
@@ -285,6 +303,88 @@ TEST(Validate, BrokenPluginsFailTheCheckThatSeesTheFault) {
     EXPECT_NE(std::string::npos, LastLine(result.out).find(" checks failed")) << LastLine(result.out);
     EXPECT_NE(std::string::npos, LastLine(result.out).find(" at strictness 3 (seed 1)"))
         << LastLine(result.out);
+  }
+}
+
+// A module whose Output reaches the kernel (a lock it waits for, memory the
+// C library maps, a write, a sleep, an allocation on a thread that has none
+// yet) fails the system call check on every seed, naming the call and the
+// samples line; the module that only allocates and takes a lock passes
+// every other check.
+TEST(Validate, AnOutputThatReachesTheKernelFailsNamingTheCall) {
+  if (const std::optional<std::string> why = WhyNoSystemCallFilter()) GTEST_SKIP() << *why;
+  const std::string head =
+      "FAIL " + CheckHead("no-system-call") + ": expected no system call from Output, saw the system call ";
+  const struct {
+    const char *fixture;
+    const char *call; // as the line names it, or the end of its name
+  } cases[] = {
+      {"output_waits_for_lock", "futex"},
+      {"output_maps", "mmap"},
+      {"output_writes", "write"},
+      {"output_sleeps", "nanosleep"},
+      {"output_allocates_and_locks", "mmap"},
+  };
+  for (const auto &c : cases)
+    for (int seed = 1; seed <= 20; ++seed) {
+      SCOPED_TRACE(std::string(c.fixture) + ", seed " + std::to_string(seed));
+      const CommandResult result = Validate("--only no-system-call --seed " + std::to_string(seed) +
+                                            " --plugin " + Fixture(c.fixture));
+      EXPECT_EQ(1, result.status) << result.out << result.err;
+      const std::vector<std::string> fails = LinesStartingWith(result.out, "FAIL ");
+      ASSERT_EQ(1u, fails.size()) << result.out;
+      EXPECT_EQ(0u, fails.front().find(head)) << fails.front();
+      EXPECT_NE(std::string::npos,
+                fails.front().find(std::string(c.call) + " during Output of the samples line '"))
+          << fails.front();
+    }
+  const CommandResult whole = Validate("--plugin " + Fixture("output_allocates_and_locks"));
+  const std::vector<std::string> fails = LinesStartingWith(whole.out, "FAIL ");
+  ASSERT_EQ(1u, fails.size()) << whole.out;
+  EXPECT_EQ(0u, fails.front().find(head)) << fails.front();
+  EXPECT_EQ(AllChecks().size() - 1, LinesStartingWith(whole.out, "PASS ").size()) << whole.out;
+}
+
+// Under the filter a crash and a hang of Output read as they do on any
+// thread, naming the samples line; without it (--in-process) the check is
+// skipped, saying why. (A sanitizer's report of the crash makes calls of its
+// own, which the filter stops: the line then says so.)
+TEST(Validate, TheSystemCallCheckSeesCrashesAndHangsAndSaysWhyItCannotRun) {
+  const std::string line = " during Output of the samples line '1.6 0 0 0 1 0 0 -1'";
+#if ORVANE_UNDER_SANITIZERS
+  const std::string crashed = "";
+#else
+  const std::string crashed = kCrashed;
+#endif
+  const struct {
+    const char *what;
+    std::string arguments;
+    std::string seen; // the line, but its duration
+    int status;
+    bool filtered; // whether it needs the filter
+  } cases[] = {
+      {"a crash", "--plugin " + Fixture("crash_in_output"),
+       "FAIL " + CheckHead("no-system-call") + ": " + crashed, 1, true},
+      {"a hang", "--timeout " + std::string(kHangTimeout) + " --plugin " + Fixture("endless_output"),
+       "FAIL " + CheckHead("no-system-call") + ": no answer within " + kHangTimeout + " s", 1, true},
+      {"no filter", "--in-process",
+       "SKIP " + CheckHead("no-system-call") +
+           ": needs a system call filter on the thread that runs Output: --in-process runs the checks "
+           "without one",
+       0, false},
+  };
+  const std::optional<std::string> why = WhyNoSystemCallFilter();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.filtered && why) continue;
+    const CommandResult result = Validate("--only no-system-call " + c.arguments);
+    EXPECT_EQ(c.status, result.status) << result.out << result.err;
+    const std::vector<std::string> lines = LinesStartingWith(result.out, c.seen.substr(0, 5));
+    ASSERT_EQ(1u, lines.size()) << result.out;
+    EXPECT_EQ(0u, lines.front().find(c.seen)) << lines.front();
+    if (c.filtered) {
+      EXPECT_NE(std::string::npos, lines.front().find(line)) << lines.front();
+    }
   }
 }
 

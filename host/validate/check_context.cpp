@@ -5,6 +5,7 @@
 #include "runtime/render_records.h"
 #include "samples/sample_generator.h"
 #include "shader/fresnel_shader.h"
+#include "support/filtered_thread.h"
 #include "support/joined_path.h"
 #include "support/numbers.h"
 
@@ -139,12 +140,30 @@ OrvVector CheckContext::ShadeAsRun(const ShaderNode &node, const SampleLine &as_
   // The line as run holds the index and invert the node renders with, which
   // Output takes from the render, not from the records.
   Step("Output of", &as_run);
-  const OrvVector colour = ShadeSample(node, as_run);
+  OrvVector colour;
+  {
+    const GuestCode guest;
+    colour = ShadeSample(node, as_run);
+  }
   LeaveAfter("Output of", &as_run);
   return colour;
 }
 
+void CheckContext::Abandon(std::shared_ptr<ShaderNode> node) {
+  abandoned_ = true;
+  // Never released: its end would call into the module.
+  static_cast<void>(new std::shared_ptr<ShaderNode>(std::move(node)));
+}
+
 std::optional<std::string> CheckContext::Account(bool with_left_overs) {
+  if (abandoned_) {
+    // A call into a module is under way for good: none is ended, or
+    // unloaded under it.
+    for (Loaded &loaded : modules_) static_cast<void>(loaded.module.release());
+    modules_.clear();
+    started_ = nullptr;
+    return std::nullopt;
+  }
   if (!modules_.empty()) Step("the module's end");
   std::optional<std::string> first;
   for (Loaded &loaded : modules_) {

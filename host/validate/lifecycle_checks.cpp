@@ -15,6 +15,7 @@
 #include "validate/check.h"
 #include "validate/check_context.h"
 #include "validate/main_entry_model.h"
+#include "validate/system_call_check.h"
 
 namespace orvane {
 
@@ -411,6 +412,8 @@ const std::vector<Check> &LifecycleChecks() {
        Needs::Shader, Threads},
       {"quiet-render", "a render allocates nothing and calls nothing in the host", 5, Needs::Shader,
        QuietRender},
+      {"no-system-call", "Output makes no system call, on a thread under a filter that traps every one", 5,
+       Needs::Shader, NoSystemCall},
       {"action-orders", "random orders of actions and messages answer as the table says", 5, Needs::Nothing,
        ActionOrders},
       {"reload", "it survives load, unload and load again, ending once per load", 5, Needs::Nothing, Reload},
