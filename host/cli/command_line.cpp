@@ -268,7 +268,8 @@ const std::vector<Command> &Commands() {
       {"validate",
        "[OPTIONS]",
        "Tries the module as a host would, and harder; one line per check. The shading is held to the "
-       "host's own reference grey, bit for bit, and to the laws of reflectance.",
+       "host's own reference grey, bit for bit, and to the laws of reflectance; on Linux, Output runs "
+       "under a filter that fails any system call it makes.",
        {Integer(
             "--strictness", "", 1, 10,
             "which checks run and how hard they try: 1 quick structural ones, 2 and 3 more of them and the "
@@ -325,7 +326,8 @@ const std::vector<Command> &Commands() {
         Flag("--in-process",
              "run every check in this process, for a debugger; a crash of the module then ends the run "
              "(exit status " +
-                 StatusText(ExitStatus::Crashed) + ", naming the check and its step), and no timeout holds",
+                 StatusText(ExitStatus::Crashed) +
+                 ", naming the check and its step), no timeout holds, and the system call check is skipped",
              [](Arguments &a, const Value &) { a.validate.request.options.in_process = true; })
             .ShapesVerdicts(Role::WhenGiven,
                             [](const Arguments &a) {
