@@ -58,6 +58,31 @@ CommandResult Validate(const std::string &arguments) {
   return RunCommand(HostCommand() + " validate " + arguments);
 }
 
+// The checks a run skips because the system call filter cannot be had here
+// (under ThreadSanitizer): the system call check, or none.
+size_t SkippedForTheFilter() { return WhyNoSystemCallFilter() ? 1 : 0; }
+
+// The SKIP lines of a run but the system call check's, where its filter
+// cannot be had.
+std::vector<std::string> SkippedButForTheFilter(const std::string &out) {
+  const std::vector<std::string> skipped = LinesStartingWith(out, "SKIP ");
+  if (SkippedForTheFilter() == 0) return skipped;
+  std::vector<std::string> others;
+  for (const std::string &line : skipped)
+    if (line.rfind("SKIP " + CheckHead("no-system-call") + ": needs a system call filter", 0) != 0)
+      others.push_back(line);
+  return others;
+}
+
+// The summary of a run in which every one of checks passed, but the system
+// call check where its filter cannot be had, which is skipped; at (" at
+// strictness 5 (seed 1)") ends it.
+std::string AllPassed(size_t checks, const std::string &at) {
+  const size_t skipped = SkippedForTheFilter();
+  return "validate: all " + std::to_string(checks - skipped) + " checks passed" +
+         (skipped > 0 ? ", " + std::to_string(skipped) + " skipped," : "") + at;
+}
+
 // A run's two reports, base.json and base.xml, removed again at the end of
 // the test, and read back: the JSON whole, and JUnit's one test suite.
 class Reports {
@@ -112,9 +137,7 @@ TEST(Validate, LargeResourcesPassTheHardestRunInTime) {
 #endif
   const CommandResult result = Validate("--strictness 10 --plugin " + plugin.folder() + timeout);
   EXPECT_EQ(0, result.status) << result.out << result.err;
-  EXPECT_EQ(
-      0u, LastLine(result.out).find("validate: all " + std::to_string(AllChecks().size()) + " checks passed"))
-      << result.out;
+  EXPECT_EQ(AllPassed(AllChecks().size(), " at strictness 10 (seed 1)"), LastLine(result.out)) << result.out;
 }
 
 // Whether any process still carries mark in its environment.
@@ -195,25 +218,13 @@ TEST(Validate, HostileModulesGetTheVerdictsTheyEarn) {
   }
 }
 
-// The checks a run of the built plug-in skips: the system call check, where
-// its filter cannot be had, and no other.
-std::vector<std::string> SkippedWithoutTheFilter(const std::string &out) {
-  const std::vector<std::string> skipped = LinesStartingWith(out, "SKIP ");
-  if (!WhyNoSystemCallFilter()) return skipped;
-  std::vector<std::string> others;
-  for (const std::string &line : skipped)
-    if (line.rfind("SKIP " + CheckHead("no-system-call") + ": needs a system call filter", 0) != 0)
-      others.push_back(line);
-  return others;
-}
-
 TEST(Validate, TheBuiltPluginPassesAtEveryStrictness) {
   for (const int strictness : {1, 2, 3, 5, 10}) {
     SCOPED_TRACE(strictness);
     const CommandResult result = Validate("--strictness " + std::to_string(strictness) + " --seed 7");
     EXPECT_EQ(0, result.status) << result.out << result.err;
     EXPECT_TRUE(LinesStartingWith(result.out, "FAIL").empty()) << result.out;
-    EXPECT_TRUE(SkippedWithoutTheFilter(result.out).empty()) << result.out;
+    EXPECT_TRUE(SkippedButForTheFilter(result.out).empty()) << result.out;
     const size_t passed = LinesStartingWith(result.out, "PASS ").size(),
                  skipped = LinesStartingWith(result.out, "SKIP ").size();
     EXPECT_EQ("validate: all " + std::to_string(passed) + " checks passed" +
@@ -243,7 +254,7 @@ TEST(Validate, StrictnessSelectsChecks) {
   const std::string usual_run = Validate("--strictness 5").out;
   const size_t usual =
       LinesStartingWith(usual_run, "PASS ").size() + LinesStartingWith(usual_run, "SKIP ").size();
-  EXPECT_TRUE(SkippedWithoutTheFilter(usual_run).empty()) << usual_run;
+  EXPECT_TRUE(SkippedButForTheFilter(usual_run).empty()) << usual_run;
   const size_t all = LinesStartingWith(Validate("--list").out, "").size();
   EXPECT_LT(quick, usual);
   EXPECT_EQ(all, usual) << "every check runs at the default strictness";
@@ -471,7 +482,8 @@ TEST(Validate, OneFaultIsOneFailure) {
     std::string failure; // the one FAIL line starts with it
     size_t passed;       // the checks that run without what is missing
   } cases[] = {
-      {"a leak", "--plugin " + Fixture("leak"), "FAIL release: ", AllChecks().size() - 1},
+      {"a leak", "--plugin " + Fixture("leak"),
+       "FAIL release: ", AllChecks().size() - 1 - SkippedForTheFilter()},
       {"a module without c4d_main", "--plugin " + Fixture("no_entry"),
        "FAIL " + CheckHead("loads") + ": expected a module that loads and starts, saw ", 0},
       {"an empty display name", "--plugin " + empty_name.folder(),
@@ -505,7 +517,7 @@ TEST(Validate, OneFaultIsOneFailure) {
     ASSERT_EQ(1u, fails.size()) << result.out;
     EXPECT_EQ(0u, fails.front().find(c.failure)) << fails.front();
     const std::string owner = fails.front().substr(5, fails.front().find(':') - 5);
-    for (const std::string &line : LinesStartingWith(result.out, "SKIP "))
+    for (const std::string &line : SkippedButForTheFilter(result.out))
       EXPECT_NE(std::string::npos,
                 line.find(": needs a module that loads, starts and registers its shader (see " + owner + ")"))
           << line;
@@ -935,10 +947,14 @@ TEST(Validate, ChecksAreListedAndSelectedById) {
     const std::string id = line.substr(0, line.find(' '));
     const CommandResult one = Validate("--only " + id + " --strictness 1");
     EXPECT_EQ(0, one.status) << one.out;
-    EXPECT_EQ(1u, LinesStartingWith(one.out, "PASS ").size()) << one.out;
-    EXPECT_EQ("PASS " + id + ": " +
-                  line.substr(line.find_first_not_of(' ', line.find_first_not_of(' ', id.size()) + 2)),
-              LinesStartingWith(one.out, "PASS ").front());
+    // The system call check is skipped where its filter cannot be had.
+    const std::string status = id == "no-system-call" && SkippedForTheFilter() > 0 ? "SKIP " : "PASS ";
+    const std::vector<std::string> shown = LinesStartingWith(one.out, status);
+    ASSERT_EQ(1u, shown.size()) << one.out;
+    EXPECT_EQ(0u, shown.front().find(
+                      status + id + ": " +
+                      line.substr(line.find_first_not_of(' ', line.find_first_not_of(' ', id.size()) + 2))))
+        << shown.front();
   }
   const CommandResult skipped = Validate("--strictness 1 --skip loads,registration");
   EXPECT_EQ(std::string::npos, skipped.out.find("exports c4d_main")) << skipped.out;
@@ -1331,9 +1347,7 @@ TEST(Validate, ACrashNamesTheStepItCameIn) {
 TEST(Validate, EveryCheckKeepsTheOrderOfCalls) {
   const CommandResult result = Validate("--plugin " + Fixture("render_table"));
   EXPECT_EQ(0, result.status) << result.out << result.err;
-  EXPECT_EQ("validate: all " + std::to_string(AllChecks().size()) + " checks passed at strictness 5 (seed 1)",
-            LastLine(result.out))
-      << result.out;
+  EXPECT_EQ(AllPassed(AllChecks().size(), " at strictness 5 (seed 1)"), LastLine(result.out)) << result.out;
 }
 
 // That module stays near its own size: about 25,000 renders at strictness 5
