@@ -18,7 +18,7 @@
 #include "support/filtered_thread.h"
 #include "support/sanitizers.h"
 #include "test_support.h"
-#include "validate/check.h"
+#include "validate/checks/all_checks.h"
 
 namespace orvane::test {
 namespace {
