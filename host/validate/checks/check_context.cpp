@@ -2,12 +2,13 @@
 
 #include <filesystem>
 
-#include "runtime/render_records.h"
 #include "samples/sample_generator.h"
+#include "samples/sample_records.h"
 #include "shader/fresnel_shader.h"
-#include "support/filtered_thread.h"
+#include "shader/guarded_output.h"
 #include "support/joined_path.h"
 #include "support/numbers.h"
+#include "validate/checks/stray_writes.h"
 
 namespace orvane {
 
@@ -15,14 +16,21 @@ void CheckContext::Step(const char *what, const SampleLine *sample) { LeaveStep(
 
 void CheckContext::LeaveAfter(const char *what, const SampleLine *sample) { LeaveStep(what, false, sample); }
 
+// A node's renders alternate between the render's set-up and none, the
+// first with one, as the contract hands either.
 CheckContext::Render::Render(ShaderNode &node)
-    : node_(node), status_(Calling("InitRender", [&] { return node.InitRender(); })) {}
+    : node_(node), status_(Calling("InitRender", [&] {
+        return node.InitRender(node.renders_begun() % 2 == 0 ? &RenderSetup() : nullptr);
+      })) {}
 
 CheckContext::Render::~Render() {
   if (node_.rendering()) Calling("FreeRender", [this] { node_.FreeRender(); });
 }
 
-CheckContext::CheckContext(const CheckOptions &options) : options_(options) {}
+CheckContext::CheckContext(const CheckOptions &options) : options_(options) {
+  // A write an earlier check of this process left is that check's.
+  static_cast<void>(TakeStrayWrite());
+}
 
 CheckContext::~CheckContext() { Account(); }
 
@@ -132,21 +140,20 @@ std::string CheckContext::SamplesLine(const ShaderNode &node, const SampleLine &
 }
 
 OrvVector CheckContext::Shade(const ShaderNode &node, const SampleLine &sample) {
-  if (!StepsKept()) return ShadeSample(node, sample);
-  return ShadeAsRun(node, AsRendered(node, sample));
+  if (StepsKept()) return ShadeAsRun(node, AsRendered(node, sample));
+  const GuardedColour seen = GuardedShade(node, sample);
+  if (seen.stray) KeepStrayWrite(*seen.stray, AsRendered(node, sample));
+  return seen.colour;
 }
 
 OrvVector CheckContext::ShadeAsRun(const ShaderNode &node, const SampleLine &as_run) {
   // The line as run holds the index and invert the node renders with, which
   // Output takes from the render, not from the records.
   Step("Output of", &as_run);
-  OrvVector colour;
-  {
-    const GuestCode guest;
-    colour = ShadeSample(node, as_run);
-  }
+  const GuardedColour seen = GuardedShade(node, as_run);
   LeaveAfter("Output of", &as_run);
-  return colour;
+  if (seen.stray) KeepStrayWrite(*seen.stray, as_run);
+  return seen.colour;
 }
 
 void CheckContext::Abandon(std::shared_ptr<ShaderNode> node) {

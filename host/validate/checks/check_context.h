@@ -76,7 +76,8 @@ public:
   // shader declares them.
   SampleLine AsRendered(const ShaderNode &node, SampleLine sample);
   // The node's colour for sample, as ShadeSample gives it, leaving the
-  // step (the samples line as run) in the journal.
+  // step (the samples line as run) in the journal; what Output wrote besides
+  // its colour is kept to fail the check (stray_writes.h).
   OrvVector Shade(const ShaderNode &node, const SampleLine &sample);
   // The same for a sample already as rendered (AsRendered), on any thread;
   // on a filtered thread (support/filtered_thread.h) what Output calls is
@@ -93,9 +94,9 @@ public:
     } after{what};
     return call();
   }
-  // One render of node: InitRender when it is made, FreeRender when it
-  // goes, however the check leaves (unless the render was ended already),
-  // each leaving its step.
+  // One render of node: InitRender when it is made, with the render's
+  // set-up or null in turn, FreeRender when it goes, however the check
+  // leaves (unless the render was ended already), each leaving its step.
   class Render {
   public:
     explicit Render(ShaderNode &node);
