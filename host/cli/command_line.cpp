@@ -295,8 +295,7 @@ const std::vector<Command> &Commands() {
        "host's own reference grey, bit for bit, and to the laws of reflectance. Output is handed the "
        "records a render hands (a geometric normal and a point apart from the shading normal, now and then "
        "a null ray), and fails its check when it writes into them or beside its colour; on Linux, Output "
-       "runs under a "
-       "filter that fails any system call it makes.",
+       "runs under a filter that fails any system call it makes.",
        {Integer(
             "--strictness", "", 1, 10,
             "which checks run and how hard they try: 1 quick structural ones, 2 and 3 more of them and the "
