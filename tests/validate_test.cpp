@@ -558,7 +558,14 @@ TEST(Validate, ARayReadWithoutLookingNamesTheSampleWithoutOne) {
   const CommandResult result = Validate("--plugin " + folder);
   const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL ");
   ASSERT_FALSE(failures.empty()) << result.out;
-  for (const std::string &failure : failures) EXPECT_NE(std::string::npos, failure.find(kCrashed)) << failure;
+  for (const std::string &failure : failures) {
+#if ORVANE_UNDER_SANITIZERS
+    // Under the system call filter, the sanitizer's own report of the fault
+    // is stopped at its first call, which the line names instead.
+    if (failure.rfind("FAIL " + CheckHead("no-system-call") + ": ", 0) == 0) continue;
+#endif
+    EXPECT_NE(std::string::npos, failure.find(kCrashed)) << failure;
+  }
   for (const std::string &failure : failures)
     EXPECT_NE(std::string::npos, failure.find(" during Output of the samples line '1.6 0 0 0 1 none'"))
         << failure;
