@@ -45,7 +45,8 @@ const Command &ValidateCommand() {
       "at once, their Output called from many threads, to the greys each node gives alone. Output is "
       "handed the records a render hands (a geometric normal and a point apart from the shading normal, "
       "now and then a null ray), and fails its check when it writes into them or beside its colour; it "
-      "may ask the host for nothing, not even for the node's container.",
+      "may ask the host for nothing, not even for the node's container, and on Linux it runs under a "
+      "filter that fails any system call it makes.",
       {Integer(
            "--strictness", "", 1, 10,
            "which checks run and how hard they try: 1 quick structural ones, 2 and 3 more of them and the "
@@ -77,7 +78,8 @@ const Command &ValidateCommand() {
        Flag("--in-process",
             "run every check in this process, for a debugger; a crash of the module then ends the run "
             "(exit status " +
-                StatusText(ExitStatus::Crashed) + ", naming the check and its step), and no timeout holds",
+                StatusText(ExitStatus::Crashed) +
+                ", naming the check and its step), no timeout holds, and the system call check is skipped",
             [](auto &a) { return &a.validate.options.in_process; })
            .ShapesVerdicts(Role::WhenGiven),
        Text("--run-check", "ID", "", "", [](auto &a) { return &a.validate.child.id; }),

@@ -167,7 +167,21 @@ OrvVector CheckContext::ShadeAsRun(const ShaderNode &node, const SampleLine &as_
   return seen.colour;
 }
 
+void CheckContext::Abandon(std::shared_ptr<ShaderNode> node) {
+  abandoned_ = true;
+  // Never released: its end would call into the module.
+  static_cast<void>(new std::shared_ptr<ShaderNode>(std::move(node)));
+}
+
 std::optional<std::string> CheckContext::Account(bool with_left_overs) {
+  if (abandoned_) {
+    // A call into a module is under way for good: none is ended, or
+    // unloaded under it.
+    for (Loaded &loaded : modules_) static_cast<void>(loaded.module.release());
+    modules_.clear();
+    started_ = nullptr;
+    return std::nullopt;
+  }
   if (!modules_.empty()) Step("the module's end");
   std::optional<std::string> first;
   for (Loaded &loaded : modules_) {

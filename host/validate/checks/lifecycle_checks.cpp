@@ -13,6 +13,7 @@
 #include "validate/checks/all_checks.h"
 #include "validate/checks/check_context.h"
 #include "validate/checks/main_entry_model.h"
+#include "validate/checks/system_call_check.h"
 
 namespace orvane {
 
@@ -411,6 +412,8 @@ const std::vector<Check> &LifecycleChecks() {
       {"quiet-render",
        "Output calls nothing in the host, the node's container included, and allocates nothing", 2,
        Needs::Shader, QuietRender},
+      {"no-system-call", "Output makes no system call, on a thread under a filter that traps every one", 5,
+       Needs::Shader, NoSystemCall},
       {"missing-container", "Init and InitRender on a node without a container fail without harm", 3,
        Needs::Shader, MissingContainer},
       {"release", "nothing is left allocated and every String is destroyed when the module ends", 3,
