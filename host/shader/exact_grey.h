@@ -1,0 +1,52 @@
+// The grey a sample should give, worked out apart from the module's steps
+// and from the host's reference (reference_grey.h): the reflectance of the
+// sample's vectors as given, by the textbook form of the Fresnel equations
+// (the amplitude ratios of Snell's law, with n rather than its square), in
+// long double after an exact rescaling of each vector by a power of two.
+// What the laws of reflectance hold a module to where its bits may differ
+// from the reference's, and how a law that compares two samples tells which
+// of them is wrong.
+//
+// Its error: the cosine and the ratios take a few roundings each, in long
+// double (64 bits on x86) or, where that is no wider than double, in double:
+// a few units in the last place of double precision, well below one unit of
+// single precision, but where the grey's slope is steep (near grazing, near
+// the critical angle) and small changes of the cosine move it far.
+#ifndef ORVANE_HOST_SHADER_EXACT_GREY_H
+#define ORVANE_HOST_SHADER_EXACT_GREY_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "samples/sample_lines.h"
+
+namespace orvane {
+
+// The exact grey lies from low to high, each rounded to single precision:
+// the shader squares the index in single precision, and squared exactly it
+// gives a grey a few units in the last place away, so both ends are right.
+struct GreyBounds {
+  float low;
+  float high;
+};
+
+// The grey of sample, with its own index and invert switch: black without
+// volume data, for a non-finite component or a NaN index; a mirror (1, or 0
+// inverted) for an index whose square overflows single precision; at a zero
+// cosine (a normal perpendicular to the ray, a zero normal or direction) 1,
+// or 0 inverted; else the reflectance of the vectors, or one minus it.
+// Nothing at the two points where the formula is 0/0 (n = 1 at a zero
+// cosine, n = 0 head-on), whose value is the module's own choice.
+std::optional<GreyBounds> ExactGrey(const SampleLine &sample);
+
+// How many units in the last place of single precision seen lies outside
+// bounds: 0 within them; nothing for NaN.
+std::optional<uint64_t> UnitsOutside(float seen, const GreyBounds &bounds);
+
+// The bounds as a fault reads them: one number, or "low to high".
+std::string BoundsText(const GreyBounds &bounds);
+
+} // namespace orvane
+
+#endif
