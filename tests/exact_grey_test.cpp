@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "samples/sample_generator.h"
 #include "samples/unit_ball.h"
 #include "shader/exact_grey.h"
 #include "shader/reference_grey.h"
@@ -110,6 +111,31 @@ TEST(ExactGrey, HoldsTheReferenceWithinTwoUnitsInTheLastPlace) {
                             << BoundsText(*bounds);
   }
   EXPECT_GT(tried, 150000u);
+}
+
+// The host's reference is a module right within rounding: on every sample
+// the generator draws, grazing, huge, subnormal and near 1 as they come, its
+// grey lies within the bounds rounding allows, and wherever the exact grey
+// is not the module's own choice.
+TEST(ExactGrey, BoundsTheReferenceWithinRoundingOnEverySample) {
+  std::vector<SampleLine> samples = EdgeCaseSamples();
+  const std::vector<SampleLine> random = RandomSamples(31, 200000);
+  samples.insert(samples.end(), random.begin(), random.end());
+  size_t outside = 0;
+  for (SampleLine sample : samples) {
+    for (const int32_t invert : {0, 1}) {
+      sample.invert = invert;
+      const std::optional<GreyBounds> bounds = GreyWithinRounding(sample);
+      if (!bounds) continue;
+      const float reference = ReferenceGrey(sample);
+      const std::optional<uint64_t> units = UnitsOutside(reference, *bounds);
+      if (units && *units == 0) continue;
+      if (++outside <= 5)
+        ADD_FAILURE() << SampleLineText(sample) << ": the reference " << reference << ", within rounding "
+                      << BoundsText(*bounds);
+    }
+  }
+  EXPECT_EQ(0u, outside) << "of " << 2 * samples.size() << " samples";
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "support/bits.h"
 #include "support/numbers.h"
@@ -42,51 +44,104 @@ Wide CosineOfIncidence(const OrvLVector &normal, const OrvLVector &direction) {
   return std::min(Wide{1}, std::fabs(Dot(n, d)) / std::sqrt(nn * dd));
 }
 
-// The unpolarised reflectance at the cosine c > 0 for the relative index n
-// >= 0, from the amplitude ratios: cos t the cosine of refraction from
-// Snell's law (n sin t = sin i), rs = (c - n cos t)/(c + n cos t) and
-// rp = (n c - cos t)/(n c + cos t). Past the critical angle (cos^2 t <= 0)
-// everything is reflected. Nothing at n = 0 head-on, which is 0/0.
-std::optional<Wide> Reflectance(Wide c, Wide n) {
-  if (n == 0) {
-    if (c == 1) return std::nullopt;
-    return Wide{1}; // every ray lies past the critical angle, which is 0
+// How far a few roundings in double precision move what the grey is made
+// of: 2^-48, some thirty units in the last place of double precision.
+constexpr Wide kRounding = 0x1p-48L;
+
+// The lowest and highest of the values added.
+struct Range {
+  Wide low = std::numeric_limits<Wide>::infinity(), high = -std::numeric_limits<Wide>::infinity();
+  void Add(Wide x) {
+    low = std::min(low, x);
+    high = std::max(high, x);
   }
-  const Wide sine_squared = (1 - c) * (1 + c);
-  const Wide refracted_squared = 1 - sine_squared / (n * n);
-  if (refracted_squared <= 0) return Wide{1};
-  const Wide refracted = std::sqrt(refracted_squared);
-  const Wide rs = (c - n * refracted) / (c + n * refracted);
-  const Wide rp = (n * c - refracted) / (n * c + refracted);
-  return (rs * rs + rp * rp) / 2;
+  bool Empty() const { return low > high; }
+  // The range of the squares of the values between low and high.
+  Range Squared() const {
+    Range squares;
+    squares.Add(low * low);
+    squares.Add(high * high);
+    if (low <= 0 && high >= 0) squares.Add(0);
+    return squares;
+  }
+};
+
+// The unpolarised reflectance at a cosine c in [0, 1] for the squared index
+// m, from the amplitude ratios of the s- and p-polarised waves: with b =
+// m - sin^2 = (n cos t)^2, t the angle of refraction by Snell's law
+// (n sin t = sin i), and g = n cos t, rs = (c - g)/(c + g) and rp =
+// (m c - g)/(m c + g); past the critical angle (b <= 0) everything is
+// reflected. b is formed as (m - 1) + c^2, so that for matched media (m = 1)
+// g is c to the last bit and nothing is reflected.
+//
+// Within rounding, over every cosine from c - kRounding to c + kRounding
+// and every b within kRounding of the larger of 1 and m: both ratios are
+// monotonic in the cosine and in b there (the sign of their slope is that
+// of m - 1 + the shift of b), so their ranges are those at the corners, and
+// a range that holds 0 has a square that does (Brewster's angle, or matched
+// media); then the reflectance moved by kRounding. Nothing where a ratio is
+// 0/0 at every corner: m = 1 at a zero cosine, m = 0 head-on.
+std::optional<Range> ReflectancesAt(Wide c, Wide m, bool within_rounding) {
+  const std::vector<Wide> moves = within_rounding ? std::vector<Wide>{-1, 0, 1} : std::vector<Wide>{0};
+  Range rs, rp;
+  bool reflects_all = false;
+  for (const Wide c_move : moves) {
+    for (const Wide b_move : moves) {
+      const Wide moved_c = std::clamp(c + c_move * kRounding, Wide{0}, Wide{1});
+      const Wide b = (m - 1) + moved_c * moved_c + b_move * kRounding * std::max(Wide{1}, m);
+      if (b == 0 && (moved_c == 0 || m == 0)) continue; // 0/0
+      if (b <= 0) {
+        reflects_all = true;
+        continue;
+      }
+      const Wide g = std::sqrt(b);
+      rs.Add((moved_c - g) / (moved_c + g));
+      rp.Add((m * moved_c - g) / (m * moved_c + g));
+    }
+  }
+  Range r;
+  if (!rs.Empty()) {
+    const Range s_squared = rs.Squared(), p_squared = rp.Squared();
+    r.Add((s_squared.low + p_squared.low) / 2);
+    r.Add((s_squared.high + p_squared.high) / 2);
+  }
+  if (reflects_all) r.Add(1);
+  if (r.Empty()) return std::nullopt;
+  if (within_rounding) r = Range{r.low - kRounding, r.high + kRounding};
+  return r;
 }
 
 float Single(Wide x) { return static_cast<float>(std::clamp(x, Wide{0}, Wide{1})); }
 
-} // namespace
-
-std::optional<GreyBounds> ExactGrey(const SampleLine &sample) {
+std::optional<GreyBounds> GreyOf(const SampleLine &sample, bool within_rounding) {
   const auto grey = [&sample](Wide low, Wide high) {
     if (sample.invert != 0) return GreyBounds{Single(1 - high), Single(1 - low)};
     return GreyBounds{Single(low), Single(high)};
   };
   if (!sample.has_volume || !IsFinite(sample.normal) || !IsFinite(sample.direction) || std::isnan(sample.ior))
     return GreyBounds{0.0f, 0.0f};
-  // The index squared exactly (a float's square fits in 48 bits) and in
-  // single precision, as the shader squares it.
-  const Wide index = std::fabs(static_cast<Wide>(sample.ior));
+  // The index squared in single precision, as the shader squares it, and
+  // exactly (a float's square fits in 48 bits).
   const float single_square = sample.ior * sample.ior;
   if (std::isinf(single_square)) return grey(1, 1);
-  const Wide single_index = std::sqrt(static_cast<Wide>(single_square));
+  const Wide exact_square = static_cast<Wide>(sample.ior) * static_cast<Wide>(sample.ior);
   const Wide c = CosineOfIncidence(sample.normal, sample.direction);
-  if (c == 0) {
-    if (index == 1 || single_square == 1.0f) return std::nullopt;
-    return grey(1, 1);
+  Range r;
+  for (const Wide m : {exact_square, static_cast<Wide>(single_square)}) {
+    if (const std::optional<Range> at = ReflectancesAt(c, m, within_rounding)) {
+      r.Add(at->low);
+      r.Add(at->high);
+    }
   }
-  const std::optional<Wide> exact = Reflectance(c, index), single = Reflectance(c, single_index);
-  if (!exact || !single) return std::nullopt;
-  return grey(std::min(*exact, *single), std::max(*exact, *single));
+  if (r.Empty()) return std::nullopt;
+  return grey(r.low, r.high);
 }
+
+} // namespace
+
+std::optional<GreyBounds> ExactGrey(const SampleLine &sample) { return GreyOf(sample, false); }
+
+std::optional<GreyBounds> GreyWithinRounding(const SampleLine &sample) { return GreyOf(sample, true); }
 
 std::optional<uint64_t> UnitsOutside(float seen, const GreyBounds &bounds) {
   if (std::isnan(seen)) return std::nullopt;

@@ -1,17 +1,16 @@
 // The grey a sample should give, worked out apart from the module's steps
 // and from the host's reference (reference_grey.h): the reflectance of the
-// sample's vectors as given, by the textbook form of the Fresnel equations
-// (the amplitude ratios of Snell's law, with n rather than its square), in
-// long double after an exact rescaling of each vector by a power of two.
-// What the laws of reflectance hold a module to where its bits may differ
-// from the reference's, and how a law that compares two samples tells which
-// of them is wrong.
+// sample's vectors as given, from the amplitude ratios of the Fresnel
+// equations, in long double, after an exact rescaling of each vector by a
+// power of two. What the laws of reflectance hold a module to where its bits
+// may differ from the reference's, and how a law that compares two samples
+// tells which of them is wrong.
 //
 // Its error: the cosine and the ratios take a few roundings each, in long
 // double (64 bits on x86) or, where that is no wider than double, in double:
-// a few units in the last place of double precision, well below one unit of
-// single precision, but where the grey's slope is steep (near grazing, near
-// the critical angle) and small changes of the cosine move it far.
+// a few units in the last place of double precision, far below one unit of
+// single precision, except where the grey is steep (near grazing, near the
+// critical angle, near n = 1) and any change of the cosine moves it far.
 #ifndef ORVANE_HOST_SHADER_EXACT_GREY_H
 #define ORVANE_HOST_SHADER_EXACT_GREY_H
 
@@ -39,6 +38,18 @@ struct GreyBounds {
 // Nothing at the two points where the formula is 0/0 (n = 1 at a zero
 // cosine, n = 0 head-on), whose value is the module's own choice.
 std::optional<GreyBounds> ExactGrey(const SampleLine &sample);
+
+// The greys a module right within rounding may give the sample: the exact
+// grey with what it is made of each moved by 2^-48 either way (some thirty
+// units in the last place of double precision, more than the roundings of
+// any order of the shader's steps leave): the cosine, the square of the
+// index less the square of the sine (by 2^-48 of the larger of 1 and the
+// square of the index), and the reflectance. Where the grey is not steep
+// these bounds are those of ExactGrey, or one unit in the last place wider
+// when a rounding boundary of single precision lies that near; near
+// grazing, near the critical angle and near n = 1 they widen as far as the
+// slope takes them, and a grey within 2^-48 of 0 may be 0.
+std::optional<GreyBounds> GreyWithinRounding(const SampleLine &sample);
 
 // How many units in the last place of single precision seen lies outside
 // bounds: 0 within them; nothing for NaN.
