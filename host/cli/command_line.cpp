@@ -268,7 +268,12 @@ const std::vector<Command> &Commands() {
       {"validate",
        "[OPTIONS]",
        "Tries the module as a host would, and harder; one line per check. The shading is held to the "
-       "host's own reference grey, bit for bit, and to the laws of reflectance.",
+       "host's own reference grey, bit for bit (fresnel-reference), and to the laws of reflectance a module "
+       "built otherwise must keep (fresnel-laws): the exact reflectance at 30, 45 and 60 degrees and at "
+       "Brewster's angle, no change under scaling to any length but what rounding can make, 1 at a zero "
+       "cosine and for an index whose square overflows, black without a ray and for non-finite input, "
+       "and the laws of normal incidence, total internal reflection, back faces, matched media, the rise "
+       "with the angle and invert.",
        {Integer(
             "--strictness", "", 1, 10,
             "which checks run and how hard they try: 1 quick structural ones, 2 and 3 more of them and the "
