@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <optional>
 
 #include "samples/tried_indices.h"
@@ -49,6 +50,10 @@ std::string Words(const Tolerance &tolerance) {
 
 bool IsGrey(const OrvVector &colour) {
   return Bits(colour.x) == Bits(colour.y) && Bits(colour.x) == Bits(colour.z);
+}
+
+float GreyOrNaN(const OrvVector &colour) {
+  return IsGrey(colour) ? colour.x : std::numeric_limits<float>::quiet_NaN();
 }
 
 bool Near(const Tolerance &tolerance, float expected, const OrvVector &seen) {

@@ -37,6 +37,8 @@ struct Tolerance {
 std::string Words(const Tolerance &tolerance);
 
 bool IsGrey(const OrvVector &colour);
+// The colour's grey, or NaN when its components differ: no grey at all.
+float GreyOrNaN(const OrvVector &colour);
 
 // Whether seen is a grey as near to expected as the tolerance allows.
 bool Near(const Tolerance &tolerance, float expected, const OrvVector &seen);

@@ -73,13 +73,14 @@ Verdict BackFaces(LawTrial &trial, const Law &law) {
     SampleLine back = sample;
     back.normal = OrvLVector{-sample.normal.x, -sample.normal.y, -sample.normal.z};
     const OneRender render = trial.Render(sample.ior);
-    const float front = render.Shade(sample).x;
+    const OrvVector front_colour = render.Shade(sample);
+    const float front = front_colour.x;
     const OrvVector seen = render.Shade(back);
     if (Near(law.tolerance, front, seen)) continue;
     Verdict breach =
         Broken(render, back, front, seen, " (the grey of its front face, " + render.Line(sample) + ")");
-    breach->seen += WhichIsWrong({"the front face", render.AsRun(sample), front},
-                                 {"the back face", render.AsRun(back), seen.x});
+    breach->seen += WhichIsWrong({"the front face", render.AsRun(sample), GreyOrNaN(front_colour)},
+                                 {"the back face", render.AsRun(back), GreyOrNaN(seen)});
     return breach;
   }
   return std::nullopt;
@@ -170,11 +171,12 @@ Verdict Scaling(LawTrial &trial, const Law &law) {
       (normal ? unscaled.normal : unscaled.direction) = pair->first;
       (normal ? scaled.normal : scaled.direction) = pair->second;
       const OneRender render = trial.Render(sample.ior);
-      const float grey = render.Shade(unscaled).x;
+      const OrvVector unscaled_colour = render.Shade(unscaled);
+      const float grey = unscaled_colour.x;
       const OrvVector seen = render.Shade(scaled);
       if (Near(law.tolerance, grey, seen)) continue;
-      const Compared before{"the unscaled sample", render.AsRun(unscaled), grey},
-          after{"the scaled sample", render.AsRun(scaled), seen.x};
+      const Compared before{"the unscaled sample", render.AsRun(unscaled), GreyOrNaN(unscaled_colour)},
+          after{"the scaled sample", render.AsRun(scaled), GreyOrNaN(seen)};
       if (IsGrey(seen) && BothWithinRounding(before, after)) continue;
       Verdict breach =
           Broken(render, scaled, grey, seen, " (the grey unscaled, " + render.Line(unscaled) + ")");
@@ -188,19 +190,20 @@ Verdict Scaling(LawTrial &trial, const Law &law) {
 Verdict Inversion(LawTrial &trial, const Law &) {
   for (const SampleLine &sample : trial.Seeded()) {
     SampleLine plain_as_run;
-    float plain = 0.0f;
+    OrvVector plain_colour{};
     {
       const OneRender render = trial.Render(sample.ior, 0);
       plain_as_run = render.AsRun(sample);
-      plain = render.Shade(sample).x;
+      plain_colour = render.Shade(sample);
     }
+    const float plain = plain_colour.x;
     const OneRender render = trial.Render(sample.ior, 1);
     const OrvVector seen = render.Shade(sample);
     if (IsGrey(seen) && IsInvertedGrey(seen.x, plain)) continue;
     return Fault{"1 - " + Show(plain) + " for " + render.Line(sample),
                  (IsGrey(seen) ? Show(seen.x) : Show(seen)) +
-                     WhichIsWrong({"the plain grey", plain_as_run, plain},
-                                  {"the inverted grey", render.AsRun(sample), seen.x})};
+                     WhichIsWrong({"the plain grey", plain_as_run, GreyOrNaN(plain_colour)},
+                                  {"the inverted grey", render.AsRun(sample), GreyOrNaN(seen)})};
   }
   return std::nullopt;
 }
