@@ -103,6 +103,26 @@ TEST(ShadingLaws, EachFaultFailsTheLawsOnEverySeedNamingTheLineThatShowsIt) {
   }
 }
 
+// The samples reach every index of the description's range and the default
+// index at every angle, in every seed: a module wrong only for 4 < n < 6,
+// or only at the default index between 3 and 45 degrees, fails the
+// reference on every seed at strictness 5.
+TEST(ShadingLaws, TheSamplesFindAFaultOfOneRangeOfIndicesOrAnglesOnEverySeed) {
+  const char *fixtures[] = {"bright_from_four_to_six", "default_bright_below_45_degrees"};
+  std::vector<std::string> runs;
+  for (const char *fixture : fixtures)
+    for (int seed = 1; seed <= 20; ++seed)
+      runs.push_back("--only fresnel-reference --strictness 5 --seed " + std::to_string(seed) + " --plugin " +
+                     Fixture(fixture));
+  const std::vector<CommandResult> results = ValidateAll(runs);
+  for (size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(runs[i]);
+    EXPECT_EQ(1, results[i].status) << results[i].out << results[i].err;
+    const std::string fail = LineStartingWith(results[i].out, "FAIL fresnel-reference: ");
+    EXPECT_NE(std::string::npos, fail.find(": expected the reference grey ")) << results[i].out;
+  }
+}
+
 // Every law passes the build on every seed from 1 to 30 at strictness 2, 5
 // and 10.
 void ExpectEveryLawPasses(const std::vector<std::string> &fixtures) {
