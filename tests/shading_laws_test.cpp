@@ -4,9 +4,11 @@
 // strictness 5, naming the samples line that shows it and, for a law that
 // compares two samples, which of them it takes to be wrong; each build right
 // within rounding passes fresnel-laws on every seed from 1 to 30 at
-// strictness 2, 5 and 10. The random samples of a lower strictness are the
-// first of a higher one's, so 10 holds every sample the others draw; 2 and
-// 5 are the smallest run and the default.
+// strictness 2 and 10. The random samples of a lower strictness are the
+// first of a higher one's, and no law's verdict on a sample depends on the
+// samples after it, so 10 holds every sample the others draw; 2 is the
+// smallest run. (The laws check no threads: the ThreadSanitizer run leaves
+// these out.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,13 +125,13 @@ TEST(ShadingLaws, TheSamplesFindAFaultOfOneRangeOfIndicesOrAnglesOnEverySeed) {
   }
 }
 
-// Every law passes the build on every seed from 1 to 30 at strictness 2, 5
-// and 10.
+// Every law passes the build on every seed from 1 to 30 at strictness 2 and
+// 10.
 void ExpectEveryLawPasses(const std::vector<std::string> &fixtures) {
   std::vector<std::string> runs;
   for (const std::string &fixture : fixtures)
     for (int seed = 1; seed <= 30; ++seed)
-      for (const int strictness : {2, 5, 10})
+      for (const int strictness : {2, 10})
         runs.push_back("--only fresnel-laws --strictness " + std::to_string(strictness) + " --seed " +
                        std::to_string(seed) + " --plugin " + Fixture(fixture));
   const std::vector<CommandResult> results = ValidateAll(runs);
