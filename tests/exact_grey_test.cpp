@@ -52,7 +52,8 @@ TEST(ExactGrey, GivesTheWorkedValuesAndTheRules) {
       {"a NaN component", At(1.6f, {kNaN, 0, 1}, {0, 0, -1}), 0.0f, 0.0f},
       {"an infinite component, inverted", At(1.6f, {0, 0, 1}, {0, kInf, -1}, 1), 0.0f, 0.0f},
       {"a NaN index, inverted", At(std::nanf(""), {0, 0, 1}, {0, 0, -1}, 1), 0.0f, 0.0f},
-      {"no volume data, inverted", SampleLine{1.6f, 1, false, {}, {}}, 0.0f, 0.0f},
+      {"no volume data, inverted", SampleLine{1.6f, 1, false, true, {}, {}}, 0.0f, 0.0f},
+      {"a null ray, inverted", RaylessSample(1.6f, 1, {0, 0, 1}), 0.0f, 0.0f},
       {"n = 1 at a zero cosine: 0/0", At(1.0f, {0, 0, 1}, {1, 0, 0}), no_grey, no_grey},
       {"n = 0 head-on: 0/0", At(0.0f, {0, 0, 1}, {0, 0, -1}), no_grey, no_grey},
   };

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "validate/law_trial.h"
+#include "validate/checks/law_trial.h"
 
 namespace orvane::test {
 namespace {

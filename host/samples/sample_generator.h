@@ -1,7 +1,8 @@
-// Samples chosen to find faults: the shader's own edge cases and a grid of
-// angles for the indices tried most closely, then random and adversarial
-// ones from a seed (random and near-perpendicular directions, zero, huge and
-// subnormal vectors, non-finite components, indices drawn evenly over the
+// Samples chosen to find faults: the shader's own edge cases (among them no
+// volume data, and volume data whose ray is null) and a grid of angles for
+// the indices tried most closely, then random and adversarial ones from a
+// seed (random and near-perpendicular directions, zero, huge and subnormal
+// vectors, non-finite components, indices drawn evenly over the
 // description's range and at its edges, around 0 and 1, negative, tiny and
 // huge, invert off and on, no volume data). The
 // same seed gives the same samples on every platform.

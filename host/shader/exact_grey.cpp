@@ -118,7 +118,8 @@ std::optional<GreyBounds> GreyOf(const SampleLine &sample, bool within_rounding)
     if (sample.invert != 0) return GreyBounds{Single(1 - high), Single(1 - low)};
     return GreyBounds{Single(low), Single(high)};
   };
-  if (!sample.has_volume || !IsFinite(sample.normal) || !IsFinite(sample.direction) || std::isnan(sample.ior))
+  if (!sample.has_volume || !sample.has_ray || !IsFinite(sample.normal) || !IsFinite(sample.direction) ||
+      std::isnan(sample.ior))
     return GreyBounds{0.0f, 0.0f};
   // The index squared in single precision, as the shader squares it, and
   // exactly (a float's square fits in 48 bits).

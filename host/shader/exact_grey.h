@@ -31,7 +31,7 @@ struct GreyBounds {
 };
 
 // The grey of sample, with its own index and invert switch: black without
-// volume data, for a non-finite component or a NaN index; a mirror (1, or 0
+// volume data or without a ray, for a non-finite component or a NaN index; a mirror (1, or 0
 // inverted) for an index whose square overflows single precision; at a zero
 // cosine (a normal perpendicular to the ray, a zero normal or direction) 1,
 // or 0 inverted; else the reflectance of the vectors, or one minus it.
