@@ -13,11 +13,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <iterator>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "samples/sample_generator.h"
+#include "samples/tried_indices.h"
 #include "test_support.h"
 
 namespace orvane::test {
@@ -101,6 +107,47 @@ TEST(ShadingLaws, EachFaultFailsTheLawsOnEverySeedNamingTheLineThatShowsIt) {
           RunCommand(Host("samples --plugin " + Fixture(fault.fixture)), line + "\n");
       EXPECT_EQ(0, samples.status) << samples.err;
       EXPECT_EQ(seen + " " + seen + " " + seen + "\n", samples.out) << line;
+    }
+  }
+}
+
+// The random indices spread evenly over the range the description gives
+// the index, and every seed's set meets each tried index, the default
+// first, at 31 angles from head-on to grazing, invert off and on.
+TEST(ShadingLaws, TheSamplesDrawEveryIndexOfTheRangeAndEveryTriedIndexAtEveryAngle) {
+  const std::unique_ptr<Module> module = StartedModule();
+  const Parameter &ior = module->FirstShader().ParameterNamed("FRESNEL_IOR", ParameterType::Real);
+  ASSERT_TRUE(ior.min && ior.max);
+  EXPECT_EQ(*ior.min, kIndexRangeLow);
+  EXPECT_EQ(*ior.max, kIndexRangeHigh);
+  // Strictness 5's 12,500 random samples, by unit of the range: seven in
+  // sixteen drawn evenly give some 550 a unit.
+  for (const uint64_t seed : {1, 2, 3}) {
+    int per_unit[10] = {};
+    for (const SampleLine &sample : RandomSamples(seed, 12500))
+      if (sample.ior >= kIndexRangeLow && sample.ior < kIndexRangeHigh)
+        ++per_unit[static_cast<int>(sample.ior)];
+    for (int unit = 0; unit < 10; ++unit)
+      EXPECT_GT(per_unit[unit], 400) << "seed " << seed << ", unit " << unit;
+  }
+  std::map<float, std::set<std::pair<double, int32_t>>> met; // index: (cosine, invert)
+  for (const SampleLine &sample : EdgeCaseSamples()) {
+    if (!sample.has_volume || !sample.has_ray) continue;
+    const OrvLVector &n = sample.normal, &d = sample.direction;
+    const double cosine =
+        -(n.x * d.x + n.y * d.y + n.z * d.z) /
+        std::sqrt((n.x * n.x + n.y * n.y + n.z * n.z) * (d.x * d.x + d.y * d.y + d.z * d.z));
+    met[sample.ior].insert({std::round(cosine * 1e6) / 1e6, sample.invert});
+  }
+  std::vector<float> tried(std::begin(kTriedIndicesAboveOne), std::end(kTriedIndicesAboveOne));
+  tried.insert(tried.end(), std::begin(kTriedIndicesBelowOne), std::end(kTriedIndicesBelowOne));
+  for (const float n : tried) {
+    SCOPED_TRACE(n);
+    for (int k = 0; k <= 30; ++k) {
+      // cos(2 atan(k/30)) = (30^2 - k^2)/(30^2 + k^2).
+      const double cosine = std::round((900.0 - k * k) / (900.0 + k * k) * 1e6) / 1e6;
+      EXPECT_EQ(1u, met[n].count({cosine, 0})) << "the angle 2 atan(" << k << "/30)";
+      EXPECT_EQ(1u, met[n].count({cosine, 1})) << "the angle 2 atan(" << k << "/30), inverted";
     }
   }
 }

@@ -77,6 +77,8 @@ Verdict Broken(const OneRender &render, const SampleLine &sample, float expected
   return Fault{Show(expected) + as + " for " + render.Line(sample), SeenGrey(seen, expected)};
 }
 
+static_assert(kTriedIndicesAboveOne[0] == kFresnelDefaultIor, "the tried indices start with the default");
+
 const std::vector<float> &IndicesAboveOne() {
   static const std::vector<float> indices(std::begin(kTriedIndicesAboveOne), std::end(kTriedIndicesAboveOne));
   return indices;
