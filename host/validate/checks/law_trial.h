@@ -21,7 +21,8 @@ namespace orvane {
 struct Tolerance {
   enum class Kind {
     Exact,    // the same bits
-    Rounding, // the same bits, but where rounding may move the grey (BothWithinRounding)
+    Rounding, // the same bits to Near; the law lets two greys differ where both
+              // lie within what rounding can give (BothWithinRounding)
     Equal,    // the same number: a zero of either sign is zero
     Within,   // within amount units in the last place
     Falls,    // below the grey before it by amount units in the last place at most
