@@ -297,9 +297,11 @@ const std::vector<Command> &Commands() {
        "Brewster's angle, no change under scaling to any length but what rounding can make, 1 at a zero "
        "cosine and for an index whose square overflows, black without a ray and for non-finite input, "
        "and the laws of normal incidence, total internal reflection, back faces, matched media, the rise "
-       "with the angle and invert. Output is handed the records a render hands (a geometric normal and a "
-       "point apart from the shading normal, now and then a null ray), and fails its check when it writes "
-       "into them or beside its colour.",
+       "with the angle and invert; with many nodes rendering at once, their Output called from many "
+       "threads, to the greys each node gives alone. Output is handed the records a render hands (a "
+       "geometric normal and a point apart from the shading normal, now and then a null ray), and fails "
+       "its check when it writes into them or beside its colour; it may ask the host for nothing, not even "
+       "for the node's container, and on Linux it runs under a filter that fails any system call it makes.",
        {Integer(
             "--strictness", "", 1, 10,
             "which checks run and how hard they try: 1 quick structural ones, 2 and 3 more of them and the "
@@ -319,7 +321,8 @@ const std::vector<Command> &Commands() {
             .ShapesVerdicts(
                 Role::Always,
                 [](const Arguments &a) { return std::optional(std::to_string(a.validate.options.seed)); }),
-        Integer("--threads", "N", 1, kMostThreads, "threads for the concurrency check", "all cores",
+        Integer("--threads", "N", 1, kMostThreads,
+                "threads for the concurrency checks, threads and many-nodes", "all cores",
                 [](Arguments &a, const Value &v) { a.validate.options.threads = v.Integer(); })
             .ShapesVerdicts(Role::WhenGiven,
                             [](const Arguments &a) {
@@ -354,7 +357,8 @@ const std::vector<Command> &Commands() {
         Flag("--in-process",
              "run every check in this process, for a debugger; a crash of the module then ends the run "
              "(exit status " +
-                 StatusText(ExitStatus::Crashed) + ", naming the check and its step), and no timeout holds",
+                 StatusText(ExitStatus::Crashed) +
+                 ", naming the check and its step), no timeout holds, and the system call check is skipped",
              [](Arguments &a, const Value &) { a.validate.options.in_process = true; })
             .ShapesVerdicts(Role::WhenGiven,
                             [](const Arguments &a) {
