@@ -8,6 +8,7 @@
 #include "samples/sample_records.h"
 #include "shader/fresnel_shader.h"
 #include "shader/guarded_output.h"
+#include "support/colour_text.h"
 #include "support/joined_path.h"
 #include "support/numbers.h"
 #include "validate/checks/stray_writes.h"
@@ -206,8 +207,6 @@ std::optional<std::string> CheckContext::Account(bool with_left_overs) {
 
 std::string Show(float x) { return FormatFloat(x); }
 
-std::string Show(const OrvVector &colour) {
-  return "(" + Show(colour.x) + ", " + Show(colour.y) + ", " + Show(colour.z) + ")";
-}
+std::string Show(const OrvVector &colour) { return ComponentsText(colour); }
 
 } // namespace orvane
