@@ -123,12 +123,8 @@ int32_t CheckContext::IorId() { return FresnelParametersOf(Shader()).ior; }
 int32_t CheckContext::InvertId() { return FresnelParametersOf(Shader()).invert; }
 
 const std::vector<SampleLine> &CheckContext::Samples() {
-  if (samples_.empty()) {
-    samples_ = EdgeCaseSamples();
-    const size_t count = 500u * static_cast<size_t>(strictness() * strictness());
-    const std::vector<SampleLine> random = RandomSamples(options_.seed, count);
-    samples_.insert(samples_.end(), random.begin(), random.end());
-  }
+  if (samples_.empty())
+    samples_ = SeededSamples(options_.seed, 500u * static_cast<size_t>(strictness() * strictness()));
   return samples_;
 }
 
