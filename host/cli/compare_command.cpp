@@ -126,7 +126,6 @@ struct Differences {
 
 // Prints the lines of the first kListedDifferences samples beyond the
 // tolerance, and answers how many differ.
-
 Differences PrintDifferences(const std::vector<SampleLine> &samples, const std::vector<OrvVector> &ours,
                              const ModuleName &first, const std::vector<OrvVector> &theirs,
                              const ModuleName &second, uint32_t units) {
