@@ -231,7 +231,7 @@ const std::vector<Command> &Commands() {
   static const std::vector<Command> commands = {
       {"info",
        "[OPTIONS]",
-       "The plug-ins the module registers, with their parameters.",
+       "What the module's file imports, and the plug-ins the module registers, with their parameters.",
        {},
        nullptr,
        OnModule([](Module &m, const Arguments &) {

@@ -10,6 +10,7 @@
 #include "cli/arguments.h"
 #include "cli/crash_report.h"
 #include "cli/exit_status.h"
+#include "cli/import_lines.h"
 #include "cli/input_lines.h"
 #include "cli/standard_descriptors.h"
 #include "runtime/render_records.h"
@@ -49,6 +50,7 @@ std::string DefaultText(const ShaderNode &node, const Parameter &parameter) {
 } // namespace
 
 void InfoCommand(Module &module) {
+  for (const std::string &line : ImportLines(module.path())) std::printf("%s\n", line.c_str());
   if (module.shaders().empty()) std::printf("no plug-ins registered\n");
   // The shaders registered by start; a module that registers more while its
   // nodes are made adds them behind, where this loop does not go.

@@ -10,7 +10,8 @@
 
 namespace orvane {
 
-// orvane-host info: the registered plug-ins and their described parameters.
+// orvane-host info: what the module's file imports, then the registered
+// plug-ins and their described parameters.
 void InfoCommand(Module &module);
 // orvane-host sample: one sample's colour. The options are checked by
 // CheckSampleArguments before any module is loaded.
