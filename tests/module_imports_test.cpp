@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "loader/elf_format.h"
@@ -50,22 +49,24 @@ bool HasProgram(const std::string &name) {
   return RunCommand("command -v " + name + " >/dev/null").status == 0;
 }
 
-TEST(ModuleImports, TheBuiltModulesImportNothing) {
-  const std::string linux_module = BuiltPluginFolder() + "/" + kLinuxModule;
+TEST(ModuleImports, TheBuiltLinuxModuleImportsNothing) {
+  const std::vector<std::string> read = ListedOf(BuiltPluginFolder() + "/" + kLinuxModule);
 #if ORVANE_TEST_HOSTED_MODULE
   // A sanitizer build's module is built on the C runtime.
-  const std::vector<std::string> hosted = ListedOf(linux_module);
-  EXPECT_NE(hosted.end(), std::find(hosted.begin(), hosted.end(), "library libc.so.6"));
+  EXPECT_NE(read.end(), std::find(read.begin(), read.end(), "library libc.so.6"));
 #else
-  EXPECT_EQ(std::vector<std::string>{}, ListedOf(linux_module));
+  EXPECT_EQ(std::vector<std::string>{}, read);
 #endif
-  std::vector<std::string> others;
+}
+
+TEST(ModuleImports, TheBuiltWindowsAndMacOSModulesImportNothing) {
+  std::vector<std::string> modules;
   if (!PackageFolder().empty())
     for (const std::string &module : {kWindowsX64Module, kWindowsX86Module, kMacOSModule})
-      others.push_back(PackageFolder() + "/" + module);
-  if (!UnstrippedMacOSFolder().empty()) others.push_back(UnstrippedMacOSFolder() + "/" + kMacOSModule);
-  for (const std::string &module : others) EXPECT_EQ(std::vector<std::string>{}, ListedOf(module)) << module;
-  if (others.empty()) GTEST_SKIP() << kNoPackage;
+      modules.push_back(PackageFolder() + "/" + module);
+  if (!UnstrippedMacOSFolder().empty()) modules.push_back(UnstrippedMacOSFolder() + "/" + kMacOSModule);
+  if (modules.empty()) GTEST_SKIP() << kNoPackage;
+  for (const std::string &module : modules) EXPECT_EQ(std::vector<std::string>{}, ListedOf(module)) << module;
 }
 
 // The same imports in each format and class, and what each reads back.
@@ -169,34 +170,50 @@ std::vector<std::string> OutputLines(const std::string &command) {
   return lines;
 }
 
+// A line's words, as the shell splits them.
+std::vector<std::string> Words(const std::string &line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// What follows the first label in line, up to the next space: "" where
+// line has no label.
+std::string After(const std::string &line, const std::string &label) {
+  const size_t at = line.find(label);
+  if (at == std::string::npos) return "";
+  const std::string rest = line.substr(at + label.size());
+  return rest.substr(0, rest.find(' '));
+}
+
 // What readelf says an ELF file imports, as Listed shows it: its needed
 // libraries, then its undefined dynamic symbols, each from the library its
 // version need names.
 std::vector<std::string> ElfImportsByReadelf(const std::string &path) {
   std::vector<std::string> lines;
-  const std::regex needed(R"(\(NEEDED\)\s+Shared library: \[(.*)\])");
-  for (const std::string &line : OutputLines("readelf -d -W '" + path + "'")) {
-    std::smatch match;
-    if (std::regex_search(line, match, needed)) lines.push_back("library " + match[1].str());
-  }
-  // Version indices to files, from the version needs.
+  for (const std::string &line : OutputLines("readelf -d -W '" + path + "'"))
+    if (line.find("(NEEDED)") != std::string::npos) {
+      const std::string library = After(line, "Shared library: [");
+      lines.push_back("library " + library.substr(0, library.size() - 1));
+    }
+  // Version indices to files, from the version needs: each "File:" line,
+  // then a "Name: ... Version: N" line for each of its versions.
   std::map<std::string, std::string> files;
   std::string file;
-  const std::regex need(R"(File: (\S+))"), version(R"(Name: \S+\s+Flags: \S+\s+Version: (\d+))");
   for (const std::string &line : OutputLines("readelf -V -W '" + path + "'")) {
-    std::smatch match;
-    if (std::regex_search(line, match, need))
-      file = match[1].str();
-    else if (std::regex_search(line, match, version))
-      files[match[1].str()] = file;
+    if (!After(line, "File: ").empty())
+      file = After(line, "File: ");
+    else if (!After(line, "Name: ").empty() && !After(line, "Version: ").empty())
+      files[After(line, "Version: ")] = file;
   }
-  const std::regex symbol(
-      R"(^\s*\d+: [0-9a-f]+\s+\d+ \S+\s+(GLOBAL|WEAK)\s+\S+\s+UND ([^@ ]+)(@\S+ \((\d+)\))?)");
+  // "1: 0000000000000000 0 FUNC GLOBAL DEFAULT UND free@GLIBC_2.2.5 (2)"
   for (const std::string &line : OutputLines("readelf --dyn-syms -W '" + path + "'")) {
-    std::smatch match;
-    if (!std::regex_search(line, match, symbol)) continue;
-    const std::string library = match[4].matched ? files[match[4].str()] : "";
-    lines.push_back(DescribeImport(ImportedFunction{match[2].str(), library, match[1].str() == "WEAK"}));
+    const std::vector<std::string> words = Words(line);
+    if (words.size() < 8 || words[6] != "UND" || (words[4] != "GLOBAL" && words[4] != "WEAK")) continue;
+    const std::string name = words[7].substr(0, words[7].find('@'));
+    const std::string library = words.size() > 8 ? files[words[8].substr(1, words[8].size() - 2)] : "";
+    lines.push_back(DescribeImport(ImportedFunction{name, library, words[4] == "WEAK"}));
   }
   return lines;
 }
@@ -206,23 +223,23 @@ std::vector<std::string> ElfImportsByReadelf(const std::string &path) {
 std::vector<std::string> PeImportsByObjdump(const std::string &objdump, const std::string &path) {
   std::vector<std::string> libraries, functions;
   std::string library;
-  const std::regex dll(R"(DLL Name: (\S+))"), function(R"(^\t[0-9a-f]+\t\s*\d+\s+(\S+))");
   for (const std::string &line : OutputLines(objdump + " -p '" + path + "'")) {
-    std::smatch match;
-    if (std::regex_search(line, match, dll)) {
-      library = match[1].str();
+    const std::vector<std::string> words = Words(line);
+    if (!After(line, "DLL Name: ").empty()) {
+      library = After(line, "DLL Name: ");
       libraries.push_back("library " + library);
-    } else if (!library.empty() && std::regex_search(line, match, function)) {
-      functions.push_back(DescribeImport(ImportedFunction{match[1].str(), library, false}));
     } else if (line.empty()) {
       library.clear();
+    } else if (!library.empty() && line[0] == '\t' && words.size() == 3 && words[0] != "vma:") {
+      // "\ta1f0\t  283  DeleteCriticalSection": its address, hint and name.
+      functions.push_back(DescribeImport(ImportedFunction{words[2], library, false}));
     }
   }
   libraries.insert(libraries.end(), functions.begin(), functions.end());
   return libraries;
 }
 
-TEST(ModuleImports, TheHostsFilesReadAsBinutilsReadThem) {
+TEST(ModuleImports, ElfFilesReadAsReadelfReadsThem) {
   if (!HasProgram("readelf")) GTEST_SKIP() << "binutils' readelf is not installed";
   // This build's host, a fixture on the C runtime, and the module on it.
   const std::string extension = fs::path(kLinuxModule).extension().string();
@@ -234,15 +251,17 @@ TEST(ModuleImports, TheHostsFilesReadAsBinutilsReadThem) {
     EXPECT_GT(read.size(), 2u);
     EXPECT_EQ(ElfImportsByReadelf(path), read);
   }
+}
+
+TEST(ModuleImports, PeFilesReadAsObjdumpReadsThem) {
   // The Windows hosts and a fixture on the C runtime, where they were built.
   const std::string cross = ORVANE_TEST_CROSS_DIR;
   int compared = 0;
-  for (const auto &[kind, objdump, pe_extension] :
-       {std::tuple<std::string, std::string, std::string>{"windows-x64", "x86_64-w64-mingw32-objdump",
-                                                          ".cdl64"},
-        {"windows-x86", "i686-w64-mingw32-objdump", ".cdl"}}) {
+  for (const auto &[kind, objdump, extension] : {std::tuple<std::string, std::string, std::string>{
+                                                     "windows-x64", "x86_64-w64-mingw32-objdump", ".cdl64"},
+                                                 {"windows-x86", "i686-w64-mingw32-objdump", ".cdl"}}) {
     for (const std::string &path : {cross + "/" + kind + "/orvane-host.exe",
-                                    cross + "/" + kind + "/fixtures/noisy/noisy" + pe_extension}) {
+                                    cross + "/" + kind + "/fixtures/noisy/noisy" + extension}) {
       if (cross.empty() || !fs::exists(path) || !HasProgram(objdump)) continue;
       SCOPED_TRACE(path);
       const std::vector<std::string> read = ListedOf(path);
