@@ -142,6 +142,20 @@ FileImage MakeElfOf(ElfHash hash, const std::vector<std::string> &libraries,
   return f;
 }
 
+// An optional header of either form for an image of one section of size
+// bytes after 0x200 bytes of headers, with 16 data directories.
+template <typename T> T OptionalHeader(uint16_t magic, uint64_t base, uint32_t size) {
+  T o{};
+  o.Magic = magic;
+  o.ImageBase = static_cast<decltype(o.ImageBase)>(base);
+  o.SectionAlignment = 0x1000;
+  o.FileAlignment = 0x200;
+  o.SizeOfImage = 0x2000 + size;
+  o.SizeOfHeaders = 0x200;
+  o.NumberOfRvaAndSizes = 16;
+  return o;
+}
+
 } // namespace
 
 FileImage MakeElf(int bits, ElfHash hash, const std::vector<std::string> &libraries,
@@ -226,27 +240,12 @@ FileImage MakePe(int bits, const std::vector<MadeSymbol> &symbols, const std::ve
   f.Align(0x200);
   f.Put(0x44, IMAGE_FILE_HEADER{plus ? IMAGE_FILE_MACHINE_AMD64 : IMAGE_FILE_MACHINE_I386, 1, 0, 0, 0,
                                 static_cast<uint16_t>(optional_size), 0x2102});
-  if (plus) {
-    IMAGE_OPTIONAL_HEADER64 o{};
-    o.Magic = IMAGE_NT_OPTIONAL_HDR64_MAGIC;
-    o.ImageBase = 0x180000000;
-    o.SectionAlignment = 0x1000;
-    o.FileAlignment = 0x200;
-    o.SizeOfImage = 0x2000 + size;
-    o.SizeOfHeaders = kRaw;
-    o.NumberOfRvaAndSizes = 16;
-    f.Put(optional_at, o);
-  } else {
-    IMAGE_OPTIONAL_HEADER32 o{};
-    o.Magic = IMAGE_NT_OPTIONAL_HDR32_MAGIC;
-    o.ImageBase = 0x10000000;
-    o.SectionAlignment = 0x1000;
-    o.FileAlignment = 0x200;
-    o.SizeOfImage = 0x2000 + size;
-    o.SizeOfHeaders = kRaw;
-    o.NumberOfRvaAndSizes = 16;
-    f.Put(optional_at, o);
-  }
+  if (plus)
+    f.Put(optional_at,
+          OptionalHeader<IMAGE_OPTIONAL_HEADER64>(IMAGE_NT_OPTIONAL_HDR64_MAGIC, 0x180000000, size));
+  else
+    f.Put(optional_at,
+          OptionalHeader<IMAGE_OPTIONAL_HEADER32>(IMAGE_NT_OPTIONAL_HDR32_MAGIC, 0x10000000, size));
   const size_t directories = optional_at + optional_size - 16 * sizeof(IMAGE_DATA_DIRECTORY);
   f.at["directories"] = directories;
   if (!direct.empty())

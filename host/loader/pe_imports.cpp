@@ -105,14 +105,18 @@ private:
     return directory;
   }
 
+  // Descriptor index of the table of T at rva; where names it.
+  template <typename T> T Descriptor(uint32_t rva, uint64_t index, const std::string &where) const {
+    const uint64_t address = Advance(rva, index * sizeof(T), where);
+    return file_.Read<T>(map_.Offset(address, sizeof(T), where), where);
+  }
+
   // The table ends where a descriptor names no library or no functions, as
   // the loader reads it, whatever size the directory gives.
   void ReadImportDirectory(uint32_t rva) {
     for (uint64_t i = 0;; ++i) {
       const std::string where = "import descriptor " + std::to_string(i);
-      const uint64_t address = Advance(rva, i * sizeof(IMAGE_IMPORT_DESCRIPTOR), where);
-      const auto descriptor = file_.Read<IMAGE_IMPORT_DESCRIPTOR>(
-          map_.Offset(address, sizeof(IMAGE_IMPORT_DESCRIPTOR), where), where);
+      const auto descriptor = Descriptor<IMAGE_IMPORT_DESCRIPTOR>(rva, i, where);
       if (descriptor.Name == 0 || descriptor.FirstThunk == 0) return;
       const std::string library = NameAt(descriptor.Name, "the library name of " + where);
       list_.AddLibrary(library);
@@ -127,9 +131,7 @@ private:
   void ReadDelayImportDirectory(uint32_t rva) {
     for (uint64_t i = 0;; ++i) {
       const std::string where = "delay-load import descriptor " + std::to_string(i);
-      const uint64_t address = Advance(rva, i * sizeof(IMAGE_DELAYLOAD_DESCRIPTOR), where);
-      const auto descriptor = file_.Read<IMAGE_DELAYLOAD_DESCRIPTOR>(
-          map_.Offset(address, sizeof(IMAGE_DELAYLOAD_DESCRIPTOR), where), where);
+      const auto descriptor = Descriptor<IMAGE_DELAYLOAD_DESCRIPTOR>(rva, i, where);
       if (descriptor.DllNameRVA == 0) return;
       const uint64_t base = (descriptor.Attributes & dlattrRva) != 0 ? 0 : layout_.image_base;
       const std::string library =
