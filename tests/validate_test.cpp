@@ -17,7 +17,7 @@
 
 #include "support/sanitizers.h"
 #include "test_support.h"
-#include "validate/check.h"
+#include "validate/checks/all_checks.h"
 
 namespace orvane::test {
 namespace {
@@ -323,6 +323,11 @@ TEST(Validate, WrongShadingFailsBothShadingChecksNamingALineThatShowsIt) {
        "saw "
        "0.08422101, 1 unit in the last place apart; ",
        ""},
+      {"reads_geometric_normal",
+       "expected the reference grey 0.053254444 for the samples line '1.6 0 0 0 1 0 0 -1', saw 0.053361982, "
+       "28867 units in the last place apart; ",
+       "expected normal incidence to give ((n - 1)/(n + 1))^2 within 4 units in the last place, 0.05325444 "
+       "for the samples line '1.6 0 0 0 1 0 0 -1', saw 0.053361982, "},
   };
   const std::string saw = "', saw ", line_start = "for the samples line '";
   for (const auto &c : cases) {
@@ -354,6 +359,122 @@ TEST(Validate, WrongShadingFailsBothShadingChecksNamingALineThatShowsIt) {
       }
     }
   }
+}
+
+// Faults of Output that a render meets and the host's records once hid: a
+// ray read without looking whether there is one, the geometric normal read
+// for the shading normal, a write into a record or past the colour. Each
+// fails the run on every seed, the records' faults at strictness 2 as well,
+// its first failing line naming the call, record or field, and the samples
+// line that shows it.
+struct RenderFault {
+  const char *fixture;
+  std::vector<int> strictnesses;
+  std::string failure; // the start of the first FAIL line
+};
+
+// A fault as its test's name shows it: by its fixture.
+void PrintTo(const RenderFault &fault, std::ostream *out) { *out << fault.fixture; }
+
+class RenderFaults : public testing::TestWithParam<RenderFault> {};
+
+TEST_P(RenderFaults, FailOnEverySeedNamingWhatShowsIt) {
+  const RenderFault &c = GetParam();
+  // Under the sanitizers, whose runs take many times as long, the first and
+  // the last seed.
+  const std::vector<int> seeds = ORVANE_UNDER_SANITIZERS ? std::vector<int>{1, 20} : [] {
+    std::vector<int> all;
+    for (int seed = 1; seed <= 20; ++seed) all.push_back(seed);
+    return all;
+  }();
+  for (const int strictness : c.strictnesses) {
+    for (const int seed : seeds) {
+      SCOPED_TRACE("strictness " + std::to_string(strictness) + ", seed " + std::to_string(seed));
+      const CommandResult result = Validate("--strictness " + std::to_string(strictness) + " --seed " +
+                                            std::to_string(seed) + " --plugin " + Fixture(c.fixture));
+      EXPECT_EQ(1, result.status) << result.out << result.err;
+      const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL ");
+      ASSERT_FALSE(failures.empty()) << result.out;
+      EXPECT_EQ(0u, failures.front().find(c.failure)) << failures.front();
+    }
+  }
+}
+
+const std::string kLeftAlone =
+    ": expected Output to leave the records it is handed as they were and write only its colour, saw it ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Validate, RenderFaults,
+    testing::Values(
+        RenderFault{"unchecked_ray", {5}, "FAIL " + CheckHead("finite-output") + ": " + kCrashed},
+        RenderFault{
+            "reads_geometric_normal",
+            {5},
+            "FAIL " + CheckHead("fresnel-reference") +
+                ": expected the reference grey 0.053254444 for the samples line '1.6 0 0 0 1 0 0 -1', saw "
+                "0.053361982, 28867 units in the last place apart; "},
+        RenderFault{
+            "writes_channel_data",
+            {2, 5},
+            "FAIL " + CheckHead("finite-output") + kLeftAlone +
+                "wrote into the channel data it was handed, at p.x to p.z (bytes 0 to 11), for the samples "
+                "line '1.6 0 0 0 1 0 0 -1'"},
+        RenderFault{
+            "writes_volume_data",
+            {2, 5},
+            "FAIL " + CheckHead("finite-output") + kLeftAlone +
+                "wrote into the volume data it was handed, at bumpn.z (bytes 64 to 71), for the samples "
+                "line '1.6 0 0 0 5 0 0 -3'"},
+        RenderFault{
+            "writes_ray",
+            {2, 5},
+            "FAIL " + CheckHead("finite-output") + kLeftAlone +
+                "wrote into the ray it was handed, at v.z (bytes 40 to 47), for the samples line '1.6 0 0 "
+                "0 5 0 0 -3'"},
+        RenderFault{
+            "writes_past_colour",
+            {2, 5},
+            "FAIL " + CheckHead("finite-output") + kLeftAlone +
+                "wrote past its colour, at bytes 12 to 15 from the colour's start, of which it owns 0 to "
+                "11, for the samples line '1.6 0 0 0 1 0 0 -1'"}),
+    [](const testing::TestParamInfo<RenderFault> &fault) { return std::string(fault.param.fixture); });
+
+// The crash of a ray read without looking names the sample whose ray is
+// null, in every check that calls Output; pasted into samples, the line
+// crashes it again.
+TEST(Validate, ARayReadWithoutLookingNamesTheSampleWithoutOne) {
+  const std::string folder = Fixture("unchecked_ray");
+  const CommandResult result = Validate("--plugin " + folder);
+  const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL ");
+  ASSERT_FALSE(failures.empty()) << result.out;
+  for (const std::string &failure : failures) EXPECT_NE(std::string::npos, failure.find(kCrashed)) << failure;
+  for (const std::string &failure : failures)
+    EXPECT_NE(std::string::npos, failure.find(" during Output of the samples line '1.6 0 0 0 1 none'"))
+        << failure;
+  const int again = RunCommand(Host("samples --plugin " + folder), "1.6 0 0 0 1 none\n").status;
+#if ORVANE_UNDER_SANITIZERS
+  EXPECT_NE(0, again);
+#else
+  EXPECT_EQ(3, again);
+#endif
+}
+
+// InitRender is handed the render's set-up, and null too: a node's first
+// render has one, so a check of one render passes a module that reads it
+// without looking, and its second has none, which crashes it; samples, whose
+// renders all have one, shades with it.
+TEST(Validate, InitRenderIsHandedTheSetUpAndNullInTurn) {
+  const std::string folder = Fixture("unchecked_render_setup");
+  const CommandResult result = Validate("--only node-lifecycle,finite-output --plugin " + folder);
+  EXPECT_EQ(1u, LinesStartingWith(result.out, "PASS " + CheckHead("finite-output")).size()) << result.out;
+  const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL ");
+  ASSERT_EQ(1u, failures.size()) << result.out;
+  EXPECT_EQ(0u, failures.front().find("FAIL " + CheckHead("node-lifecycle") + ": " + kCrashed))
+      << failures.front();
+  EXPECT_NE(std::string::npos, failures.front().find(" during InitRender")) << failures.front();
+  const CommandResult samples = RunCommand(Host("samples --plugin " + folder), "1.6 0 0 0 1 0 0 -1\n");
+  EXPECT_EQ(0, samples.status) << samples.err;
+  EXPECT_EQ("0.053254444 0.053254444 0.053254444\n", samples.out);
 }
 
 // One fault, one failure: a leak fails only the check that judges what is

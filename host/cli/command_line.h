@@ -16,7 +16,6 @@
 #include "render/preview.h"
 #include "runtime/host_table.h"
 #include "validate/validator.h"
-#include "validate/verdict_options.h"
 
 namespace orvane {
 
@@ -46,6 +45,7 @@ struct SampleArguments {
   bool no_volume = false;
   std::optional<OrvLVector> normal;
   std::optional<OrvLVector> direction;
+  bool no_ray = false; // --direction none
 };
 
 struct PreviewArguments {
@@ -62,15 +62,6 @@ struct CurveArguments {
   std::string format;                       // --format; empty: from the output's name
   std::optional<CurveSize> size;            // a plot's; empty: the page's own
   OutputFormat written = OutputFormat::Csv; // what the checks settled on
-};
-
-struct ValidateArguments {
-  ValidateRequest request;
-  bool list = false;
-  // How the Windows host runs one check in a process of its own.
-  std::string run_check;
-  std::optional<uint64_t> result_handle;
-  std::optional<std::string> result_token;
 };
 
 struct CompareArguments {
@@ -91,7 +82,7 @@ struct Arguments {
   SampleArguments sample;
   PreviewArguments preview;
   CurveArguments curve;
-  ValidateArguments validate;
+  ValidateRequest validate; // whole once the command line is read
   CompareArguments compare;
 };
 
@@ -100,12 +91,6 @@ struct Arguments {
 // version and nothing is left to do; otherwise nothing. UsageError for
 // anything it cannot take.
 std::optional<int> ParseCommandLine(int argc, char **argv, Arguments &arguments);
-
-// The options of arguments' command that shape the validator's verdicts,
-// each with the value the run takes: those every command takes first
-// (--plugin with the folder arguments hold, the default one when none was
-// given; --module; --host-version), then the command's own.
-std::vector<VerdictOption> VerdictOptions(const Arguments &arguments);
 
 // The commands, in the order the help lists them.
 std::vector<std::string> CommandNames();
