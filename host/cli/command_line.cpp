@@ -294,7 +294,9 @@ const std::vector<Command> &Commands() {
        "Tries the module as a host would, and harder; one line per check. The shading is held to the "
        "host's own reference grey, bit for bit, and to the laws of reflectance. Output is handed the "
        "records a render hands (a geometric normal and a point apart from the shading normal, now and then "
-       "a null ray), and fails its check when it writes into them or beside its colour.",
+       "a null ray), and fails its check when it writes into them or beside its colour. A module whose "
+       "file links a library or imports a function fails module-imports, which names each; Orvane's "
+       "modules import nothing, and the check allows nothing.",
        {Integer(
             "--strictness", "", 1, 10,
             "which checks run and how hard they try: 1 quick structural ones, 2 and 3 more of them and the "
