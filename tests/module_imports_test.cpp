@@ -123,6 +123,12 @@ TEST(ModuleImports, FilesMadeHereGiveBackTheirImports) {
         "__ZdlPv (weak) from any library the loader finds it in",
         "_lookup from any library the loader finds it in"}},
       {"Mach-O that defines its one symbol", MakeMachO(true, {}, {{"_c4d_main", "", false, true}}), {}},
+      // What a line shows of a name is escaped and cut.
+      {"ELF64 of names that break a line or run long",
+       MakeElf(64, ElfHash::SysV, {"lib\x1b[2J.so"},
+               {{"evil\nname", "lib\x1b[2J.so"}, {std::string(100000, 'x'), ""}}),
+       {"library lib\x1b[2J.so", "evil\\nname from lib\\x1B[2J.so",
+        std::string(60, 'x') + "...(100000 bytes) from any library the loader finds it in"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
