@@ -3,9 +3,7 @@
 #
 # ORVANE_HOSTED_MODULE (an option of the project) builds the same module as
 # an ordinary shared library on the C runtime instead, with the same
-# arithmetic, so that sanitizers and fuzzers can instrument it; on Linux,
-# orvane_add_module(... HOSTED ...) builds one such module in any build (a
-# test's fixture that calls the C runtime).
+# arithmetic, so that sanitizers and fuzzers can instrument it.
 
 set(ORVANE_MODULE_EXPORTS ${CMAKE_CURRENT_LIST_DIR}/module_exports.map)
 
@@ -28,7 +26,7 @@ set(ORVANE_MODULE_ARITHMETIC_FLAGS
     -ffp-contract=off     # no fused multiply-add: every operation rounds
     -fno-fast-math
     -fno-math-errno)      # sqrt is the instruction, with no errno path
-set(ORVANE_MODULE_HOSTED_FLAGS
+set(ORVANE_MODULE_FLAGS
     ${ORVANE_MODULE_ARITHMETIC_FLAGS}
     -fno-exceptions
     -fno-threadsafe-statics
@@ -39,13 +37,6 @@ set(ORVANE_MODULE_HOSTED_FLAGS
     -fdata-sections
     # Source file names as the project has them, not as this machine does.
     -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
-# 32-bit x86 computes in SSE2 like the 64-bit targets, never in x87 extended
-# precision, and realigns its stack for SSE2 whatever alignment the host keeps.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86|i[3-6]86)$")
-  list(APPEND ORVANE_MODULE_ARITHMETIC_FLAGS -msse2 -mfpmath=sse)
-  list(APPEND ORVANE_MODULE_HOSTED_FLAGS -msse2 -mfpmath=sse -mstackrealign)
-endif()
-set(ORVANE_MODULE_FLAGS ${ORVANE_MODULE_HOSTED_FLAGS})
 if(NOT ORVANE_HOSTED_MODULE)
   list(APPEND ORVANE_MODULE_FLAGS
        -ffreestanding
@@ -54,16 +45,22 @@ if(NOT ORVANE_HOSTED_MODULE)
        -fno-stack-protector)
 endif()
 
+# 32-bit x86 computes in SSE2 like the 64-bit targets, never in x87 extended
+# precision, and realigns its stack for SSE2 whatever alignment the host keeps.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86|i[3-6]86)$")
+  list(APPEND ORVANE_MODULE_ARITHMETIC_FLAGS -msse2 -mfpmath=sse)
+  list(APPEND ORVANE_MODULE_FLAGS -msse2 -mfpmath=sse -mstackrealign)
+endif()
+
 # The link of a module: nothing but its own objects, and c4d_main the only
-# export; a hosted one links the C runtime as any shared library does.
-set(ORVANE_MODULE_HOSTED_LINK_FLAGS -Wl,--version-script=${ORVANE_MODULE_EXPORTS})
+# export.
 set(ORVANE_MODULE_LINK_FLAGS -nostdlib -nodefaultlibs)
 if(ORVANE_HOSTED_MODULE)
   if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
     message(FATAL_ERROR "the hosted module is built on Linux only")
   endif()
   set(ORVANE_MODULE_PLATFORM linux)
-  set(ORVANE_MODULE_LINK_FLAGS ${ORVANE_MODULE_HOSTED_LINK_FLAGS})
+  set(ORVANE_MODULE_LINK_FLAGS -Wl,--version-script=${ORVANE_MODULE_EXPORTS})
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(ORVANE_MODULE_PLATFORM linux)
   list(APPEND ORVANE_MODULE_LINK_FLAGS
@@ -91,23 +88,14 @@ else()
 endif()
 set(ORVANE_MODULE_EXTENSION ${ORVANE_MODULE_EXTENSION_${ORVANE_MODULE_PLATFORM}})
 
-# orvane_add_module(TARGET [HOSTED] SOURCES...): a plug-in module of SOURCES
-# and the api layer, named after its output in ORVANE_PLUGIN_DIR, hosted
-# where HOSTED is given or the build's modules all are. The api's sources
+# orvane_add_module(TARGET SOURCES...): a plug-in module of SOURCES and the
+# api layer, named after its output in ORVANE_PLUGIN_DIR. The api's sources
 # see its inner headers, the module's own only the api's surface; a
 # freestanding module takes the api's runtime too (its copy loops, kept from
 # being turned into calls to themselves), a hosted one the C runtime's.
 function(orvane_add_module target)
-  cmake_parse_arguments(PARSE_ARGV 1 module "HOSTED" "" "")
-  set(hosted ${ORVANE_HOSTED_MODULE})
-  if(module_HOSTED)
-    if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
-      message(FATAL_ERROR "${target}: a hosted module is built on Linux only")
-    endif()
-    set(hosted ON)
-  endif()
   set(api ${ORVANE_API_SOURCES})
-  if(NOT hosted)
+  if(NOT ORVANE_HOSTED_MODULE)
     list(APPEND api ${ORVANE_API_RUNTIME_SOURCES})
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       set_source_files_properties(${ORVANE_API_RUNTIME_SOURCES} PROPERTIES COMPILE_OPTIONS
@@ -116,21 +104,15 @@ function(orvane_add_module target)
   endif()
   set_source_files_properties(${ORVANE_API_SOURCES} ${ORVANE_API_RUNTIME_SOURCES} PROPERTIES INCLUDE_DIRECTORIES
       "${ORVANE_API_INTERNAL_INCLUDE_DIRS}")
-  add_library(${target} SHARED ${module_UNPARSED_ARGUMENTS} ${api})
+  add_library(${target} SHARED ${ARGN} ${api})
   orvane_warnings(${target})
-  # The modules of a sanitizer build are for the sanitizers and fuzzers: they
-  # check the shader's preconditions (compiler.h); a shipped module has no
-  # such code.
+  # A hosted module is for the sanitizers and fuzzers: it checks the shader's
+  # preconditions (compiler.h); a shipped module has no such code.
   if(ORVANE_HOSTED_MODULE)
     target_compile_definitions(${target} PRIVATE ORVANE_CHECK_PRECONDITIONS)
   endif()
-  if(hosted)
-    target_compile_options(${target} PRIVATE ${ORVANE_MODULE_HOSTED_FLAGS})
-    target_link_options(${target} PRIVATE ${ORVANE_MODULE_HOSTED_LINK_FLAGS})
-  else()
-    target_compile_options(${target} PRIVATE ${ORVANE_MODULE_FLAGS})
-    target_link_options(${target} PRIVATE ${ORVANE_MODULE_LINK_FLAGS})
-  endif()
+  target_compile_options(${target} PRIVATE ${ORVANE_MODULE_FLAGS})
+  target_link_options(${target} PRIVATE ${ORVANE_MODULE_LINK_FLAGS})
   set_target_properties(${target} PROPERTIES
     PREFIX ""
     SUFFIX ${ORVANE_MODULE_EXTENSION}

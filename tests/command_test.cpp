@@ -49,7 +49,7 @@ TEST(Command, InfoListsTheShaderAndItsParameters) {
 // A module on the C runtime: each library it links and each function it
 // imports is a line, before its plug-ins.
 TEST(Command, InfoListsWhatAModuleImports) {
-  const CommandResult result = RunCommand(Host("info --plugin " + Fixture("allocates_in_output")));
+  const CommandResult result = RunCommand(Host("info --plugin " + Fixture("output_allocates_and_locks")));
   EXPECT_EQ(0, result.status) << result.err;
   std::istringstream out(result.out);
   std::vector<std::string> lines;

@@ -249,9 +249,10 @@ TEST(ModuleImports, ElfFilesReadAsReadelfReadsThem) {
   if (!HasProgram("readelf")) GTEST_SKIP() << "binutils' readelf is not installed";
   // This build's host, a fixture on the C runtime, and the module on it.
   const std::string extension = fs::path(kLinuxModule).extension().string();
-  for (const std::string &path : {std::string(ORVANE_TEST_HOST_EXE),
-                                  Fixture("allocates_in_output") + "/allocates_in_output" + extension,
-                                  Fixture("noisy") + "/noisy" + extension}) {
+  for (const std::string &path :
+       {std::string(ORVANE_TEST_HOST_EXE),
+        Fixture("output_allocates_and_locks") + "/output_allocates_and_locks" + extension,
+        Fixture("noisy") + "/noisy" + extension}) {
     SCOPED_TRACE(path);
     const std::vector<std::string> read = ListedOf(path);
     EXPECT_GT(read.size(), 2u);

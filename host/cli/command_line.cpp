@@ -292,11 +292,14 @@ const std::vector<Command> &Commands() {
       {"validate",
        "[OPTIONS]",
        "Tries the module as a host would, and harder; one line per check. The shading is held to the "
-       "host's own reference grey, bit for bit, and to the laws of reflectance. Output is handed the "
-       "records a render hands (a geometric normal and a point apart from the shading normal, now and then "
-       "a null ray), and fails its check when it writes into them or beside its colour. A module whose "
-       "file links a library or imports a function fails module-imports, which names each; Orvane's "
-       "modules import nothing, and the check allows nothing.",
+       "host's own reference grey, bit for bit, and to the laws of reflectance; with many nodes rendering "
+       "at once, their Output called from many threads, to the greys each node gives alone. Output is "
+       "handed the records a render hands (a geometric normal and a point apart from the shading normal, "
+       "now and then a null ray), and fails its check when it writes into them or beside its colour; it "
+       "may ask the host for nothing, not even for the node's container, and on Linux it runs under a "
+       "filter that fails any system call it makes. A module whose file links a library or imports a "
+       "function fails module-imports, which names each; Orvane's modules import nothing, and the check "
+       "allows nothing.",
        {Integer(
             "--strictness", "", 1, 10,
             "which checks run and how hard they try: 1 quick structural ones, 2 and 3 more of them and the "
@@ -316,7 +319,8 @@ const std::vector<Command> &Commands() {
             .ShapesVerdicts(
                 Role::Always,
                 [](const Arguments &a) { return std::optional(std::to_string(a.validate.options.seed)); }),
-        Integer("--threads", "N", 1, kMostThreads, "threads for the concurrency check", "all cores",
+        Integer("--threads", "N", 1, kMostThreads,
+                "threads for the concurrency checks, threads and many-nodes", "all cores",
                 [](Arguments &a, const Value &v) { a.validate.options.threads = v.Integer(); })
             .ShapesVerdicts(Role::WhenGiven,
                             [](const Arguments &a) {
@@ -351,7 +355,8 @@ const std::vector<Command> &Commands() {
         Flag("--in-process",
              "run every check in this process, for a debugger; a crash of the module then ends the run "
              "(exit status " +
-                 StatusText(ExitStatus::Crashed) + ", naming the check and its step), and no timeout holds",
+                 StatusText(ExitStatus::Crashed) +
+                 ", naming the check and its step), no timeout holds, and the system call check is skipped",
              [](Arguments &a, const Value &) { a.validate.options.in_process = true; })
             .ShapesVerdicts(Role::WhenGiven,
                             [](const Arguments &a) {

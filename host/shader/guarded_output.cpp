@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "samples/sample_records.h"
+#include "support/filtered_thread.h"
 
 namespace orvane {
 
@@ -152,7 +153,12 @@ GuardedColour GuardedShade(const ShaderNode &node, const SampleLine &sample) {
   const Kept<OrvVolumeData> volume(records.volume);
   const Kept<OrvRay> ray(records.ray);
   GuardedSlot slot;
-  node.OutputInto(records.channel, slot.colour());
+  {
+    // On a filtered thread (support/filtered_thread.h), what the call
+    // makes of the kernel is the module's.
+    const GuestCode guest;
+    node.OutputInto(records.channel, slot.colour());
+  }
   GuardedColour result{slot.Colour(), std::nullopt};
   using Place = StrayWrite::Place;
   result.stray = Changed(Place::ChannelData, kChannelFields, channel, records.channel);

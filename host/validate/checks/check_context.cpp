@@ -1,6 +1,8 @@
 #include "validate/checks/check_context.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "samples/sample_generator.h"
 #include "samples/sample_records.h"
@@ -33,6 +35,11 @@ CheckContext::CheckContext(const CheckOptions &options) : options_(options) {
 }
 
 CheckContext::~CheckContext() { Account(); }
+
+int CheckContext::threads() const {
+  if (options_.threads > 0) return options_.threads;
+  return static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+}
 
 Module &CheckContext::Load(bool accounted) { return LoadAt(options_.host.version, accounted); }
 
@@ -136,7 +143,11 @@ SampleLine CheckContext::AsRendered(const ShaderNode &node, SampleLine sample) {
 }
 
 std::string CheckContext::SamplesLine(const ShaderNode &node, const SampleLine &sample) {
-  return "the samples line '" + SampleLineText(AsRendered(node, sample)) + "'";
+  return SamplesLine(AsRendered(node, sample));
+}
+
+std::string CheckContext::SamplesLine(const SampleLine &as_run) {
+  return "the samples line '" + SampleLineText(as_run) + "'";
 }
 
 OrvVector CheckContext::Shade(const ShaderNode &node, const SampleLine &sample) {
@@ -156,7 +167,21 @@ OrvVector CheckContext::ShadeAsRun(const ShaderNode &node, const SampleLine &as_
   return seen.colour;
 }
 
+void CheckContext::Abandon(std::shared_ptr<ShaderNode> node) {
+  abandoned_ = true;
+  // Never released: its end would call into the module.
+  static_cast<void>(new std::shared_ptr<ShaderNode>(std::move(node)));
+}
+
 std::optional<std::string> CheckContext::Account(bool with_left_overs) {
+  if (abandoned_) {
+    // A call into a module is under way for good: none is ended, or
+    // unloaded under it.
+    for (Loaded &loaded : modules_) static_cast<void>(loaded.module.release());
+    modules_.clear();
+    started_ = nullptr;
+    return std::nullopt;
+  }
   if (!modules_.empty()) Step("the module's end");
   std::optional<std::string> first;
   for (Loaded &loaded : modules_) {

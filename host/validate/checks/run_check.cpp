@@ -31,6 +31,12 @@ CheckResult Judge(const Check &check, CheckContext &context) {
       return CheckResult{CheckStatus::Skipped, "needs " + *unmet};
     }
     fault = check.run(context);
+  } catch (const CheckNeeds &error) {
+    context.Account(check.judges_release);
+    return CheckResult{CheckStatus::Skipped, std::string("needs ") + error.what()};
+  } catch (const HostCannotRun &error) {
+    context.Account();
+    return HostFailure(error.what());
   } catch (const ModuleUnavailable &error) {
     context.Account(check.judges_release);
     return CheckResult{CheckStatus::Failed,
