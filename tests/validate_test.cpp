@@ -361,11 +361,14 @@ TEST(Validate, AnOutputThatReachesTheKernelFailsNamingTheCall) {
                 fails.front().find(std::string(c.call) + " during Output of the samples line '"))
           << fails.front();
     }
+  // The whole run: the module links the C library, whose imports the
+  // imports check names as well.
   const CommandResult whole = Validate("--plugin " + Fixture("output_allocates_and_locks"));
   const std::vector<std::string> fails = LinesStartingWith(whole.out, "FAIL ");
-  ASSERT_EQ(1u, fails.size()) << whole.out;
+  ASSERT_EQ(2u, fails.size()) << whole.out;
   EXPECT_EQ(0u, fails.front().find(head)) << fails.front();
-  EXPECT_EQ(AllChecks().size() - 1, LinesStartingWith(whole.out, "PASS ").size()) << whole.out;
+  EXPECT_EQ(0u, fails.back().find("FAIL " + CheckHead("module-imports") + ": ")) << fails.back();
+  EXPECT_EQ(AllChecks().size() - 2, LinesStartingWith(whole.out, "PASS ").size()) << whole.out;
 }
 
 // Under the filter a crash and a hang of Output read as they do on any
