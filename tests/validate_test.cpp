@@ -572,8 +572,8 @@ TEST(Validate, AFaultOfNodesAtOnceNamesALineForEachNode) {
 TEST(Validate, AnIndexSharedByEveryNodeFailsOnlyTheCheckOfManyNodes) {
   for (const int strictness : {2, 5}) {
     SCOPED_TRACE(strictness);
-    const CommandResult result =
-        Validate("--strictness " + std::to_string(strictness) + " --plugin " + Fixture("shared_snapshot"));
+    const CommandResult result = Validate("--strictness " + std::to_string(strictness) + " --plugin " +
+                                          Fixture("shared_snapshot") + SkipOption());
     const std::vector<std::string> fails = LinesStartingWith(result.out, "FAIL ");
     ASSERT_EQ(1u, fails.size()) << result.out;
     EXPECT_EQ(0u, fails.front().find("FAIL many-nodes: ")) << fails.front();
