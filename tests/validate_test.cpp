@@ -329,6 +329,25 @@ TEST(Validate, BrokenPluginsFailTheCheckThatSeesTheFault) {
   }
 }
 
+// The line of the first check of a run that times out names the option that
+// sets the time a check has; the lines after it, and the reports, do not.
+TEST(Validate, TheFirstTimeoutNamesTheOptionThatSetsIt) {
+  const std::string note = " (--timeout sets how long a check may take)";
+  // Whatever step the short time ends, each check is timed out.
+  const CommandResult result =
+      Validate("--only finite-output,threads --timeout 2 --json - --plugin " + Fixture("endless_output"));
+  EXPECT_EQ(1, result.status) << result.err;
+  const std::vector<std::string> lines = LinesStartingWith(result.err, "FAIL ");
+  ASSERT_EQ(2u, lines.size()) << result.err;
+  EXPECT_EQ(0u, lines[0].find("FAIL " + CheckHead("finite-output") + ": no answer within 2 s")) << lines[0];
+  EXPECT_NE(std::string::npos, lines[0].find(note)) << lines[0];
+  EXPECT_EQ(0u, lines[1].find("FAIL " + CheckHead("threads") + ": no answer within 2 s")) << lines[1];
+  EXPECT_EQ(std::string::npos, lines[1].find(note)) << lines[1];
+  const nlohmann::json json = nlohmann::json::parse(result.out);
+  for (const nlohmann::json &check : json["checks"])
+    EXPECT_EQ(std::string::npos, check["message"].get<std::string>().find("--timeout")) << check;
+}
+
 // A module whose Output reaches the kernel (a lock it waits for, memory the
 // C library maps, a write, a sleep, an allocation on a thread that has none
 // yet) fails the system call check on every seed, naming the call and the
@@ -417,8 +436,8 @@ TEST(Validate, TheSystemCallCheckSeesCrashesAndHangsAndSaysWhyItCannotRun) {
 // A module whose shading is wrong fails both checks that judge it, at every
 // strictness that runs them, each naming a samples line that gives, pasted
 // into samples, the grey the check saw; a grey that breaks no law (a zero of
-// the other sign, one unit in the last place only at extreme lengths) fails
-// the reference alone.
+// the other sign) fails the reference alone. One unit in the last place
+// only at extreme lengths breaks the scale law.
 TEST(Validate, WrongShadingFailsBothShadingChecksNamingALineThatShowsIt) {
   const struct {
     const char *fixture;
@@ -448,7 +467,11 @@ TEST(Validate, WrongShadingFailsBothShadingChecksNamingALineThatShowsIt) {
        "expected the reference grey 0.084221005 for the samples line '1.6 0 1e+300 1e+300 1e+300 0 0 -1', "
        "saw "
        "0.08422101, 1 unit in the last place apart; ",
-       ""},
+       "expected scaling the normal or the direction by a power of two, to lengths from subnormal to 2^1000, "
+       "to change nothing beyond what rounding in double precision can move the grey, 0.053254444 (the grey "
+       "unscaled, the samples line '1.6 0 0 0 -1 0 0 -1') for the samples line '1.6 0 0 0 "
+       "-1.5274681817498023e-151 0 0 -1', saw 0.053254448, 1 unit in the last place apart; the exact grey is "
+       "0.05325444 to 0.053254444, so the scaled sample is the one wrong"},
       {"reads_geometric_normal",
        "expected the reference grey 0.053254444 for the samples line '1.6 0 0 0 1 0 0 -1', saw 0.053361982, "
        "28867 units in the last place apart; ",
