@@ -1213,9 +1213,13 @@ TEST(Validate, ChecksAreListedAndSelectedById) {
                       line.substr(line.find_first_not_of(' ', line.find_first_not_of(' ', id.size()) + 2))))
         << shown.front();
   }
+  // What --skip leaves out does not run: its line says so.
   const CommandResult skipped = Validate("--strictness 1 --skip loads,registration");
-  EXPECT_EQ(std::string::npos, skipped.out.find("exports c4d_main")) << skipped.out;
-  EXPECT_EQ(std::string::npos, skipped.out.find("start registers")) << skipped.out;
+  for (const std::string id : {"loads", "registration"})
+    EXPECT_EQ(std::vector<std::string>{"SKIP " + CheckHead(id) + ": left out by --skip"},
+              LinesStartingWith(skipped.out, "SKIP " + id + ":"))
+        << skipped.out;
+  EXPECT_EQ(1u, LinesStartingWith(skipped.out, "PASS ").size()) << skipped.out;
 }
 
 TEST(Validate, BadSelectionsAndSetUpsGiveStatusTwo) {
@@ -1312,11 +1316,12 @@ TEST(Validate, AReportOfARunThatDiedReadsAsIncomplete) {
 }
 
 // A run stopped by SIGTERM (or SIGINT) while a check hangs: the reports hold
-// the checks that had run, still marked incomplete, and the run says so.
+// the checks that had run, and the one left out, still marked incomplete,
+// and the run says so, counting the checks it was to run.
 TEST(Validate, AStoppedRunKeepsWhatItLearnt) {
   Reports reports(TempFile("stopped"));
-  const CommandResult result =
-      RunUntilTheCheckHangs("--only loads,registration,finite-output" + reports.Arguments(), "TERM");
+  const CommandResult result = RunUntilTheCheckHangs(
+      "--only loads,registration,release,finite-output --skip release=later" + reports.Arguments(), "TERM");
   EXPECT_EQ(130, result.status) << result.out << result.err;
   EXPECT_EQ(
       0u,
@@ -1324,10 +1329,11 @@ TEST(Validate, AStoppedRunKeepsWhatItLearnt) {
       << result.out;
   const nlohmann::json json = reports.Json();
   EXPECT_FALSE(json["complete"].get<bool>());
-  ASSERT_EQ(3u, json["checks"].size());
-  EXPECT_EQ("passed", json["checks"][0]["status"]);
+  ASSERT_EQ(4u, json["checks"].size());
+  EXPECT_EQ("skipped", json["checks"][0]["status"]);
   EXPECT_EQ("passed", json["checks"][1]["status"]);
-  EXPECT_EQ("interrupted", json["checks"][2]["status"]);
+  EXPECT_EQ("passed", json["checks"][2]["status"]);
+  EXPECT_EQ("interrupted", json["checks"][3]["status"]);
   const pugi::xml_node suite = reports.Suite();
   ASSERT_TRUE(suite);
   EXPECT_TRUE(suite.find_child_by_attribute("testcase", "name", "loads"));

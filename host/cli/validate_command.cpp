@@ -23,6 +23,18 @@ void CompleteValidateRequest(Arguments &arguments, std::vector<VerdictOption> ve
   request.verdict_options = std::move(verdict_options);
 }
 
+// One value of --skip: a check with its reason (ID=REASON, the reason
+// running to the value's end, commas and all), or a list of checks.
+void SkipValues(Arguments &arguments, const OptionValue &value) {
+  std::vector<std::string> &skip = arguments.validate.skip;
+  if (value.Text().find('=') != std::string::npos) {
+    skip.push_back(value.Text());
+    return;
+  }
+  const std::vector<std::string> ids = value.List();
+  skip.insert(skip.end(), ids.begin(), ids.end());
+}
+
 // Answers the validator's exit status; what it cannot take is a usage error.
 int RunValidation(const Arguments &arguments) {
   try {
@@ -71,7 +83,15 @@ const Command &ValidateCommand() {
        Flag("--list", "list the checks the run would run, in its order, one line each: id, level, title",
             [](auto &a) { return &a.validate.list; }),
        List("--only", "ID,...", "run only these checks", "", [](auto &a) { return &a.validate.only; }),
-       List("--skip", "ID,...", "leave these checks out", "", [](auto &a) { return &a.validate.skip; }),
+       Custom("--skip", "ID,...|ID=REASON",
+              "leave these checks out, each shown as SKIP; ID=REASON leaves out one and gives the reason its "
+              "line and the reports show; may be given again",
+              "", SkipValues)
+           .Repeatable(),
+       Path("--skip-from", "FILE",
+            "leave out the checks FILE lists, one a line as --skip takes one (ID or ID=REASON); - for "
+            "standard input",
+            "", [](auto &a) { return &a.validate.skip_from; }),
        Flag("--failures-only",
             "print only the checks that failed the run, one line counting those skipped, and the summary",
             [](auto &a) { return &a.validate.failures_only; }),
