@@ -774,10 +774,13 @@ TEST(Validate, OneFaultIsOneFailure) {
     ASSERT_EQ(1u, fails.size()) << result.out;
     EXPECT_EQ(0u, fails.front().find(c.failure)) << fails.front();
     const std::string owner = fails.front().substr(5, fails.front().find(':') - 5);
-    for (const std::string &line : SkippedButForTheFilter(result.out))
+    // Every check skipped points to that one, but those --skip left out.
+    for (const std::string &line : SkippedButForTheFilter(result.out)) {
+      if (line.find(": left out by --skip") != std::string::npos) continue;
       EXPECT_NE(std::string::npos,
                 line.find(": needs a module that loads, starts and registers its shader (see " + owner + ")"))
           << line;
+    }
     EXPECT_EQ(c.passed, LinesStartingWith(result.out, "PASS ").size()) << result.out;
   }
 }
