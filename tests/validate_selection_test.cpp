@@ -251,6 +251,7 @@ TEST(ValidateSelection, ListRefusesWhatOnlyARunTakes) {
           {"--list --junit " + junit, "--list runs no check, so it takes no --junit" + hint},
           {"--list --json -", "--list runs no check, so it takes no --json" + hint},
           {"--list --failures-only", "--list runs no check, so it takes no --failures-only" + hint},
+          {"--list --save-failures " + json, "--list runs no check, so it takes no --save-failures" + hint},
           {"--in-process --list --strictness 3", "--list runs no check, so it takes no --in-process" + hint},
       },
       "orvane-host: ", [](const std::string &arguments) {

@@ -1319,12 +1319,17 @@ TEST(Validate, AReportOfARunThatDiedReadsAsIncomplete) {
 }
 
 // A run stopped by SIGTERM (or SIGINT) while a check hangs: the reports hold
-// the checks that had run, and the one left out, still marked incomplete,
-// and the run says so, counting the checks it was to run.
+// the checks that had run, and the one left out, still marked incomplete, as
+// the failing samples' file is, and the run says so, counting the checks it
+// was to run.
 TEST(Validate, AStoppedRunKeepsWhatItLearnt) {
   Reports reports(TempFile("stopped"));
-  const CommandResult result = RunUntilTheCheckHangs(
-      "--only loads,registration,release,finite-output --skip release=later" + reports.Arguments(), "TERM");
+  const ScratchFolder scratch;
+  const std::string failures = scratch.path() + "/failures";
+  const CommandResult result =
+      RunUntilTheCheckHangs("--only loads,registration,release,finite-output --skip release=later" +
+                                reports.Arguments() + " --save-failures " + failures,
+                            "TERM");
   EXPECT_EQ(130, result.status) << result.out << result.err;
   EXPECT_EQ(
       0u,
@@ -1341,6 +1346,8 @@ TEST(Validate, AStoppedRunKeepsWhatItLearnt) {
   ASSERT_TRUE(suite);
   EXPECT_TRUE(suite.find_child_by_attribute("testcase", "name", "loads"));
   EXPECT_TRUE(suite.find_child_by_attribute("testcase", "name", "complete").child("failure"));
+  EXPECT_NE(std::string::npos,
+            Slurp(failures).find("\n# the validator did not finish: this file is incomplete\n"));
 }
 
 // A validator ended from outside, by a signal of the table other than the

@@ -48,6 +48,9 @@ struct CompareArguments {
   std::string module; // the second module's file; empty: the one for this platform
   uint64_t seed = 1;
   int32_t count = 4000; // random samples beside the edge cases
+  // A file of samples lines to compare instead, absolute or "-" for standard
+  // input; empty: the seeded set.
+  std::string samples;
 };
 
 struct Arguments {

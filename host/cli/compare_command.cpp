@@ -1,6 +1,7 @@
 // orvane-host compare: one seeded set of samples through two modules, the
 // host loads both (the Linux module and the macOS one, or a build before and
 // after a change), and their colours compared bit for bit.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "cli/arguments.h"
 #include "cli/command_table.h"
+#include "cli/sample_file.h"
 #include "cli/usage_error.h"
 #include "process/crash_report.h"
 #include "process/exit_status.h"
@@ -79,9 +81,26 @@ bool EndClean(Compared &compared) {
   return diagnostics.empty() && left.empty();
 }
 
+// The most samples compare takes, from a file as from --count.
+constexpr int32_t kMostComparedSamples = 1000000;
+
 void CheckCompare(Arguments &arguments) {
   if (arguments.compare.folder.empty() && arguments.compare.module.empty())
     throw UsageError("compare needs a second module: --other-plugin DIR, --other-module FILE or both");
+  for (const char *seeded : {"--seed", "--count"})
+    if (!arguments.compare.samples.empty() &&
+        std::find(arguments.given.begin(), arguments.given.end(), seeded) != arguments.given.end())
+      throw UsageError(std::string("--samples gives the samples; ") + seeded + " is for the seeded set");
+}
+
+// The samples compared: those of the --samples file, else the edge cases and
+// the seeded random ones.
+std::vector<SampleLine> ComparedSamples(const CompareArguments &options) {
+  if (!options.samples.empty()) return ReadSampleFile(options.samples, kMostComparedSamples);
+  std::vector<SampleLine> samples = EdgeCaseSamples();
+  const std::vector<SampleLine> random = RandomSamples(options.seed, static_cast<size_t>(options.count));
+  samples.insert(samples.end(), random.begin(), random.end());
+  return samples;
 }
 
 // Prints "N samples, bit-identical", or the first differing samples lines
@@ -106,9 +125,7 @@ int Compare(const Arguments &arguments) {
   if (std::filesystem::equivalent(first.path, second.path, error))
     throw UsageError("both modules are the file " + Escaped(first.path) + "; name a second one");
 
-  std::vector<SampleLine> samples = EdgeCaseSamples();
-  const std::vector<SampleLine> random = RandomSamples(options.seed, static_cast<size_t>(options.count));
-  samples.insert(samples.end(), random.begin(), random.end());
+  const std::vector<SampleLine> samples = ComparedSamples(options);
 
   InstallCrashReport(arguments.program);
   LoadAndStart(first);
@@ -156,9 +173,13 @@ const Command &CompareCommand() {
             [](auto &a) { return &a.compare.module; }),
        Integer("--seed", "N", 0, INT32_MAX, "the seed of the random samples", std::to_string(defaults.seed),
                [](auto &a) { return &a.compare.seed; }),
-       Integer("--count", "N", 0, 1000000,
+       Integer("--count", "N", 0, kMostComparedSamples,
                "random samples beside the edge cases, each with its own index and invert switch",
-               std::to_string(defaults.count), [](auto &a) { return &a.compare.count; })},
+               std::to_string(defaults.count), [](auto &a) { return &a.compare.count; }),
+       Path("--samples", "FILE",
+            "compare the samples lines of FILE instead, as samples reads them (validate --save-failures "
+            "writes such a file); - for standard input",
+            "the seeded set", [](auto &a) { return &a.compare.samples; })},
       CheckCompare,
       ByItself(Compare),
       "Prints 'N samples, bit-identical', or the first differing samples lines with both colours and how "

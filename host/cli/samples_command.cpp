@@ -22,10 +22,6 @@ namespace orvane {
 
 namespace {
 
-// The longest sample line the host reads; a longer one is refused after this
-// many bytes, unread beyond them.
-constexpr size_t kMaxSampleLineBytes = 64 * 1024;
-
 // Writes what is gathered in out and empties it.
 void Flush(std::string &out) {
   WriteStandardOutput(out);

@@ -99,6 +99,13 @@ const Command &ValidateCommand() {
             [](auto &a) { return &a.validate.json; }),
        Path("--junit", "FILE", "write a JUnit XML report; - for standard output", "",
             [](auto &a) { return &a.validate.junit; }),
+       Path(
+           "--save-failures", "FILE",
+           "write the failing samples of the checks to FILE as samples lines, each after a comment naming "
+           "its "
+           "check, what was expected and what was seen, for samples < FILE and compare --samples FILE; - for "
+           "standard output",
+           "", [](auto &a) { return &a.validate.save_failures; }),
        Flag("--in-process",
             "run every check in this process, for a debugger; a crash of the module then ends the run "
             "(exit status " +

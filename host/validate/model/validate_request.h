@@ -43,6 +43,9 @@ struct ValidateRequest {
   std::string skip_from;
   std::string json; // report paths, absolute or "-"; empty: none
   std::string junit;
+  // Where the failing samples of the checks go, as samples lines
+  // (run/failures_file.h), absolute or "-"; empty: nowhere.
+  std::string save_failures;
   bool failures_only = false; // only the lines of checks that failed the run, the skipped counted
   // How the command that runs what failed again names this program.
   std::string program = "orvane-host";

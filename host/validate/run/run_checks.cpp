@@ -11,6 +11,7 @@
 #include "support/output_file.h"
 #include "support/quote.h"
 #include "validate/run/check_selection.h"
+#include "validate/run/failures_file.h"
 #include "validate/run/failures_only.h"
 #include "validate/run/printed_lines.h"
 #include "validate/run/progress_line.h"
@@ -28,14 +29,18 @@ constexpr size_t kReportedMessageCharacters = 1024;
 
 // A report on standard output, or on anything else written in place, is
 // written once, whole, at the end.
-void WriteReport(const std::string &path, const RunReport &report, std::string (*format)(const RunReport &)) {
+template <typename Format> void WriteReport(const std::string &path, const RunReport &report, Format format) {
   if (path.empty() || (!report.complete && WrittenInPlace(path))) return;
   WriteOutputFile(path, format(report));
 }
 
+// The reports, and the failing samples' file, which is written as they are.
 void WriteReports(const ValidateRequest &request, const RunReport &report) {
   WriteReport(request.json, report, JsonReport);
   WriteReport(request.junit, report, JunitReport);
+  WriteReport(request.save_failures, report, [&request](const RunReport &run) {
+    return FailuresFile(run, request.options.strictness, request.options.seed);
+  });
 }
 
 // The lines reach out as they are written; a run whose lines cannot be
@@ -154,8 +159,11 @@ RunSummary RunChecks(const ValidateRequest &request, const std::string &module_p
     if (run.result.module_unavailable && unavailable_since.empty()) unavailable_since = check->id;
     CheckResult result = run.result;
     // The message comes from a process the module ran in: it reaches the
-    // line and the reports escaped, and no longer than a report keeps.
+    // line and the reports escaped, and no longer than a report keeps; so
+    // does what the failing samples' file says of each.
     result.message = Escaped(Cut(result.message, kReportedMessageCharacters));
+    for (FailingSample &sample : result.failing.kept)
+      sample.why = Escaped(Cut(sample.why, kReportedMessageCharacters));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     report.outcomes.push_back(CheckOutcome{check, result, seconds});
     report.rerun = RerunCommand(report, request.program, verdict_options);
