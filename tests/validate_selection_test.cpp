@@ -56,8 +56,7 @@ TEST(ValidateSelection, ListShowsWhatTheStrictnessRuns) {
     EXPECT_EQ(table, listed);
   }
   // What is listed is what runs, in the order it runs, --only and --skip
-  // included; the run shows what --skip left out first, which the list
-  // leaves out.
+  // included.
   for (const std::string &options :
        {"--strictness 3" + SkipOption(), "--strictness 2" + SkipOption("fresnel-laws,loads"),
         std::string("--strictness 1 --only reload,loads")}) {
@@ -65,35 +64,30 @@ TEST(ValidateSelection, ListShowsWhatTheStrictnessRuns) {
     const CommandResult list = RunCommand(Host("validate --list " + options));
     const CommandResult run = RunCommand(Host("validate " + options));
     EXPECT_EQ(0, run.status) << run.out;
-    std::vector<std::string> lines = LinesOf(run.out);
-    lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [](const std::string &line) {
-                                 return line.find(": left out by --skip") != std::string::npos;
-                               }),
-                lines.end());
-    std::vector<std::string> ran = FirstWords(lines, 1);
+    std::vector<std::string> ran = FirstWords(LinesOf(run.out), 1);
     ran.pop_back();                            // the summary
     for (std::string &id : ran) id.pop_back(); // its colon
     EXPECT_EQ(FirstWords(LinesOf(list.out)), ran) << run.out;
   }
 }
 
-// A check --skip leaves out is a SKIP line before the checks that run, with
-// the reason given, and a skipped check of both reports with the same words;
-// the reason is the user's text, escaped where it reaches a line.
+// A check --skip leaves out with a reason is a SKIP line before the checks
+// that run, and a skipped check of both reports with the same words; the
+// reason is the user's text, escaped where it reaches a line. Without a
+// reason --skip leaves a check out as --only does: no line, no report.
 TEST(ValidateSelection, ALeftOutCheckShowsItsReasonInItsLineAndBothReports) {
   const ScratchFolder scratch;
   const std::string json = scratch.path() + "/run.json", junit = scratch.path() + "/run.xml";
   const std::string reason = "flaky on CI, see <#12> & \"b\"";
-  const CommandResult run =
-      RunCommand(Host("validate --strictness 1 --skip 'registration=" + reason +
-                      "' --skip \"entry-answers=$(printf 'a\001b')\" --json " + json + " --junit " + junit));
+  const CommandResult run = RunCommand(
+      Host("validate --only loads,entry-answers,registration,messages --skip messages --skip 'registration=" +
+           reason + "' --skip \"entry-answers=$(printf 'a\001b')\" --json " + json + " --junit " + junit));
   EXPECT_EQ(0, run.status) << run.out << run.err;
   const std::vector<std::string> expected = {
       "SKIP " + CheckHead("entry-answers") + ": left out by --skip: a\\x01b",
       "SKIP " + CheckHead("registration") + ": left out by --skip: " + reason,
       "PASS " + CheckHead("loads"),
-      "validate: the 1 check passed, 2 skipped, at strictness 1 (seed 1)",
+      "validate: the 1 check passed, 2 skipped, at strictness 5 (seed 1)",
   };
   EXPECT_EQ(expected, LinesOf(run.out));
 
@@ -107,6 +101,7 @@ TEST(ValidateSelection, ALeftOutCheckShowsItsReasonInItsLineAndBothReports) {
   pugi::xml_document document;
   ASSERT_TRUE(document.load_file(junit.c_str()));
   const pugi::xml_node suite = document.child("testsuites").child("testsuite");
+  EXPECT_EQ(3u, suite.attribute("tests").as_uint());
   EXPECT_EQ(2u, suite.attribute("skipped").as_uint());
   EXPECT_EQ("left out by --skip: " + reason,
             std::string(suite.find_child_by_attribute("testcase", "name", "registration")
@@ -142,26 +137,26 @@ TEST(ValidateSelection, ASkipFileListsChecksWithTheirReasons) {
     const char *what;
     std::string bytes;
     std::string arguments;
-    std::vector<std::string> left_out;
+    std::vector<std::string> shown; // each line's status and id, and the reason of one left out
     bool on_standard_input = false;
   } cases[] = {
       {"comments, blank lines, spaces and CR LF",
        "# kept off in CI\n\n  registration = flaky, on CI \r\n\tentry-answers\n# the end",
        "--skip-from " + file,
-       {"entry-answers: left out by --skip", "registration: left out by --skip: flaky, on CI"}},
+       {"SKIP registration: left out by --skip: flaky, on CI", "PASS loads"}},
       {"a byte order mark and no last line break",
        "\xEF\xBB\xBFregistration=x",
        "--skip-from " + file,
-       {"registration: left out by --skip: x"}},
+       {"SKIP registration: left out by --skip: x", "PASS loads", "PASS entry-answers"}},
       {"standard input",
        "registration=from a pipe\n",
        "--skip-from -",
-       {"registration: left out by --skip: from a pipe"},
+       {"SKIP registration: left out by --skip: from a pipe", "PASS loads", "PASS entry-answers"},
        true},
       {"an id given again keeps its reason",
        "registration=known\n",
        "--skip registration --skip-from " + file,
-       {"registration: left out by --skip: known"}},
+       {"SKIP registration: left out by --skip: known", "PASS loads", "PASS entry-answers"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -169,11 +164,14 @@ TEST(ValidateSelection, ASkipFileListsChecksWithTheirReasons) {
     const CommandResult run =
         RunCommand(Host("validate --strictness 1 " + c.arguments), c.on_standard_input ? c.bytes : "");
     EXPECT_EQ(0, run.status) << run.err;
-    std::vector<std::string> left_out;
-    for (const std::string &line : LinesOf(run.out))
-      if (line.find(": left out by --skip") != std::string::npos)
-        left_out.push_back(line.substr(5, line.find(':') - 5) + line.substr(line.find(": left out")));
-    EXPECT_EQ(c.left_out, left_out) << run.out;
+    std::vector<std::string> shown;
+    for (const std::string &line : LinesOf(run.out)) {
+      if (line.rfind("validate: ", 0) == 0) continue;
+      const size_t reason = line.find(": left out by --skip");
+      shown.push_back(line.substr(0, line.find(':')) +
+                      (reason == std::string::npos ? "" : line.substr(reason)));
+    }
+    EXPECT_EQ(c.shown, shown) << run.out;
   }
 }
 

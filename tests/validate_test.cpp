@@ -877,13 +877,10 @@ TEST(Validate, OneFaultIsOneFailure) {
     ASSERT_EQ(1u, fails.size()) << result.out;
     EXPECT_EQ(0u, fails.front().find(c.failure)) << fails.front();
     const std::string owner = fails.front().substr(5, fails.front().find(':') - 5);
-    // Every check skipped points to that one, but those --skip left out.
-    for (const std::string &line : SkippedButForTheFilter(result.out)) {
-      if (line.find(": left out by --skip") != std::string::npos) continue;
+    for (const std::string &line : SkippedButForTheFilter(result.out))
       EXPECT_NE(std::string::npos,
                 line.find(": needs a module that loads, starts and registers its shader (see " + owner + ")"))
           << line;
-    }
     EXPECT_EQ(c.passed, LinesStartingWith(result.out, "PASS ").size()) << result.out;
   }
 }
@@ -1324,13 +1321,9 @@ TEST(Validate, ChecksAreListedAndSelectedById) {
                       line.substr(line.find_first_not_of(' ', line.find_first_not_of(' ', id.size()) + 2))))
         << shown.front();
   }
-  // What --skip leaves out does not run: its line says so.
   const CommandResult skipped = Validate("--strictness 1 --skip loads,registration");
-  for (const std::string id : {"loads", "registration"})
-    EXPECT_EQ(std::vector<std::string>{"SKIP " + CheckHead(id) + ": left out by --skip"},
-              LinesStartingWith(skipped.out, "SKIP " + id + ":"))
-        << skipped.out;
-  EXPECT_EQ(1u, LinesStartingWith(skipped.out, "PASS ").size()) << skipped.out;
+  EXPECT_EQ(std::string::npos, skipped.out.find("exports c4d_main")) << skipped.out;
+  EXPECT_EQ(std::string::npos, skipped.out.find("start registers")) << skipped.out;
 }
 
 TEST(Validate, BadSelectionsAndSetUpsGiveStatusTwo) {

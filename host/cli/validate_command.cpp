@@ -86,8 +86,8 @@ const Command &ValidateCommand() {
             [](auto &a) { return &a.validate.list; }),
        List("--only", "ID,...", "run only these checks", "", [](auto &a) { return &a.validate.only; }),
        Custom("--skip", "ID,...|ID=REASON",
-              "leave these checks out, each shown as SKIP; ID=REASON leaves out one and gives the reason its "
-              "line and the reports show; may be given again",
+              "leave these checks out; ID=REASON leaves out one and shows it as SKIP with the reason, in the "
+              "lines and the reports; may be given again",
               "", SkipValues)
            .Repeatable(),
        Path("--skip-from", "FILE",

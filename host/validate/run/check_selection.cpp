@@ -60,10 +60,10 @@ Selection SelectChecks(const ValidateRequest &request) {
     if (!in_strictness || !(request.only.empty() || Contains(request.only, check.id))) continue;
     const auto skip = std::find_if(skips.begin(), skips.end(),
                                    [&](const SkipEntry &entry) { return entry.id == check.id; });
-    if (skip != skips.end())
-      selection.left_out.push_back(LeftOut{&check, skip->reason});
-    else
+    if (skip == skips.end())
       selection.run.push_back(&check);
+    else if (!skip->reason.empty())
+      selection.left_out.push_back(LeftOut{&check, skip->reason});
   }
   std::vector<const Check *> &run = selection.run;
   if (run.empty()) throw ValidateSetupError("the selection leaves no check to run");

@@ -12,9 +12,10 @@
 
 namespace orvane {
 
-// A check that the strictness or --only selects and --skip (or a line of
-// --skip-from's file) leaves out, with the reason given for it, "" when none
-// was.
+// A check that the strictness or --only selects and --skip ID=REASON (or a
+// line of --skip-from's file) leaves out, with the reason given for it. A
+// check --skip names without a reason is left out of the selection as --only
+// leaves out the others.
 struct LeftOut {
   const Check *check;
   std::string reason;
@@ -24,7 +25,7 @@ struct Selection {
   // The checks the request runs, in the order they run: by strictness, then
   // --only and --skip; shuffled by the seed at strictness 10.
   std::vector<const Check *> run;
-  // The checks it leaves out, in the table's order.
+  // The checks it leaves out with a reason, in the table's order.
   std::vector<LeftOut> left_out;
 };
 

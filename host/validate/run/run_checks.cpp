@@ -109,20 +109,15 @@ std::string StoppedLine(const RunReport &report, size_t left_out, size_t selecte
   return Formatted("validate: stopped after %zu of %zu checks (seed %llu)\n", finished, selected, seed);
 }
 
-// What a SKIP line and the reports say of a check --skip left out.
-std::string LeftOutMessage(const std::string &reason) {
-  return "left out by --skip" + (reason.empty() ? "" : ": " + reason);
-}
-
-// The checks the selection leaves out, before any runs: a SKIP line each
-// with its reason, counted and kept for the reports as checks that took no
-// time.
+// The checks the selection leaves out with a reason, before any runs: a SKIP
+// line each, "left out by --skip: " and the reason, counted and kept for the
+// reports as checks that took no time.
 void ShowLeftOut(const std::vector<LeftOut> &left_out, const ValidateRequest &request,
                  const CheckLines &lines, RunReport &report, RunSummary &summary) {
   for (const LeftOut &left : left_out) {
     // The reason is the user's own text, shown as a module's is.
     const CheckResult result{CheckStatus::Skipped,
-                             Escaped(Cut(LeftOutMessage(left.reason), kReportedMessageCharacters))};
+                             Escaped(Cut("left out by --skip: " + left.reason, kReportedMessageCharacters))};
     report.outcomes.push_back(CheckOutcome{left.check, result, 0.0});
     summary.Count(result.status);
     if (CheckLinePrinted(result.status, request.failures_only))
