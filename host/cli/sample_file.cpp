@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "cli/input_lines.h"
 #include "cli/usage_error.h"
 
 namespace orvane {
@@ -51,6 +50,15 @@ private:
 
 } // namespace
 
+bool NextSample(InputLines &input, std::string &line, std::optional<SampleLine> &sample) {
+  const LineRead read = input.Next(line, kMaxSampleLineBytes);
+  if (read == LineRead::End) return false;
+  if (read == LineRead::TooLong)
+    throw SampleLineError("longer than " + std::to_string(kMaxSampleLineBytes) + " bytes");
+  sample = ParseSampleLine(line);
+  return true;
+}
+
 std::vector<SampleLine> ReadSampleFile(const std::string &path, size_t most) {
   const std::string name = path == kStandardInputPath ? "standard input" : path;
   const InputFile file(path);
@@ -58,13 +66,9 @@ std::vector<SampleLine> ReadSampleFile(const std::string &path, size_t most) {
   std::vector<SampleLine> samples;
   std::string line;
   for (size_t number = 1;; ++number) {
-    const LineRead read = input.Next(line, kMaxSampleLineBytes);
-    if (read == LineRead::End) break;
     std::optional<SampleLine> sample;
     try {
-      if (read == LineRead::TooLong)
-        throw SampleLineError("longer than " + std::to_string(kMaxSampleLineBytes) + " bytes");
-      sample = ParseSampleLine(line);
+      if (!NextSample(input, line, sample)) break;
     } catch (const SampleLineError &error) {
       throw InputError(name + ":" + std::to_string(number) + ": " + error.what());
     }

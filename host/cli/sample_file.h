@@ -6,12 +6,19 @@
 #define ORVANE_HOST_CLI_SAMPLE_FILE_H
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/input_lines.h"
 #include "samples/sample_lines.h"
 
 namespace orvane {
+
+// The next line of input into line, and its sample into sample: nothing for
+// a blank line or a comment. False at the end of the input. SampleLineError
+// for a line that is no sample or longer than kMaxSampleLineBytes.
+bool NextSample(InputLines &input, std::string &line, std::optional<SampleLine> &sample);
 
 // The samples of the file at path ("-": standard input), blank lines and
 // comments skipped. InputError naming the file and line ("FILE:3: ...") for
