@@ -206,6 +206,9 @@ TEST(ValidateSelection, ASkipThatCannotBeTakenNamesItsEntry) {
           {"--skip loads=other --skip-from " + dir + "/reason",
            dir + "/reason:2: 'loads' is left out with another reason by --skip" + hint},
           {"--skip-from " + dir, "cannot read the skip file " + dir + ": Is a directory" + hint},
+          // No file the run writes is the one it reads.
+          {"--skip-from " + dir + "/reason --save-failures " + dir + "/reason",
+           "--save-failures and --skip-from name the same file '" + dir + "/reason'" + hint},
           {"--skip-from " + dir + "/none",
            "cannot read the skip file " + dir + "/none: No such file or directory" + hint},
           {"--skip 'loads,registration=x'",

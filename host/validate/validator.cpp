@@ -27,14 +27,16 @@ std::vector<std::pair<const char *, const std::string *>> Written(const Validate
       {"--json", &request.json}, {"--junit", &request.junit}, {"--save-failures", &request.save_failures}};
 }
 
-// The reports and the failing samples are files apart.
+// The reports and the failing samples are files apart, and none is the skip
+// file the run reads.
 void RequireFilesApart(const ValidateRequest &request) {
-  const auto written = Written(request);
-  for (size_t i = 0; i < written.size(); ++i)
-    for (size_t j = i + 1; j < written.size(); ++j) {
-      const std::string &a = *written[i].second, &b = *written[j].second;
+  auto files = Written(request);
+  if (request.skip_from != "-") files.emplace_back("--skip-from", &request.skip_from);
+  for (size_t i = 0; i < files.size(); ++i)
+    for (size_t j = i + 1; j < files.size(); ++j) {
+      const std::string &a = *files[i].second, &b = *files[j].second;
       if (!a.empty() && !b.empty() && SameOutputTarget(a, b))
-        throw ValidateSetupError(std::string(written[i].first) + " and " + written[j].first +
+        throw ValidateSetupError(std::string(files[i].first) + " and " + files[j].first +
                                  " name the same file " + Quote(a));
     }
 }
