@@ -96,8 +96,8 @@ struct SavedRun {
 SavedRun RunSaving(const std::string &arguments) {
   const ScratchFolder scratch;
   const std::string path = scratch.path() + "/failures";
-  const CommandResult run = RunCommand(
-      Host("validate --timeout " + std::string(kHangTimeout) + " --save-failures " + path + " " + arguments));
+  const CommandResult run = RunCommand(Host("validate --timeout " + std::string(kEndingTimeout) +
+                                            " --save-failures " + path + " " + arguments));
   const std::string text = Slurp(path);
   return {run.status, text, Read(text)};
 }
