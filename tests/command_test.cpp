@@ -325,7 +325,7 @@ TEST(Command, ListsFormatsAndHelpReadAsAUserWritesThem) {
           {"sample --normal 0,,1 --direction 0,0,-1",
            "--normal expects X,Y,Z, found '0,,1': item 2 is empty" + HelpHint("sample")},
           {"validate --skip loads,threads,",
-           "--skip expects ID,..., found 'loads,threads,': item 3 is empty" + HelpHint("validate")},
+           "--skip expects ID,...|ID=REASON, found 'loads,threads,': item 3 is empty" + HelpHint("validate")},
           // A value that is empty altogether needs one.
           {"curve --csv --ior ' '", "--ior needs a value, not ' '" + HelpHint("curve")},
           {"validate --only=", "--only needs a value, not ''" + HelpHint("validate")},

@@ -287,5 +287,75 @@ TEST(ColourTolerance, TheLinesSayHowFarApartAndTheBits) {
   EXPECT_EQ("within 1 unit in the last place", ToleranceWords(1));
 }
 
+// compare --samples: the samples lines of a file, or of standard input, as
+// samples reads them, in place of the seeded set; and the file validate
+// --save-failures writes, each of whose samples a module built otherwise
+// differs on.
+TEST(Compare, TakesTheSamplesOfAFile) {
+  const ScratchFolder scratch;
+  const std::string file = scratch.path() + "/samples";
+  Spill(file, "# two with a surface, two without\n\n1.6 0 0 0 1 0 0 -1\r\n1.6 1 none\n  1.5 0 0 0 1 none\n"
+              "2.42 1 0 0.6 0.8 0.3 0.2 -0.9");
+  const ScratchPlugin copy;
+  // Run from a folder of no module, so that the lines show both paths whole.
+  const std::string away = "cd '" + scratch.path() + "' && ";
+  const std::string between_copies =
+      " between " + Named(BuiltModule()) + " and " + Named(copy.folder() + "/" + kLinuxModule) + "\n";
+  EXPECT_EQ("4 samples, bit-identical" + between_copies,
+            RunCommand(away + Host("compare --samples " + file + " --other-plugin " + copy.folder())).out);
+  EXPECT_EQ("4 samples, bit-identical" + between_copies,
+            RunCommand(away + Host("compare --samples - --other-plugin " + copy.folder()), Slurp(file)).out);
+  const std::string bright = Fixture("bright_reflectance");
+  const std::string built_name = Named(BuiltModule()), bright_name = Named(FixtureModule("bright_reflectance"));
+  const CommandResult differing = RunCommand(away + Host("compare --samples " + file + " --other-plugin " + bright));
+  EXPECT_EQ(1, differing.status);
+  EXPECT_EQ("'1.6 0 0 0 1 0 0 -1': 0.053254444 from " + built_name + ", 0.058579892 from " + bright_name +
+                ", 1429539 units in the last place apart",
+            LinesOf(differing.out).at(0));
+  EXPECT_EQ("compare: 2 of 4 samples differ between " + built_name + " and " + bright_name,
+            LinesOf(differing.out).back());
+
+  const std::string failures = scratch.path() + "/failures";
+  RunCommand(Host("validate --only fresnel-reference --strictness 2 --save-failures " + failures +
+                  " --plugin " + bright));
+  size_t saved = 0;
+  for (const std::string &line : LinesOf(Slurp(failures))) saved += !line.empty() && line[0] != '#';
+  ASSERT_LT(0u, saved);
+  const CommandResult each = RunCommand(away + Host("compare --samples " + failures + " --other-plugin " + bright));
+  EXPECT_EQ("compare: " + std::to_string(saved) + " of " + std::to_string(saved) + " samples differ between " +
+                built_name + " and " + bright_name + " (the first 10 shown)",
+            LinesOf(each.out).back());
+}
+
+TEST(Compare, ASampleFileItCannotTakeIsNamedWithItsLine) {
+  const ScratchFolder scratch;
+  const std::string dir = scratch.path(), other = " --other-plugin " + Fixture("bright_reflectance");
+  Spill(dir + "/short", "1.6 0 none\n1.6 0 0\n");
+  std::string many;
+  for (int i = 0; i <= 1000000; ++i) many += "1 0 none\n";
+  Spill(dir + "/many", many);
+  const struct {
+    std::string arguments;
+    std::string error;
+  } refused[] = {
+      {"--samples " + dir + "/short",
+       dir + "/short:2: found 3 fields, the last '0', not none: expected 8 (IOR INVERT NX NY NZ DX DY DZ), 6 "
+             "(IOR INVERT NX NY NZ none) or 3 (IOR INVERT none)"},
+      {"--samples " + dir + "/many", dir + "/many holds more than 1000000 samples"},
+      {"--samples " + dir, "cannot read " + dir + ": Is a directory"},
+      {"--samples " + dir + "/none", "cannot read " + dir + "/none: No such file or directory"},
+      {"--samples /dev/zero", "/dev/zero:1: longer than 65536 bytes"},
+  };
+  for (const auto &c : refused) {
+    SCOPED_TRACE(c.arguments);
+    ExpectRefused(RunCommand(Host("compare " + c.arguments + other)), "orvane-host: " + c.error);
+  }
+  ExpectUsageErrors({{"compare --samples " + dir + "/short --seed 3" + other,
+                      "--samples gives the samples; --seed is for the seeded set" + HelpHint("compare")},
+                     {"compare --count 5 --samples " + dir + "/short" + other,
+                      "--samples gives the samples; --count is for the seeded set" + HelpHint("compare")}},
+                    "orvane-host: ");
+}
+
 } // namespace
 } // namespace orvane::test

@@ -1420,11 +1420,17 @@ TEST(Validate, AReportOfARunThatDiedReadsAsIncomplete) {
 }
 
 // A run stopped by SIGTERM (or SIGINT) while a check hangs: the reports hold
-// the checks that had run, still marked incomplete, and the run says so.
+// the checks that had run, and the one left out, still marked incomplete, as
+// the failing samples' file is, and the run says so, counting the checks it
+// was to run.
 TEST(Validate, AStoppedRunKeepsWhatItLearnt) {
   Reports reports(TempFile("stopped"));
+  const ScratchFolder scratch;
+  const std::string failures = scratch.path() + "/failures";
   const CommandResult result =
-      RunUntilTheCheckHangs("--only loads,registration,finite-output" + reports.Arguments(), "TERM");
+      RunUntilTheCheckHangs("--only loads,registration,release,finite-output --skip release=later" +
+                                reports.Arguments() + " --save-failures " + failures,
+                            "TERM");
   EXPECT_EQ(130, result.status) << result.out << result.err;
   EXPECT_EQ(
       0u,
@@ -1432,14 +1438,17 @@ TEST(Validate, AStoppedRunKeepsWhatItLearnt) {
       << result.out;
   const nlohmann::json json = reports.Json();
   EXPECT_FALSE(json["complete"].get<bool>());
-  ASSERT_EQ(3u, json["checks"].size());
-  EXPECT_EQ("passed", json["checks"][0]["status"]);
+  ASSERT_EQ(4u, json["checks"].size());
+  EXPECT_EQ("skipped", json["checks"][0]["status"]);
   EXPECT_EQ("passed", json["checks"][1]["status"]);
-  EXPECT_EQ("interrupted", json["checks"][2]["status"]);
+  EXPECT_EQ("passed", json["checks"][2]["status"]);
+  EXPECT_EQ("interrupted", json["checks"][3]["status"]);
   const pugi::xml_node suite = reports.Suite();
   ASSERT_TRUE(suite);
   EXPECT_TRUE(suite.find_child_by_attribute("testcase", "name", "loads"));
   EXPECT_TRUE(suite.find_child_by_attribute("testcase", "name", "complete").child("failure"));
+  EXPECT_NE(std::string::npos,
+            Slurp(failures).find("\n# the validator did not finish: this file is incomplete\n"));
 }
 
 // A validator ended from outside, by a signal of the table other than the

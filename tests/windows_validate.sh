@@ -8,7 +8,8 @@
 # module's printing cannot pass a check, and what it starts ends with the
 # check. A crash names the step the check was at, on the thread it came (and,
 # in the validator's own process, the check, with exit status 3, also when
-# threads crash at once), and the check's process reads its token from
+# threads crash at once), its sample the check's failing sample in the file
+# --save-failures writes, and the check's process reads its token from
 # standard input: it is not on its command line. The checks run at the host
 # version given, and the command that runs what failed runs as cmd.exe reads
 # it.
@@ -33,8 +34,8 @@ expect() { # expect WHAT STATUS LINE_START OUTPUT_FILE CODE
     echo "PASS: $1"
   fi
 }
-out=$(mktemp)
-trap 'rm -f "$out"' EXIT
+out=$(mktemp) saved=$(mktemp)
+trap 'rm -f "$out" "$saved"' EXIT
 # head_of ID HOST...: the check's id and title as its lines show them after
 # the status, from the host's own list of checks ("ID  LEVEL  TITLE").
 head_of() {
@@ -88,6 +89,16 @@ done
 "$@" validate --plugin "$fixtures/crash_in_output" --strictness 2 --timeout "$ending" >"$out" 2>/dev/null
 expect "a crash in Output fails its check" 1 \
   "FAIL $(head_of finite-output "$@"): the module crashed (EXCEPTION_ACCESS_VIOLATION) during Output of the samples line '" "$out" $?
+# The crash's sample, which the check's process sends with its step as it
+# crashes, is the check's failing sample in the file --save-failures writes.
+"$@" validate --plugin "$fixtures/crash_in_output" --only finite-output --timeout "$ending" \
+  --save-failures "$saved" >/dev/null 2>&1
+crash_comment="# finite-output: expected Output to return, saw the module crashed (EXCEPTION_ACCESS_VIOLATION)"
+if [ "$(tr -d '\r' <"$saved" | grep -A1 -xF "$crash_comment" | tail -n 1)" = "1.6 0 0 0 1 0 0 -1" ]; then
+  echo "PASS: the sample of a crash is the check's failing sample"
+else
+  fail "the sample of a crash: expected '$crash_comment' and the samples line after it, saw:" "$saved"
+fi
 # Run in the validator's own process, the crash ends the run as it ends every
 # other command: exit status 3, and one line naming the check and its step.
 "$@" validate --plugin "$fixtures/crash_in_output" --only loads,finite-output --in-process >/dev/null 2>"$out"

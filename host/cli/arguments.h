@@ -49,6 +49,9 @@ struct CompareArguments {
   uint64_t seed = 1;
   int32_t count = 4000; // random samples beside the edge cases
   uint32_t ulp = 0;     // units in the last place two components may lie apart; 0: bit for bit
+  // A file of samples lines to compare instead, absolute or "-" for standard
+  // input; empty: the seeded set.
+  std::string samples;
 };
 
 struct Arguments {

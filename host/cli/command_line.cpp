@@ -110,7 +110,8 @@ void ParseOptions(const Command &command, int argc, char **argv, Arguments &argu
     const std::string name = word.substr(0, equals);
     RefuseValueOfHelp(name);
     const Option &option = FindOption(options, name);
-    if (!given.insert(&option).second) throw UsageError(option.Name() + " is given twice");
+    if (!given.insert(&option).second && !option.repeatable)
+      throw UsageError(option.Name() + " is given twice");
     option.set(arguments, OptionValue(option, ValueOf(option, word, equals, argc, argv, i)));
     arguments.given.push_back(option.LongName());
   }

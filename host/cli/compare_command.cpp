@@ -2,6 +2,7 @@
 // host loads both (the Linux module and the macOS one, or a build before and
 // after a change), and their colours compared bit for bit, or within a
 // tolerance in units in the last place.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "cli/colour_tolerance.h"
 #include "cli/command_table.h"
 #include "cli/hosted_module.h"
+#include "cli/sample_file.h"
 #include "cli/usage_error.h"
 #include "loader/module_kind.h"
 #include "process/crash_report.h"
@@ -82,9 +84,23 @@ std::filesystem::path WorkingFolder() {
   return error ? std::filesystem::path() : working;
 }
 
+// The most samples compare takes, from a file as from --count.
+constexpr int32_t kMostComparedSamples = 1000000;
+
 void CheckCompare(Arguments &arguments) {
   if (arguments.compare.folder.empty() && arguments.compare.module.empty())
     throw UsageError("compare needs a second module: --other-plugin DIR, --other-module FILE or both");
+  for (const char *seeded : {"--seed", "--count"})
+    if (!arguments.compare.samples.empty() &&
+        std::find(arguments.given.begin(), arguments.given.end(), seeded) != arguments.given.end())
+      throw UsageError(std::string("--samples gives the samples; ") + seeded + " is for the seeded set");
+}
+
+// The samples compared: those of the --samples file, else the edge cases and
+// the seeded random ones.
+std::vector<SampleLine> ComparedSamples(const CompareArguments &options) {
+  if (!options.samples.empty()) return ReadSampleFile(options.samples, kMostComparedSamples);
+  return SeededSamples(options.seed, static_cast<size_t>(options.count));
 }
 
 // A module file given for the second folder is answered with the folder
@@ -175,7 +191,7 @@ int Compare(const Arguments &arguments) {
     throw UsageError("both modules are the file " + Escaped(first.path()) + "; name a second one");
   const std::filesystem::path working = WorkingFolder();
   const ModuleName first_name = NameOf(first.path(), working), second_name = NameOf(second.path(), working);
-  const std::vector<SampleLine> samples = SeededSamples(options.seed, static_cast<size_t>(options.count));
+  const std::vector<SampleLine> samples = ComparedSamples(options);
 
   InstallCrashReport(arguments.program);
   first.LoadAndStart();
@@ -201,7 +217,7 @@ const Command &CompareCommand() {
   static const Command command = {
       "compare",
       "(--other-plugin DIR | --other-module FILE) [OPTIONS]",
-      "Runs one seeded set of samples through two modules, the one --plugin and --module name and a "
+      "Runs one seeded set of samples (or the samples lines of a file) through two modules, the one --plugin and --module name and a "
       "second, and compares their colours bit for bit, or within --ulp units in the last place.",
       {Path("--other-plugin", "DIR", "the second module's plug-in folder", "the first module's",
             [](auto &a) { return &a.compare.folder; }),
@@ -209,14 +225,18 @@ const Command &CompareCommand() {
             [](auto &a) { return &a.compare.module; }),
        Integer("--seed", "N", 0, INT32_MAX, "the seed of the random samples", std::to_string(defaults.seed),
                [](auto &a) { return &a.compare.seed; }),
-       Integer("--count", "N", 0, 1000000,
+       Integer("--count", "N", 0, kMostComparedSamples,
                "random samples beside the edge cases, each with its own index and invert switch",
                std::to_string(defaults.count), [](auto &a) { return &a.compare.count; }),
        Integer("--ulp", "N", 0, INT32_MAX,
                "how many units in the last place two components may lie apart; 0: bit for bit. Above 0 a "
                "NaN matches any NaN, whatever its payload and sign, an infinity only itself, and zeros of "
                "both signs each other",
-               std::to_string(defaults.ulp), [](auto &a) { return &a.compare.ulp; })},
+               std::to_string(defaults.ulp), [](auto &a) { return &a.compare.ulp; }),
+       Path("--samples", "FILE",
+            "compare the samples lines of FILE instead, as samples reads them (validate --save-failures "
+            "writes such a file); - for standard input",
+            "the seeded set", [](auto &a) { return &a.compare.samples; })},
       CheckCompare,
       ByItself(Compare),
       "Prints the first differing samples lines, each with both colours, the modules' paths and platforms "

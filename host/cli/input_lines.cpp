@@ -16,9 +16,9 @@ bool InputLines::Fill() {
   before_waiting_();
   while (true) {
 #ifdef _WIN32
-    const int n = _read(0, buffer_, static_cast<unsigned>(sizeof buffer_));
+    const int n = _read(descriptor_, buffer_, static_cast<unsigned>(sizeof buffer_));
 #else
-    const ssize_t n = read(0, buffer_, sizeof buffer_);
+    const ssize_t n = read(descriptor_, buffer_, sizeof buffer_);
 #endif
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {

@@ -46,6 +46,9 @@ struct Option {
   int32_t least = INT32_MIN, most = INT32_MAX; // an integer's range
   std::vector<std::string> choices;            // the words it takes, when a few
   bool path = false;                           // made absolute as it is read
+  // Whether it may be given more than once, each value setting its field
+  // again (a list that grows); otherwise the parser refuses a second one.
+  bool repeatable = false;
   // What kind of value it has, as a report writes it.
   VerdictOption::Kind kind = VerdictOption::Kind::Text;
   // Sets the bound field from the value given; called by the parser, once.
@@ -61,6 +64,10 @@ struct Option {
   std::string Name() const { return names.substr(0, names.find(',')); }
   std::string LongName() const { return names.substr(names.rfind(',') + 1); }
   bool Named(const std::string &name) const { return name == Name() || name == LongName(); }
+  Option &Repeatable() {
+    repeatable = true;
+    return *this;
+  }
   Option &Required(std::string unless_given = "") {
     required = true;
     unless = std::move(unless_given);

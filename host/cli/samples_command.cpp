@@ -9,6 +9,7 @@
 #include "cli/command_table.h"
 #include "cli/input_lines.h"
 #include "cli/ior_warning.h"
+#include "cli/sample_file.h"
 #include "cli/usage_error.h"
 #include "process/crash_report.h"
 #include "process/exit_status.h"
@@ -21,10 +22,6 @@
 namespace orvane {
 
 namespace {
-
-// The longest sample line the host reads; a longer one is refused after this
-// many bytes, unread beyond them.
-constexpr size_t kMaxSampleLineBytes = 64 * 1024;
 
 // Writes what is gathered in out and empties it.
 void Flush(std::string &out) {
@@ -57,21 +54,17 @@ int Samples(Module &module, const Arguments &) {
   SampleRenders renders(*node, parameters);
   ExitStatus status = ExitStatus::Done;
   while (true) {
-    const LineRead read = input.Next(line, kMaxSampleLineBytes);
-    if (read == LineRead::End) break;
-    crash.At(++number);
     std::optional<SampleLine> sample;
     try {
-      if (read == LineRead::TooLong)
-        throw SampleLineError("longer than " + std::to_string(kMaxSampleLineBytes) + " bytes");
-      sample = ParseSampleLine(line);
+      if (!NextSample(input, line, sample)) break;
     } catch (const SampleLineError &error) {
       // What came before the bad line is answered, then the error follows.
       Flush(out);
-      std::fprintf(stderr, "orvane-host: samples: line %ld: %s\n", number, error.what());
+      std::fprintf(stderr, "orvane-host: samples: line %ld: %s\n", number + 1, error.what());
       status = ExitStatus::Unusable;
       break;
     }
+    crash.At(++number);
     if (!sample) continue;
     if (renders.Begins(*sample)) WarnOfIorsOutsideLimits(shader, {sample->ior});
     out += FormatColour(renders.Shade(*sample));

@@ -23,6 +23,18 @@ void CompleteValidateRequest(Arguments &arguments, std::vector<VerdictOption> ve
   request.verdict_options = std::move(verdict_options);
 }
 
+// One value of --skip: a check with its reason (ID=REASON, the reason
+// running to the value's end, commas and all), or a list of checks.
+void SkipValues(Arguments &arguments, const OptionValue &value) {
+  std::vector<std::string> &skip = arguments.validate.skip;
+  if (value.Text().find('=') != std::string::npos) {
+    skip.push_back(value.Text());
+    return;
+  }
+  const std::vector<std::string> ids = value.List();
+  skip.insert(skip.end(), ids.begin(), ids.end());
+}
+
 // Answers the validator's exit status; what it cannot take is a usage error.
 int RunValidation(const Arguments &arguments) {
   try {
@@ -73,7 +85,15 @@ const Command &ValidateCommand() {
        Flag("--list", "list the checks the run would run, in its order, one line each: id, level, title",
             [](auto &a) { return &a.validate.list; }),
        List("--only", "ID,...", "run only these checks", "", [](auto &a) { return &a.validate.only; }),
-       List("--skip", "ID,...", "leave these checks out", "", [](auto &a) { return &a.validate.skip; }),
+       Custom("--skip", "ID,...|ID=REASON",
+              "leave these checks out; ID=REASON leaves out one and shows it as SKIP with the reason, in the "
+              "lines and the reports; may be given again",
+              "", SkipValues)
+           .Repeatable(),
+       Path("--skip-from", "FILE",
+            "leave out the checks FILE lists, one a line as --skip takes one (ID or ID=REASON); - for "
+            "standard input",
+            "", [](auto &a) { return &a.validate.skip_from; }),
        Flag("--failures-only",
             "print only the checks that failed the run, one line counting those skipped, and the summary",
             [](auto &a) { return &a.validate.failures_only; }),
@@ -81,6 +101,13 @@ const Command &ValidateCommand() {
             [](auto &a) { return &a.validate.json; }),
        Path("--junit", "FILE", "write a JUnit XML report; - for standard output", "",
             [](auto &a) { return &a.validate.junit; }),
+       Path(
+           "--save-failures", "FILE",
+           "write the failing samples of the checks to FILE as samples lines, each after a comment naming "
+           "its "
+           "check, what was expected and what was seen, for samples < FILE and compare --samples FILE; - for "
+           "standard output",
+           "", [](auto &a) { return &a.validate.save_failures; }),
        Flag("--in-process",
             "run every check in this process, for a debugger; a crash of the module then ends the run "
             "(exit status " +

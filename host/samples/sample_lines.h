@@ -5,6 +5,7 @@
 #ifndef ORVANE_HOST_SAMPLES_SAMPLE_LINES_H
 #define ORVANE_HOST_SAMPLES_SAMPLE_LINES_H
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -49,6 +50,10 @@ class SampleLineError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
 };
+
+// The longest sample line the host reads; a longer one is refused after this
+// many bytes, unread beyond them.
+inline constexpr size_t kMaxSampleLineBytes = 64 * 1024;
 
 // The sample on line, or nothing for a blank line or one starting with '#'.
 // Numbers are read in C's notation: decimal, hexadecimal floats, inf, nan.

@@ -21,10 +21,24 @@ namespace orvane {
 
 namespace {
 
-// The two reports are two files.
-void RequireTwoReports(const ValidateRequest &request) {
-  if (!request.json.empty() && !request.junit.empty() && SameOutputTarget(request.json, request.junit))
-    throw ValidateSetupError("--json and --junit name the same file " + Quote(request.json));
+// What the run writes, by the option that names each file.
+std::vector<std::pair<const char *, const std::string *>> Written(const ValidateRequest &request) {
+  return {
+      {"--json", &request.json}, {"--junit", &request.junit}, {"--save-failures", &request.save_failures}};
+}
+
+// The reports and the failing samples are files apart, and none is the skip
+// file the run reads.
+void RequireFilesApart(const ValidateRequest &request) {
+  auto files = Written(request);
+  if (request.skip_from != "-") files.emplace_back("--skip-from", &request.skip_from);
+  for (size_t i = 0; i < files.size(); ++i)
+    for (size_t j = i + 1; j < files.size(); ++j) {
+      const std::string &a = *files[i].second, &b = *files[j].second;
+      if (!a.empty() && !b.empty() && SameOutputTarget(a, b))
+        throw ValidateSetupError(std::string(files[i].first) + " and " + files[j].first +
+                                 " name the same file " + Quote(a));
+    }
 }
 
 // --list runs no check: it takes none of what only a run has a use for (a
@@ -34,6 +48,7 @@ void RequireListable(const ValidateRequest &request) {
   const std::pair<bool, const char *> run_only[] = {{request.failures_only, "--failures-only"},
                                                     {!request.json.empty(), "--json"},
                                                     {!request.junit.empty(), "--junit"},
+                                                    {!request.save_failures.empty(), "--save-failures"},
                                                     {request.options.in_process, "--in-process"}};
   for (const auto &[given, option] : run_only)
     if (given) throw ValidateSetupError(std::string("--list runs no check, so it takes no ") + option);
@@ -57,20 +72,20 @@ void ReportCrashesHere(const ValidateRequest &request, const std::string &module
   SetCrashNote(WriteCheckUnderWay);
 }
 
-// Each report can be written, and writes neither the module nor its
-// resources.
+// Each report, and the failing samples' file, can be written, and writes
+// neither the module nor its resources.
 void CheckReportTargets(const ValidateRequest &request, const std::string &module_path) {
-  for (const std::string *report : {&request.json, &request.junit})
-    if (!report->empty()) {
-      RefuseOutputOntoPlugin(*report, module_path, request.options.folder);
-      CheckOutputFile(*report);
+  for (const auto &[option, path] : Written(request))
+    if (!path->empty()) {
+      RefuseOutputOntoPlugin(*path, module_path, request.options.folder);
+      CheckOutputFile(*path);
     }
 }
 
 } // namespace
 
 int Validate(const ValidateRequest &request) {
-  RequireTwoReports(request);
+  RequireFilesApart(request);
   if (request.list) {
     RequireListable(request);
     ListChecks(request, stdout);

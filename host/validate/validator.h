@@ -15,10 +15,11 @@ namespace orvane {
 // Runs request and answers the exit status: done when every check passed
 // or was skipped (and for a list, or a check's own process), check failed
 // when one did not, stopped when SIGINT or SIGTERM stopped the run.
-// ValidateSetupError for a request it cannot take (two reports on one file,
-// --list with what only a run takes, an unknown id, a selection that leaves
-// nothing); HostError when the module cannot be found or is another
-// platform's; OutputError when a report cannot be written where it goes.
+// ValidateSetupError for a request it cannot take (two of the files it
+// writes on one, --list with what only a run takes, an unknown id, a skip
+// file that cannot be read, a selection that leaves nothing); HostError when
+// the module cannot be found or is another platform's; OutputError when a
+// report or the failing samples cannot be written where they go.
 int Validate(const ValidateRequest &request);
 
 } // namespace orvane

@@ -11,6 +11,7 @@
 #include "support/colour_text.h"
 #include "support/joined_path.h"
 #include "support/numbers.h"
+#include "validate/checks/failing_sample_keeper.h"
 #include "validate/checks/stray_writes.h"
 
 namespace orvane {
@@ -31,8 +32,10 @@ CheckContext::Render::~Render() {
 }
 
 CheckContext::CheckContext(const CheckOptions &options) : options_(options) {
-  // A write an earlier check of this process left is that check's.
+  // A write an earlier check of this process left is that check's, and so
+  // are the failing samples it kept.
   static_cast<void>(TakeStrayWrite());
+  static_cast<void>(TakeFailingSamples());
 }
 
 CheckContext::~CheckContext() { Account(); }

@@ -9,6 +9,7 @@
 #include "support/format.h"
 #include "validate/checks/all_checks.h"
 #include "validate/checks/check_context.h"
+#include "validate/checks/failing_sample_keeper.h"
 
 namespace orvane {
 
@@ -63,8 +64,9 @@ Verdict RangeOfEverySample(CheckContext &context) {
       node->SetBool(context.InvertId(), invert);
       const CheckContext::Render render(*node);
       const OrvVector c = context.Shade(*node, sample);
-      if (!IsUnitGrey(c))
-        return Expected("a finite grey in [0, 1] for " + context.SamplesLine(*node, sample), Show(c));
+      if (IsUnitGrey(c)) continue;
+      KeepFailingSample(context.AsRendered(*node, sample), "a finite grey in [0, 1]", Show(c));
+      return Expected("a finite grey in [0, 1] for " + context.SamplesLine(*node, sample), Show(c));
     }
   }
   return std::nullopt;
@@ -80,8 +82,9 @@ Verdict Inversion(CheckContext &context) {
     inverted->SetReal(context.IorId(), sample.ior);
     const CheckContext::Render plain_render(*plain), inverted_render(*inverted);
     const float p = context.Shade(*plain, sample).x, q = context.Shade(*inverted, sample).x;
-    if (!IsInvertedGrey(q, p))
-      return Expected("1 - " + Show(p) + " for " + context.SamplesLine(*inverted, sample), Show(q));
+    if (IsInvertedGrey(q, p)) continue;
+    KeepFailingSample(context.AsRendered(*inverted, sample), "1 - " + Show(p), Show(q));
+    return Expected("1 - " + Show(p) + " for " + context.SamplesLine(*inverted, sample), Show(q));
   }
   return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include "support/bits.h"
 #include "support/colour_text.h"
 #include "support/numbers.h"
+#include "validate/checks/failing_sample_keeper.h"
 #include "validate/checks/shading_checks.h"
 
 namespace orvane {
@@ -65,9 +66,27 @@ bool Near(const Tolerance &tolerance, float expected, const OrvVector &seen) {
   return false;
 }
 
-Verdict Broken(const OneRender &render, const SampleLine &sample, float expected, const OrvVector &seen,
-               const std::string &as) {
-  return Fault{Show(expected) + as + " for " + render.Line(sample), SeenGrey(seen, expected)};
+void LawTrial::Breach(const Law &law, const OneRender &render, const SampleLine &sample,
+                      const std::string &expected, const std::string &seen) {
+  if (breaches_++ < kFailingSamplesPerLaw)
+    KeepFailingSample(
+        render.AsRun(sample),
+        std::string(law.says) + " " + Words(law.tolerance) + (expected.empty() ? "" : ", " + expected), seen);
+  else
+    CountFailingSample();
+  if (!first_) first_ = Fault{(expected.empty() ? "" : expected + " ") + "for " + render.Line(sample), seen};
+}
+
+void LawTrial::Broken(const Law &law, const OneRender &render, const SampleLine &sample, float expected,
+                      const OrvVector &seen, const std::string &as) {
+  Breach(law, render, sample, Show(expected) + as, SeenGrey(seen, expected));
+}
+
+Verdict LawTrial::TakeFirstBreach() {
+  Verdict first;
+  first.swap(first_);
+  breaches_ = 0;
+  return first;
 }
 
 static_assert(kTriedIndicesAboveOne[0] == kFresnelDefaultIor, "the tried indices start with the default");

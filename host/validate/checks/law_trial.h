@@ -1,7 +1,7 @@
 // What the laws of reflectance share: a law's row (its name, what it says,
-// its tolerance and how it looks for a breach), the renders a law asks for,
-// the samples it builds, and how a law that compares two samples says which
-// of them it takes to be wrong.
+// its tolerance and how it looks for its breaches), the renders a law asks
+// for and the breaches it finds, the samples it builds, and how a law that
+// compares two samples says which of them it takes to be wrong.
 #ifndef ORVANE_HOST_VALIDATE_CHECKS_LAW_TRIAL_H
 #define ORVANE_HOST_VALIDATE_CHECKS_LAW_TRIAL_H
 
@@ -48,7 +48,16 @@ bool Near(const Tolerance &tolerance, float expected, const OrvVector &seen);
 // in the last place of single precision.
 constexpr double kExactGreyUnits = 4;
 
-// The renders a law asks for, all on one node of the check's.
+struct Law;
+
+// The most failing samples one law keeps, so that the samples a check keeps
+// show every law broken, not only the first one.
+inline constexpr size_t kFailingSamplesPerLaw = 80;
+
+// The renders a law asks for, all on one node of the check's, and the
+// breaches the law finds there: each sample that breaks it is kept as a
+// failing sample (failing_sample_keeper.h), up to kFailingSamplesPerLaw, and
+// the first is the law's fault.
 class LawTrial {
 public:
   explicit LawTrial(CheckContext &context)
@@ -60,26 +69,38 @@ public:
   // The check's seeded samples: the edge cases, then random ones.
   const std::vector<SampleLine> &Seeded() { return context_.Samples(); }
 
+  // A breach of law by sample as render runs it: expected what the law
+  // gives there, as a fault says it after the law ("0.1 to 0.10000001"; ""
+  // where the law says it all), and what was seen.
+  void Breach(const Law &law, const OneRender &render, const SampleLine &sample, const std::string &expected,
+              const std::string &seen);
+  // A breach of a law that gives the grey expected (with as after the
+  // number), seen and how far apart they are.
+  void Broken(const Law &law, const OneRender &render, const SampleLine &sample, float expected,
+              const OrvVector &seen, const std::string &as = "");
+  // The first breach found since the last call, as its law's fault
+  // ("0.1 for the samples line '…'", what was seen), or none; none is kept
+  // after it, and the next law keeps its own share of failing samples.
+  Verdict TakeFirstBreach();
+
 private:
   CheckContext &context_;
   const FresnelParameters parameters_;
   const std::shared_ptr<ShaderNode> node_;
+  Verdict first_;
+  size_t breaches_ = 0; // since the last TakeFirstBreach
 };
 
-struct Law;
-using Breach = Verdict (*)(LawTrial &trial, const Law &law);
+// Looks for the breaches of law over its samples, telling trial of each
+// (LawTrial::Breach).
+using LawSearch = void (*)(LawTrial &trial, const Law &law);
 
 struct Law {
   const char *name; // in the list of the laws broken besides the first
   const char *says; // what the law says, after "expected"
   Tolerance tolerance;
-  Breach breach; // the first sample that breaks the law, or nothing
+  LawSearch search;
 };
-
-// A breach of law: expected for the sample as render runs it (with as
-// after the number), what was seen and how far apart they are.
-Verdict Broken(const OneRender &render, const SampleLine &sample, float expected, const OrvVector &seen,
-               const std::string &as = "");
 
 // The tried indices (samples/tried_indices.h), above 1 (the shader's default
 // first), below 1, and both.

@@ -12,6 +12,7 @@
 #include "support/thread_group.h"
 #include "validate/checks/all_checks.h"
 #include "validate/checks/check_context.h"
+#include "validate/checks/failing_sample_keeper.h"
 #include "validate/checks/main_entry_model.h"
 #include "validate/checks/system_call_check.h"
 
@@ -210,8 +211,9 @@ Verdict FiniteOutput(CheckContext &context) {
   const CheckContext::Render render(*node);
   for (const SampleLine &sample : context.Samples()) {
     const OrvVector c = context.Shade(*node, sample);
-    if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z))
-      return Expected("finite components for " + context.SamplesLine(*node, sample), Show(c));
+    if (std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z)) continue;
+    KeepFailingSample(context.AsRendered(*node, sample), "finite components", Show(c));
+    return Expected("finite components for " + context.SamplesLine(*node, sample), Show(c));
   }
   return std::nullopt;
 }
@@ -252,11 +254,13 @@ Verdict Threads(CheckContext &context) {
       });
     }
     for (int t = 0; t < threads; ++t)
-      for (size_t i = 0; i < samples.size(); ++i)
-        if (!SameBits(expected[i], seen[static_cast<size_t>(t)][i]))
-          return Expected("on " + std::to_string(threads) + " threads " + Show(expected[i]) + " for " +
-                              context.SamplesLine(*node, samples[i]) + ", as on one",
-                          Show(seen[static_cast<size_t>(t)][i]));
+      for (size_t i = 0; i < samples.size(); ++i) {
+        const OrvVector &differing = seen[static_cast<size_t>(t)][i];
+        if (SameBits(expected[i], differing)) continue;
+        const std::string on = "on " + std::to_string(threads) + " threads " + Show(expected[i]);
+        KeepFailingSample(as_run[i], on + ", as on one", Show(differing));
+        return Expected(on + " for " + context.SamplesLine(as_run[i]) + ", as on one", Show(differing));
+      }
   }
   return std::nullopt;
 }
@@ -274,11 +278,12 @@ Verdict QuietRender(CheckContext &context) {
     const uint64_t calls = module.host_calls();
     context.Shade(*node, sample);
     const uint64_t made = module.host_calls() - calls;
-    if (made != 0)
-      return Expected("no host call from Output, the node's container included",
-                      std::to_string(made) + (made == 1 ? " call (" : " calls (") +
-                          module.EntriesCalledSince(calls) + ") from Output of " +
-                          context.SamplesLine(*node, sample));
+    if (made == 0) continue;
+    const std::string expected = "no host call from Output, the node's container included",
+                      seen = std::to_string(made) + (made == 1 ? " call (" : " calls (") +
+                             module.EntriesCalledSince(calls) + ") from Output";
+    KeepFailingSample(context.AsRendered(*node, sample), expected, seen);
+    return Expected(expected, seen + " of " + context.SamplesLine(*node, sample));
   }
   if (module.accounting().live_allocations() != allocations ||
       module.accounting().string_creations() != strings)

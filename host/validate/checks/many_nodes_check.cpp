@@ -26,6 +26,7 @@
 #include "support/thread_group.h"
 #include "support/turns.h"
 #include "validate/checks/check_context.h"
+#include "validate/checks/failing_sample_keeper.h"
 #include "validate/checks/one_render.h"
 
 namespace orvane {
@@ -190,6 +191,7 @@ public:
   void Compare(const Call &call, const SampleLine &as_run, const OrvVector &seen, bool made) {
     const OrvVector &alone = alone_[call.node][call.sample];
     if (SameBits(alone, seen)) return;
+    KeepFailingSample(as_run, "the grey the node gives alone, " + ColourText(alone), ColourText(seen));
     std::optional<Difference> &kept = made ? made_now_ : first_[call.node];
     std::string line = CheckContext::SamplesLine(as_run);
     if (!kept || line.size() < kept->line.size()) kept = Difference{std::move(line), seen, alone};

@@ -5,6 +5,7 @@
 #include "shader/fresnel_shader.h"
 #include "support/thread_group.h"
 #include "validate/checks/check_context.h"
+#include "validate/checks/failing_sample_keeper.h"
 #include "validate/checks/stray_writes.h"
 
 namespace orvane {
@@ -58,7 +59,11 @@ CheckResult Judge(const Check &check, CheckContext &context) {
   const Verdict stray = TakeStrayWrite();
   const std::optional<std::string> recorded = context.Account(check.judges_release);
   if (!fault) fault = stray;
-  if (fault) return CheckResult{CheckStatus::Failed, "expected " + fault->expected + ", saw " + fault->seen};
+  if (fault) {
+    CheckResult failed{CheckStatus::Failed, "expected " + fault->expected + ", saw " + fault->seen};
+    failed.failing = TakeFailingSamples();
+    return failed;
+  }
   if (recorded) return CheckResult{CheckStatus::Failed, "the host recorded: " + *recorded};
   return CheckResult{CheckStatus::Passed, ""};
 }

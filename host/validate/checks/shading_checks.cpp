@@ -5,6 +5,7 @@
 #include "shader/reference_grey.h"
 #include "support/bits.h"
 #include "support/colour_text.h"
+#include "validate/checks/failing_sample_keeper.h"
 #include "validate/checks/one_render.h"
 
 namespace orvane {
@@ -23,6 +24,8 @@ Verdict GreysOfTheReference(CheckContext &context) {
       const float expected = ReferenceGrey(render.AsRun(sample));
       ++compared;
       if (IsGrey(seen, expected)) continue;
+      KeepFailingSample(render.AsRun(sample), "the reference grey " + Show(expected),
+                        SeenGrey(seen, expected));
       if (differed++ == 0)
         first = Fault{Show(expected) + " for " + render.Line(sample), SeenGrey(seen, expected)};
     }

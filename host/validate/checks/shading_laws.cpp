@@ -1,9 +1,11 @@
 // The laws of reflectance the greys obey, one row a law with its tolerance:
 // what a module that does not give the reference's bits (another compiler,
 // fused multiply-add, a changed constant) must still hold to. Each law is
-// tried on samples built for it or on the check's seeded samples, and its
-// breach names the samples line that shows it.
+// tried on samples built for it or on the check's seeded samples, every
+// sample that breaks it kept as a failing sample, and its first breach
+// names the samples line that shows it.
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "validate/checks/exact_laws.h"
 #include "validate/checks/law_trial.h"
 #include "validate/checks/shading_checks.h"
+#include "validate/model/failing_samples.h"
 
 namespace orvane {
 
@@ -19,19 +22,18 @@ namespace {
 
 // ----------------------------------------------------------- the laws ---
 
-Verdict NormalIncidence(LawTrial &trial, const Law &law) {
+void NormalIncidence(LawTrial &trial, const Law &law) {
   const SampleLine head_on = AtCosine(1.0);
   for (const float n : Indices()) {
     const OneRender render = trial.Render(n);
     const double ratio = (static_cast<double>(n) - 1.0) / (static_cast<double>(n) + 1.0);
     const float expected = static_cast<float>(ratio * ratio);
     const OrvVector seen = render.Shade(head_on);
-    if (!Near(law.tolerance, expected, seen)) return Broken(render, head_on, expected, seen);
+    if (!Near(law.tolerance, expected, seen)) trial.Broken(law, render, head_on, expected, seen);
   }
-  return std::nullopt;
 }
 
-Verdict TotalInternalReflection(LawTrial &trial, const Law &law) {
+void TotalInternalReflection(LawTrial &trial, const Law &law) {
   for (const float n : IndicesBelowOne()) {
     const OneRender render = trial.Render(n);
     // Beyond the critical angle: cosines below that of the critical angle.
@@ -39,15 +41,14 @@ Verdict TotalInternalReflection(LawTrial &trial, const Law &law) {
     for (const double fraction : {0.95, 0.7, 0.4, 0.1, 0.01}) {
       const SampleLine sample = AtCosine(critical * fraction);
       const OrvVector seen = render.Shade(sample);
-      if (!Near(law.tolerance, 1.0f, seen)) return Broken(render, sample, 1.0f, seen);
+      if (!Near(law.tolerance, 1.0f, seen)) trial.Broken(law, render, sample, 1.0f, seen);
     }
   }
-  return std::nullopt;
 }
 
 // A zero cosine: 1, or 0 inverted, at every tried index; n = 1, where the
 // ratios are 0/0, is left out.
-Verdict ZeroCosine(LawTrial &trial, const Law &law) {
+void ZeroCosine(LawTrial &trial, const Law &law) {
   const SampleLine samples[] = {// Normals and directions whose dot product is exactly 0.
                                 Sample({0, 0, 1}, {1, 0, 0}), Sample({0, 0, 1}, {0, -1, 0}),
                                 Sample({0, 0.6, 0.8}, {0, 0.8, -0.6}), Sample({0, 0, 2}, {-3, 4, 0}),
@@ -61,14 +62,13 @@ Verdict ZeroCosine(LawTrial &trial, const Law &law) {
       const float expected = invert != 0 ? 0.0f : 1.0f;
       for (const SampleLine &sample : samples) {
         const OrvVector seen = render.Shade(sample);
-        if (!Near(law.tolerance, expected, seen)) return Broken(render, sample, expected, seen);
+        if (!Near(law.tolerance, expected, seen)) trial.Broken(law, render, sample, expected, seen);
       }
     }
   }
-  return std::nullopt;
 }
 
-Verdict BackFaces(LawTrial &trial, const Law &law) {
+void BackFaces(LawTrial &trial, const Law &law) {
   for (const SampleLine &sample : trial.Seeded()) {
     if (!sample.has_volume) continue;
     SampleLine back = sample;
@@ -78,24 +78,22 @@ Verdict BackFaces(LawTrial &trial, const Law &law) {
     const float front = front_colour.x;
     const OrvVector seen = render.Shade(back);
     if (Near(law.tolerance, front, seen)) continue;
-    Verdict breach =
-        Broken(render, back, front, seen, " (the grey of its front face, " + render.Line(sample) + ")");
-    breach->seen += WhichIsWrong({"the front face", render.AsRun(sample), GreyOrNaN(front_colour)},
-                                 {"the back face", render.AsRun(back), GreyOrNaN(seen)});
-    return breach;
+    trial.Breach(law, render, back,
+                 Show(front) + " (the grey of its front face, " + render.Line(sample) + ")",
+                 SeenGrey(seen, front) +
+                     WhichIsWrong({"the front face", render.AsRun(sample), GreyOrNaN(front_colour)},
+                                  {"the back face", render.AsRun(back), GreyOrNaN(seen)}));
   }
-  return std::nullopt;
 }
 
-Verdict MatchedMedia(LawTrial &trial, const Law &law) {
+void MatchedMedia(LawTrial &trial, const Law &law) {
   const OneRender render = trial.Render(1.0f);
   // From normal incidence to about 84 degrees.
   for (int tenths = 10; tenths >= 1; --tenths) {
     const SampleLine sample = AtCosine(tenths / 10.0);
     const OrvVector seen = render.Shade(sample);
-    if (!Near(law.tolerance, 0.0f, seen)) return Fault{"for " + render.Line(sample), ColourText(seen)};
+    if (!Near(law.tolerance, 0.0f, seen)) trial.Breach(law, render, sample, "", ColourText(seen));
   }
-  return std::nullopt;
 }
 
 // Above 2 + sqrt(3) the unpolarised reflectance does dip a little before it
@@ -103,7 +101,7 @@ Verdict MatchedMedia(LawTrial &trial, const Law &law) {
 // s-polarised one rises.
 constexpr double kRisesBelow = 3.7320508075688772;
 
-Verdict Rises(LawTrial &trial, const Law &law) {
+void Rises(LawTrial &trial, const Law &law) {
   // The cosine from 1 to 0 in steps of 1/64, so the angle grows.
   constexpr int kSteps = 64;
   for (const float n : IndicesAboveOne()) {
@@ -115,13 +113,12 @@ Verdict Rises(LawTrial &trial, const Law &law) {
       const SampleLine sample = AtCosine(static_cast<double>(step) / kSteps);
       const OrvVector seen = render.Shade(sample);
       if (!Near(law.tolerance, grey_before, seen))
-        return Broken(render, sample, grey_before, seen,
-                      " or more (the grey at a smaller angle, " + render.Line(before) + ")");
+        trial.Broken(law, render, sample, grey_before, seen,
+                     " or more (the grey at a smaller angle, " + render.Line(before) + ")");
       before = sample;
       grey_before = seen.x;
     }
   }
-  return std::nullopt;
 }
 
 // The exponents the scale law gives the largest component of a vector, by
@@ -158,7 +155,7 @@ std::optional<std::pair<OrvLVector, OrvLVector>> Scalable(const OrvLVector &a, i
 
 // Each seeded sample with finite vectors has its normal scaled one way and
 // its direction another, the exponents taken in turn.
-Verdict Scaling(LawTrial &trial, const Law &law) {
+void Scaling(LawTrial &trial, const Law &law) {
   size_t i = 0;
   for (const SampleLine &sample : trial.Seeded()) {
     if (!sample.has_volume) continue;
@@ -178,16 +175,13 @@ Verdict Scaling(LawTrial &trial, const Law &law) {
       const Compared before{"the unscaled sample", render.AsRun(unscaled), GreyOrNaN(unscaled_colour)},
           after{"the scaled sample", render.AsRun(scaled), GreyOrNaN(seen)};
       if (IsGrey(seen) && BothWithinRounding(before, after)) continue;
-      Verdict breach =
-          Broken(render, scaled, grey, seen, " (the grey unscaled, " + render.Line(unscaled) + ")");
-      breach->seen += WhichIsWrong(before, after);
-      return breach;
+      trial.Breach(law, render, scaled, Show(grey) + " (the grey unscaled, " + render.Line(unscaled) + ")",
+                   SeenGrey(seen, grey) + WhichIsWrong(before, after));
     }
   }
-  return std::nullopt;
 }
 
-Verdict Inversion(LawTrial &trial, const Law &) {
+void Inversion(LawTrial &trial, const Law &law) {
   for (const SampleLine &sample : trial.Seeded()) {
     SampleLine plain_as_run;
     OrvVector plain_colour{};
@@ -200,12 +194,11 @@ Verdict Inversion(LawTrial &trial, const Law &) {
     const OneRender render = trial.Render(sample.ior, 1);
     const OrvVector seen = render.Shade(sample);
     if (IsGrey(seen) && IsInvertedGrey(seen.x, plain)) continue;
-    return Fault{"1 - " + Show(plain) + " for " + render.Line(sample),
+    trial.Breach(law, render, sample, "1 - " + Show(plain),
                  ColourText(seen) +
                      WhichIsWrong({"the plain grey", plain_as_run, GreyOrNaN(plain_colour)},
-                                  {"the inverted grey", render.AsRun(sample), GreyOrNaN(seen)})};
+                                  {"the inverted grey", render.AsRun(sample), GreyOrNaN(seen)}));
   }
-  return std::nullopt;
 }
 
 // The laws, in the order a fault is looked for.
@@ -263,6 +256,9 @@ const Law kLaws[] = {
      NonFiniteInput},
 };
 
+static_assert(kFailingSamplesPerLaw * std::size(kLaws) <= kMostFailingSamples,
+              "every law's failing samples fit in what a check keeps");
+
 } // namespace
 
 Verdict ObeysTheLaws(CheckContext &context) {
@@ -271,7 +267,8 @@ Verdict ObeysTheLaws(CheckContext &context) {
   Verdict breach;
   std::string others;
   for (const Law &law : kLaws) {
-    Verdict found = law.breach(trial, law);
+    law.search(trial, law);
+    Verdict found = trial.TakeFirstBreach();
     if (!found) continue;
     if (first == nullptr) {
       first = &law;

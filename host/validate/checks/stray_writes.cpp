@@ -1,5 +1,7 @@
 #include "validate/checks/stray_writes.h"
 
+#include "validate/checks/failing_sample_keeper.h"
+
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -36,9 +38,11 @@ Verdict TakeStrayWrite() {
     any_kept.store(false, std::memory_order_release);
   }
   if (!taken) return std::nullopt;
-  return Expected("Output to leave the records it is handed as they were and write only its colour",
-                  "it " + StrayWriteText(taken->stray) + ", for the samples line '" +
-                      SampleLineText(taken->as_run) + "'");
+  const std::string expected =
+                        "Output to leave the records it is handed as they were and write only its colour",
+                    seen = "it " + StrayWriteText(taken->stray);
+  KeepFailingSample(taken->as_run, expected, seen);
+  return Expected(expected, seen + ", for the samples line '" + SampleLineText(taken->as_run) + "'");
 }
 
 } // namespace orvane

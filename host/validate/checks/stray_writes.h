@@ -20,7 +20,8 @@ void KeepStrayWrite(const StrayWrite &stray, const SampleLine &as_run);
 // The write kept since the last call, as a check's fault ("Output to leave
 // the records it is handed as they were and write only its colour", "it
 // wrote into the volume data it was handed, at bumpn.z (bytes 64 to 71),
-// for the samples line '…'"), or nothing; either way nothing is kept after
+// for the samples line '…'"), kept as a failing sample too
+// (failing_sample_keeper.h), or nothing; either way nothing is kept after
 // it.
 Verdict TakeStrayWrite();
 

@@ -5,6 +5,7 @@
 
 #include "support/filtered_thread.h"
 #include "validate/checks/check_context.h"
+#include "validate/checks/failing_sample_keeper.h"
 
 namespace orvane {
 
@@ -57,16 +58,19 @@ Verdict NoSystemCall(CheckContext &context) {
   // the node, nor the module.
   static_cast<void>(render.release());
   context.Abandon(node);
-  const std::string where = call->mark < samples.size()
-                                ? " during Output of " + context.SamplesLine(*node, samples[call->mark])
-                                : "";
-  if (call->in_crash_handler)
-    return Expected("Output to return",
-                    "it crash" + where + ", its crash's handler stopped by the filter at the system call " +
-                        call->name);
+  const bool marked = call->mark < samples.size();
+  const std::string where = marked ? " during Output of " + context.SamplesLine(as_run[call->mark]) : "";
+  if (call->in_crash_handler) {
+    const std::string handler =
+        ", its crash's handler stopped by the filter at the system call " + call->name;
+    if (marked) KeepFailingSample(as_run[call->mark], "Output to return", "it crash" + handler);
+    return Expected("Output to return", "it crash" + where + handler);
+  }
   if (!call->in_guest)
     throw HostCannotRun("the host's own code made the system call " + call->name +
                         " on the thread that runs Output, outside Output" + where);
+  if (marked)
+    KeepFailingSample(as_run[call->mark], "no system call from Output", "the system call " + call->name);
   return Expected("no system call from Output", "the system call " + call->name + where);
 }
 

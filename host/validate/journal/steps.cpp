@@ -82,6 +82,12 @@ size_t WriteStep(const StepBoard &board, char *buffer, size_t size) {
   return text.length();
 }
 
+std::optional<SampleLine> StepSample(const StepBoard &board) {
+  StepCopy step;
+  if (!Chosen(board, step) || !step.in_call || !step.has_sample) return std::nullopt;
+  return step.sample;
+}
+
 std::string StepText(const StepBoard &board) {
   char text[kStepTextBytes];
   return std::string(text, WriteStep(board, text, sizeof text));

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "samples/sample_lines.h"
@@ -58,6 +59,9 @@ std::string StepText(const StepBoard &board);
 // answers the characters written. It allocates nothing and takes no lock,
 // for a signal handler or an exception filter to call.
 size_t WriteStep(const StepBoard &board, char *buffer, size_t size);
+// The sample of that step, as run, when the step is a call into the module
+// with a sample (Output); nothing otherwise.
+std::optional<SampleLine> StepSample(const StepBoard &board);
 
 } // namespace orvane
 

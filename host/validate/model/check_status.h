@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "validate/model/failing_samples.h"
+
 namespace orvane {
 
 // What a check's run came to.
@@ -75,6 +77,9 @@ struct CheckResult {
   CheckStatus status = CheckStatus::Passed;
   std::string message;             // empty when it passed
   bool module_unavailable = false; // the module could not be loaded, started or register its shader
+  // The samples a check that failed, crashed or timed out found failing;
+  // none for any other status.
+  FailingSamples failing{};
 };
 
 // The host's own failure to run a check: HostError, "the host cannot run

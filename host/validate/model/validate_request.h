@@ -36,9 +36,16 @@ struct ValidateRequest {
   CheckOptions options;
   bool list = false;             // list what the selection runs, in its order, and run nothing
   std::vector<std::string> only; // ids; empty: every check of the strictness
-  std::vector<std::string> skip; // ids
-  std::string json;              // report paths, absolute or "-"; empty: none
+  // The checks to leave out, each "ID" or "ID=REASON" as --skip gave it, and
+  // a file of more, one a line (absolute; empty: none); the selection reads
+  // both (run/skip_entries.h).
+  std::vector<std::string> skip;
+  std::string skip_from;
+  std::string json; // report paths, absolute or "-"; empty: none
   std::string junit;
+  // Where the failing samples of the checks go, as samples lines
+  // (run/failures_file.h), absolute or "-"; empty: nowhere.
+  std::string save_failures;
   bool failures_only = false; // only the lines of checks that failed the run, the skipped counted
   // How the command that runs what failed again names this program.
   std::string program = "orvane-host";

@@ -8,9 +8,10 @@
 namespace orvane {
 
 CheckLines::CheckLines(const ValidateRequest &request) {
-  // A report on standard output has it to itself; the check lines go to
-  // standard error then.
-  const bool report_on_stdout = IsStandardOutput(request.json) || IsStandardOutput(request.junit);
+  // A report (or the failing samples) on standard output has it to itself;
+  // the check lines go to standard error then.
+  const bool report_on_stdout = IsStandardOutput(request.json) || IsStandardOutput(request.junit) ||
+                                IsStandardOutput(request.save_failures);
   const int descriptor = report_on_stdout ? 2 : 1;
   file_ = report_on_stdout ? stderr : stdout;
 #ifndef _WIN32

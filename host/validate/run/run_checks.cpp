@@ -11,6 +11,7 @@
 #include "support/output_file.h"
 #include "support/quote.h"
 #include "validate/run/check_selection.h"
+#include "validate/run/failures_file.h"
 #include "validate/run/failures_only.h"
 #include "validate/run/printed_lines.h"
 #include "validate/run/progress_line.h"
@@ -28,14 +29,18 @@ constexpr size_t kReportedMessageCharacters = 1024;
 
 // A report on standard output, or on anything else written in place, is
 // written once, whole, at the end.
-void WriteReport(const std::string &path, const RunReport &report, std::string (*format)(const RunReport &)) {
+template <typename Format> void WriteReport(const std::string &path, const RunReport &report, Format format) {
   if (path.empty() || (!report.complete && WrittenInPlace(path))) return;
   WriteOutputFile(path, format(report));
 }
 
+// The reports, and the failing samples' file, which is written as they are.
 void WriteReports(const ValidateRequest &request, const RunReport &report) {
   WriteReport(request.json, report, JsonReport);
   WriteReport(request.junit, report, JunitReport);
+  WriteReport(request.save_failures, report, [&request](const RunReport &run) {
+    return FailuresFile(run, request.options.strictness, request.options.seed);
+  });
 }
 
 // The lines reach out as they are written; a run whose lines cannot be
@@ -92,22 +97,40 @@ void ShowCheck(std::FILE *out, const std::string &line, const PrintedOutput &pri
 }
 
 // The line of a run that was stopped: the check under way when it was, if
-// one was, and how many of those selected had finished before it.
-std::string StoppedLine(const RunReport &report, size_t selected, unsigned long long seed) {
+// one was, and how many of those selected to run had finished before it
+// (the report's outcomes after the left_out first).
+std::string StoppedLine(const RunReport &report, size_t left_out, size_t selected, unsigned long long seed) {
   const bool during =
-      !report.outcomes.empty() && report.outcomes.back().result.status == CheckStatus::Interrupted;
-  const size_t finished = report.outcomes.size() - (during ? 1 : 0);
+      report.outcomes.size() > left_out && report.outcomes.back().result.status == CheckStatus::Interrupted;
+  const size_t finished = report.outcomes.size() - left_out - (during ? 1 : 0);
   if (during)
     return Formatted("validate: stopped during %s, after %zu of %zu checks had finished (seed %llu)\n",
                      report.outcomes.back().check->id, finished, selected, seed);
   return Formatted("validate: stopped after %zu of %zu checks (seed %llu)\n", finished, selected, seed);
 }
 
+// The checks the selection leaves out with a reason, before any runs: a SKIP
+// line each, "left out by --skip: " and the reason, counted and kept for the
+// reports as checks that took no time.
+void ShowLeftOut(const std::vector<LeftOut> &left_out, const ValidateRequest &request,
+                 const CheckLines &lines, RunReport &report, RunSummary &summary) {
+  for (const LeftOut &left : left_out) {
+    // The reason is the user's own text, shown as a module's is.
+    const CheckResult result{CheckStatus::Skipped,
+                             Escaped(Cut("left out by --skip: " + left.reason, kReportedMessageCharacters))};
+    report.outcomes.push_back(CheckOutcome{left.check, result, 0.0});
+    summary.Count(result.status);
+    if (CheckLinePrinted(result.status, request.failures_only))
+      ShowCheck(lines.file(), CheckLine(*left.check, result, "", 0.0, lines.colour()), PrintedOutput());
+  }
+}
+
 } // namespace
 
 RunSummary RunChecks(const ValidateRequest &request, const std::string &module_path,
                      const std::vector<VerdictOption> &verdict_options, const CheckLines &lines) {
-  const std::vector<const Check *> checks = SelectChecks(request);
+  const Selection selection = SelectChecks(request);
+  const std::vector<const Check *> &checks = selection.run;
   const std::unique_ptr<CheckRunner> runner = NewRunner(request.options, verdict_options);
   std::FILE *const out = lines.file();
   RunReport report;
@@ -117,20 +140,25 @@ RunSummary RunChecks(const ValidateRequest &request, const std::string &module_p
   // of its checks.
   Module::RequireThisPlatform(report.module);
   CatchInterruptions(request.options.in_process);
-  WriteReports(request, report); // marked incomplete until the end
   RunSummary summary;
+  ShowLeftOut(selection.left_out, request, lines, report, summary);
+  WriteReports(request, report); // marked incomplete until the end
   std::string unavailable_since; // the check that found the module unavailable
   bool timeout_noted = false;
   ProgressLine progress(out, lines.progress());
+  size_t number = 0;
   for (const Check *check : checks) {
-    progress.Show(*check, report.outcomes.size() + 1, checks.size());
+    progress.Show(*check, ++number, checks.size());
     const auto start = std::chrono::steady_clock::now();
     const CheckRun run = RunOne(*runner, *check, request.options, unavailable_since);
     if (run.result.module_unavailable && unavailable_since.empty()) unavailable_since = check->id;
     CheckResult result = run.result;
     // The message comes from a process the module ran in: it reaches the
-    // line and the reports escaped, and no longer than a report keeps.
+    // line and the reports escaped, and no longer than a report keeps; so
+    // does what the failing samples' file says of each.
     result.message = Escaped(Cut(result.message, kReportedMessageCharacters));
+    for (FailingSample &sample : result.failing.kept)
+      sample.why = Escaped(Cut(sample.why, kReportedMessageCharacters));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     report.outcomes.push_back(CheckOutcome{check, result, seconds});
     report.rerun = RerunCommand(report, request.program, verdict_options);
@@ -150,7 +178,7 @@ RunSummary RunChecks(const ValidateRequest &request, const std::string &module_p
   std::fputs(SkippedCountLine(summary.CountOf(CheckStatus::Skipped), request.failures_only).c_str(), out);
   const unsigned long long seed = request.options.seed;
   if (stopped) {
-    std::fputs(StoppedLine(report, checks.size(), seed).c_str(), out);
+    std::fputs(StoppedLine(report, selection.left_out.size(), checks.size(), seed).c_str(), out);
     Flush(out);
     summary.stopped = true;
     return summary;

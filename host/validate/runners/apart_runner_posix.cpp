@@ -207,7 +207,8 @@ CheckRun ResultOfCheck(const SharedPage &page, const ProcessEnd &end, const Answ
   const ChildEnd child =
       EndOfChild(end.stopped, end.timed_out, WIFSIGNALED(status) ? SignalText(WTERMSIG(status)) : "",
                  WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-  return {ResultOfChild(child, answer.bytes(), token, timeout, StepText(page.step)), std::move(printed)};
+  return {ResultOfChild(child, answer.bytes(), token, timeout, StepText(page.step), StepSample(page.step)),
+          std::move(printed)};
 }
 
 // Each check forked, with pipes for its answer and what it prints, and a page

@@ -131,7 +131,8 @@ CheckResult RunChildProcess(const std::wstring &line, HANDLE job, HANDLE read_en
   CloseHandle(process.hProcess);
   const bool crashed = !timed_out && !stopped && (code >= 0xC0000000u || code == EXCEPTION_BREAKPOINT);
   const ChildEnd end = EndOfChild(stopped, timed_out, crashed ? ExceptionText(code) : "", code);
-  return ResultOfChild(end, answer.bytes(), token, timeout, FindStepFrame(answer.bytes(), token));
+  const CrashStep step = FindStepFrame(answer.bytes(), token);
+  return ResultOfChild(end, answer.bytes(), token, timeout, step.text, step.sample);
 }
 
 // Each check in this program started again, with a pipe for its answer, a

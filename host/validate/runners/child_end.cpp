@@ -19,26 +19,38 @@ ChildEnd EndOfChild(bool stopped, bool timed_out, const std::string &crash, long
   return end;
 }
 
-CheckResult ResultOfChild(const ChildEnd &end, const std::string &bytes, const std::string &token,
-                          double timeout, const std::string &step) {
-  const std::string during = step.empty() ? "" : " during " + step;
-  // A module that crashes, hangs or ends the process as it is loaded or
-  // started is unavailable to every check that starts it: one failure.
-  const bool unavailable = IsStartupStep(step);
+namespace {
+
+// How the process of a check ended, when that is no answer, in words: "the
+// module crashed (SIGSEGV)"; "" when it was stopped, or ended with exit
+// status 0, as a check's process ends once it has answered.
+std::string NoAnswer(const ChildEnd &end, double timeout) {
   switch (end.way) {
-  case ChildEnd::Way::Interrupted: return CheckResult{CheckStatus::Interrupted, "the validator was stopped"};
-  case ChildEnd::Way::TimedOut:
-    return CheckResult{CheckStatus::TimedOut, "no answer within " + FormatNumber(timeout) + " s" + during,
-                       unavailable};
-  case ChildEnd::Way::Crashed:
-    return CheckResult{CheckStatus::Crashed, "the module crashed (" + end.crash + ")" + during, unavailable};
+  case ChildEnd::Way::Interrupted: return "";
+  case ChildEnd::Way::TimedOut: return "no answer within " + FormatNumber(timeout) + " s";
+  case ChildEnd::Way::Crashed: return "the module crashed (" + end.crash + ")";
   case ChildEnd::Way::Exited: break;
   }
-  if (end.status != 0)
-    return CheckResult{CheckStatus::Crashed,
-                       "the module ended the process (exit status " + std::to_string(end.status) + ")" +
-                           during,
-                       unavailable};
+  return end.status != 0 ? "the module ended the process (exit status " + std::to_string(end.status) + ")"
+                         : "";
+}
+
+} // namespace
+
+CheckResult ResultOfChild(const ChildEnd &end, const std::string &bytes, const std::string &token,
+                          double timeout, const std::string &step, const std::optional<SampleLine> &sample) {
+  if (end.way == ChildEnd::Way::Interrupted)
+    return CheckResult{CheckStatus::Interrupted, "the validator was stopped"};
+  const std::string during = step.empty() ? "" : " during " + step;
+  if (const std::string ended = NoAnswer(end, timeout); !ended.empty()) {
+    // A module that crashes, hangs or ends the process as it is loaded or
+    // started is unavailable to every check that starts it: one failure.
+    CheckResult result{end.way == ChildEnd::Way::TimedOut ? CheckStatus::TimedOut : CheckStatus::Crashed,
+                       ended + during, IsStartupStep(step)};
+    if (sample)
+      result.failing.kept.push_back({SampleLineText(*sample), "expected Output to return, saw " + ended});
+    return result;
+  }
   CheckResult result;
   if (!FindResultFrame(bytes, token, result))
     return CheckResult{CheckStatus::Crashed,

@@ -3,8 +3,10 @@
 #ifndef ORVANE_HOST_VALIDATE_RUNNERS_CHILD_END_H
 #define ORVANE_HOST_VALIDATE_RUNNERS_CHILD_END_H
 
+#include <optional>
 #include <string>
 
+#include "samples/sample_lines.h"
 #include "validate/model/check_status.h"
 
 namespace orvane {
@@ -20,9 +22,11 @@ struct ChildEnd {
 // it, else Exited with status.
 ChildEnd EndOfChild(bool stopped, bool timed_out, const std::string &crash, long long status);
 // The check's result from how its process ended, what its pipe held, and
-// the step it left ("" when none).
+// the step it left ("" when none) with the step's sample, when the step was
+// Output's: the failing sample of a check whose process crashed, hung or
+// ended in it.
 CheckResult ResultOfChild(const ChildEnd &end, const std::string &bytes, const std::string &token,
-                          double timeout, const std::string &step);
+                          double timeout, const std::string &step, const std::optional<SampleLine> &sample);
 
 } // namespace orvane
 

@@ -29,7 +29,7 @@ public:
   // other sinks' it allocates, in an exception filter.
   void Crashed() override {
     StepSink::Crashed();
-    WriteAll(pipe_, StepFrame(token_, StepText(board_)));
+    WriteAll(pipe_, StepFrame(token_, CrashStep{StepText(board_), StepSample(board_)}));
   }
 
 private:

@@ -4,8 +4,10 @@
 #ifndef ORVANE_HOST_VALIDATE_RUNNERS_RESULT_FRAMES_H
 #define ORVANE_HOST_VALIDATE_RUNNERS_RESULT_FRAMES_H
 
+#include <optional>
 #include <string>
 
+#include "samples/sample_lines.h"
 #include "validate/model/check_status.h"
 
 namespace orvane {
@@ -13,16 +15,25 @@ namespace orvane {
 // A fresh random token for one check's frame: 32 hexadecimal digits.
 std::string NewResultToken();
 // The frame that carries result: "ORVANE-RESULT <token> <length>\n" and the
-// encoded result of that length.
+// encoded result of that length: its status, its message and its failing
+// samples.
 std::string ResultFrame(const std::string &token, const CheckResult &result);
-// The first whole frame with token in bytes; false when there is none.
+// The first whole frame with token in bytes; false when there is none. Its
+// failing samples must be samples lines, no more than a check keeps; each is
+// written back as this host writes the sample it reads.
 bool FindResultFrame(const std::string &bytes, const std::string &token, CheckResult &result);
-// The frame that carries the step a check's process was at when it crashed,
-// where no memory is shared with it (Windows): "ORVANE-STEP <token>
-// <length>\n" and the step's text.
-std::string StepFrame(const std::string &token, const std::string &step);
-// The step of the first whole step frame with token in bytes, or "".
-std::string FindStepFrame(const std::string &bytes, const std::string &token);
+// The step a check's process was at when it crashed: the step's text
+// (journal/steps.h), "" for none, and its sample when it was Output's.
+struct CrashStep {
+  std::string text;
+  std::optional<SampleLine> sample;
+};
+// The frame that carries it, where no memory is shared with the process
+// (Windows): "ORVANE-STEP <token> <length>\n", the step's text, and after a
+// line break the sample's line.
+std::string StepFrame(const std::string &token, const CrashStep &step);
+// The step of the first whole step frame with token in bytes, or none.
+CrashStep FindStepFrame(const std::string &bytes, const std::string &token);
 
 } // namespace orvane
 
