@@ -784,17 +784,22 @@ TEST(Validate, SmallTextsReadAsSentences) {
   EXPECT_EQ("", validate.out);
 }
 
-// On a terminal the statuses are in colour, unless NO_COLOR is set; with
-// --failures-only only the lines that did not pass, and the summary.
+// On a terminal the statuses are in colour, unless NO_COLOR is set or the
+// terminal is a dumb one; with --failures-only only the lines that did not
+// pass, and the summary.
 TEST(Validate, StatusesInColourOnATerminalAndFailuresOnly) {
   if (RunCommand("command -v script").status != 0) GTEST_SKIP() << "script(1) is not installed";
   const std::string run = HostCommand() + " validate --only loads,release --plugin " + Fixture("leak");
-  const CommandResult terminal = RunCommand("script -qec " + ShellQuoted(run) + " /dev/null");
+  const CommandResult terminal = RunCommand("TERM=xterm script -qec " + ShellQuoted(run) + " /dev/null");
   EXPECT_NE(std::string::npos, terminal.out.find("\033[32mPASS\033[0m loads: ")) << terminal.out;
   EXPECT_NE(std::string::npos, terminal.out.find("\033[1;31mFAIL\033[0m release: ")) << terminal.out;
-  const CommandResult plain = RunCommand("NO_COLOR=1 script -qec " + ShellQuoted(run) + " /dev/null");
-  EXPECT_NE(std::string::npos, plain.out.find("PASS loads: ")) << plain.out;
-  EXPECT_EQ(std::string::npos, plain.out.find('\033')) << plain.out;
+  for (const char *plain_terminal : {"TERM=xterm NO_COLOR=1", "TERM=dumb", "TERM=dumb NO_COLOR="}) {
+    SCOPED_TRACE(plain_terminal);
+    const CommandResult plain =
+        RunCommand(std::string(plain_terminal) + " script -qec " + ShellQuoted(run) + " /dev/null");
+    EXPECT_NE(std::string::npos, plain.out.find("PASS loads: ")) << plain.out;
+    EXPECT_EQ(std::string::npos, plain.out.find('\033')) << plain.out;
+  }
   EXPECT_EQ(std::string::npos, RunCommand(run).out.find('\033'));
 
   const CommandResult failures = RunCommand(run + " --failures-only");
