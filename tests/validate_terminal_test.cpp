@@ -357,13 +357,20 @@ TEST(ValidateTerminal, NoStatusLineOffATerminal) {
   EXPECT_TRUE(StatusLines(background.bytes).empty()) << background.bytes;
 }
 
-// The lines of a run of loads and finite-output on marked_hang stopped by
-// Ctrl-C while finite-output hangs.
-const std::vector<std::string> kStoppedRunLines = {
-    "PASS loads: the module loads and exports c4d_main",
-    "STOP finite-output: Output gives finite components for every sample: the validator was stopped",
-    "validate: stopped during finite-output, after 1 of 2 checks had finished (seed 1)",
-};
+// The run of loads and finite-output on marked_hang that Ctrl-C stops
+// while finite-output hangs, and the lines it shows.
+const std::string kStoppedRun = std::string("--only loads,finite-output --timeout ") + kEndingTimeout +
+                                " --plugin " + Fixture("marked_hang");
+std::vector<std::string> StoppedRunLines() {
+  return {
+      "PASS loads: the module loads and exports c4d_main",
+      "STOP finite-output: Output gives finite components for every sample: the validator was stopped",
+      "validate: to run what did not finish: " + HostCommand() + " validate --only finite-output --plugin " +
+          Fixture("marked_hang") + " --module marked_hang.so --strictness 5 --seed 1 --timeout " +
+          kEndingTimeout,
+      "validate: stopped during finite-output, after 1 of 2 checks had finished (seed 1)",
+  };
+}
 
 // Ctrl-C while a check hangs: the terminal echoes "^C" over the status
 // line, and the stopped check's line still takes the whole row.
@@ -371,21 +378,19 @@ TEST(ValidateTerminal, CtrlCLeavesNoHalfLine) {
   const std::string mark = TempFile("terminal-in-output");
   std::filesystem::remove(mark);
   bool typed = false;
-  const TerminalRun terminal =
-      RunOnTerminal(HostArguments(std::string("--only loads,finite-output --timeout ") + kEndingTimeout +
-                                  " --plugin " + Fixture("marked_hang")),
-                    60, {{"NO_COLOR", "1"}, {"ORVANE_HOSTILE_MARK", mark.c_str()}},
-                    [&](const std::string &, TerminalHand &hand) {
-                      // Once the check's process is in Output, where it hangs.
-                      if (typed || Slurp(mark).empty()) return;
-                      typed = true;
-                      hand.Type("\x03");
-                    });
+  const TerminalRun terminal = RunOnTerminal(HostArguments(kStoppedRun), 60,
+                                             {{"NO_COLOR", "1"}, {"ORVANE_HOSTILE_MARK", mark.c_str()}},
+                                             [&](const std::string &, TerminalHand &hand) {
+                                               // Once the check's process is in Output, where it hangs.
+                                               if (typed || Slurp(mark).empty()) return;
+                                               typed = true;
+                                               hand.Type("\x03");
+                                             });
   std::filesystem::remove(mark);
   EXPECT_TRUE(typed);
   EXPECT_EQ(130, terminal.status) << terminal.bytes;
   EXPECT_NE(std::string::npos, terminal.bytes.find("^C")) << terminal.bytes;
-  EXPECT_EQ(kStoppedRunLines, Shown(terminal.bytes, 60)) << terminal.bytes;
+  EXPECT_EQ(StoppedRunLines(), Shown(terminal.bytes, 60)) << terminal.bytes;
 }
 
 // The lines with blank rows left out: each line's leading blanks, and the
@@ -409,9 +414,8 @@ TEST(ValidateTerminal, ANarrowedTerminalKeepsNoRowOfTheStatusLine) {
     // Drawn at 100 columns, the status line (71) fits; at 64 it does not,
     // while the line before it (59) still does.
     const TerminalRun terminal = RunOnTerminal(
-        HostArguments(std::string("--only loads,finite-output --timeout ") + kEndingTimeout + " --plugin " +
-                      Fixture("marked_hang")),
-        100, {{"NO_COLOR", "1"}, {"TERM", term}, {"ORVANE_HOSTILE_MARK", mark.c_str()}},
+        HostArguments(kStoppedRun), 100,
+        {{"NO_COLOR", "1"}, {"TERM", term}, {"ORVANE_HOSTILE_MARK", mark.c_str()}},
         [&](const std::string &bytes, TerminalHand &hand) {
           // Once the check's process is in Output, where it hangs, and its
           // status line is drawn.
@@ -433,7 +437,7 @@ TEST(ValidateTerminal, ANarrowedTerminalKeepsNoRowOfTheStatusLine) {
     for (const bool reflow : {true, false}) {
       SCOPED_TRACE(reflow ? "reflowing" : "cutting");
       const std::vector<std::string> shown = Shown(terminal, 100, reflow);
-      EXPECT_EQ(kStoppedRunLines, dumb ? WithoutBlankRows(shown) : shown) << terminal.bytes;
+      EXPECT_EQ(StoppedRunLines(), dumb ? WithoutBlankRows(shown) : shown) << terminal.bytes;
     }
   }
 }

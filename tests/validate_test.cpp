@@ -944,26 +944,45 @@ TEST(Validate, AReportOfARunThatDiedReadsAsIncomplete) {
 }
 
 // A run stopped by SIGTERM (or SIGINT) while a check hangs: the reports hold
-// the checks that had run, still marked incomplete, and the run says so.
+// the checks that had run, still marked incomplete, and the run says so,
+// giving the command that runs the checks it did not finish, the one it
+// interrupted and those it never started, as the reports do.
 TEST(Validate, AStoppedRunKeepsWhatItLearnt) {
   Reports reports(TempFile("stopped"));
   const CommandResult result =
-      RunUntilTheCheckHangs("--only loads,registration,finite-output" + reports.Arguments(), "TERM");
+      RunUntilTheCheckHangs("--only loads,registration,finite-output,release" + reports.Arguments(), "TERM");
   EXPECT_EQ(130, result.status) << result.out << result.err;
   EXPECT_EQ(
       0u,
-      LastLine(result.out).find("validate: stopped during finite-output, after 2 of 3 checks had finished"))
+      LastLine(result.out).find("validate: stopped during finite-output, after 2 of 4 checks had finished"))
       << result.out;
+  const std::string lead = "validate: to run what did not finish: ";
+  const std::vector<std::string> rerun = LinesStartingWith(result.out, lead);
+  ASSERT_EQ(1u, rerun.size()) << result.out;
+  const std::string command = rerun.front().substr(lead.size());
+  EXPECT_EQ(0u, command.find(HostCommand() + " validate --only finite-output,release --plugin ")) << command;
+  // What the command runs, as --list names it.
+  const CommandResult listed = RunCommand(command + " --list");
+  EXPECT_EQ(0, listed.status) << listed.err;
+  std::vector<std::string> ids;
+  for (const std::string &line : LinesStartingWith(listed.out, ""))
+    ids.push_back(line.substr(0, line.find(' ')));
+  EXPECT_EQ((std::vector<std::string>{"finite-output", "release"}), ids) << listed.out;
   const nlohmann::json json = reports.Json();
   EXPECT_FALSE(json["complete"].get<bool>());
   ASSERT_EQ(3u, json["checks"].size());
   EXPECT_EQ("passed", json["checks"][0]["status"]);
   EXPECT_EQ("passed", json["checks"][1]["status"]);
   EXPECT_EQ("interrupted", json["checks"][2]["status"]);
+  EXPECT_EQ(command, json["rerun"]);
   const pugi::xml_node suite = reports.Suite();
   ASSERT_TRUE(suite);
   EXPECT_TRUE(suite.find_child_by_attribute("testcase", "name", "loads"));
   EXPECT_TRUE(suite.find_child_by_attribute("testcase", "name", "complete").child("failure"));
+  EXPECT_EQ(command, std::string(suite.child("properties")
+                                     .find_child_by_attribute("property", "name", "rerun")
+                                     .attribute("value")
+                                     .value()));
 }
 
 // A validator ended from outside, by a signal of the table other than the

@@ -102,7 +102,7 @@ RunSummary RunChecks(const ValidateRequest &request, const std::string &module_p
     result.message = Escaped(Cut(result.message, kReportedMessageCharacters));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     report.outcomes.push_back(CheckOutcome{check, result, seconds});
-    report.rerun = RerunCommand(report, request.program, verdict_options);
+    report.rerun = RerunCommand(FailedIds(report), request.program, verdict_options);
     summary.Count(result.status);
     progress.Clear();
     if (CheckLinePrinted(result.status, request.failures_only)) {
@@ -122,6 +122,11 @@ RunSummary RunChecks(const ValidateRequest &request, const std::string &module_p
   std::fputs(SkippedCountLine(summary.CountOf(CheckStatus::Skipped), request.failures_only).c_str(), out);
   const unsigned long long seed = request.options.seed;
   if (stopped) {
+    // The command that runs what the stop left unfinished, in the lines and
+    // in the reports, which stay marked incomplete.
+    const std::string unfinished = UnfinishedIds(report, checks);
+    report.rerun = RerunCommand(unfinished, request.program, verdict_options);
+    std::fputs(RerunLine(kRerunUnfinished, report.rerun, unfinished).c_str(), out);
     // The check under way when the run was stopped, if one was, and how
     // many had finished before it.
     const bool during =
@@ -134,10 +139,11 @@ RunSummary RunChecks(const ValidateRequest &request, const std::string &module_p
       std::fprintf(out, "validate: stopped after %zu of %zu checks (seed %llu)\n", finished, checks.size(),
                    seed);
     Flush(out);
+    WriteReports(request, report);
     summary.stopped = true;
     return summary;
   }
-  std::fputs(RerunLine(report).c_str(), out);
+  std::fputs(RerunLine(kRerunFailed, report.rerun, FailedIds(report)).c_str(), out);
   std::fputs(SummaryLine(summary, request.options.strictness, seed).c_str(), out);
   Flush(out);
   report.complete = true;
