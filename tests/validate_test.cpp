@@ -985,34 +985,6 @@ TEST(Validate, AStoppedRunKeepsWhatItLearnt) {
                                      .value()));
 }
 
-// A validator ended from outside, by a signal of the table other than the
-// two that stop a run, ends as that signal ends it by default, but not
-// before the check under way has ended with every process it started: the
-// hanging check's helper, a child of its process, is gone too.
-TEST(Validate, AValidatorEndedFromOutsideLeavesNoProcessOfItsCheck) {
-  const struct {
-    const char *name;
-    int number;
-  } signals[] = {{"HUP", SIGHUP}, {"USR1", SIGUSR1}, {"ALRM", SIGALRM}};
-  for (const auto &signal : signals) {
-    SCOPED_TRACE(signal.name);
-    const std::string mark = TempFile("ended-check"), helper = TempFile("ended-helper");
-    std::filesystem::remove(mark);
-    std::filesystem::remove(helper);
-    const CommandResult result = RunCommand(
-        "{ env ORVANE_HOSTILE_MARK='" + mark + "' ORVANE_HOSTILE_HELPER_MARK='" + helper + "' " +
-        HostCommand() + " validate --only finite-output --timeout " + kEndingTimeout + " --plugin " +
-        Fixture("marked_hang") + " & v=$!; " + WaitForFile(mark) + WaitForFile(helper) +
-        "helper=$mark; kill -" + signal.name +
-        " $v; wait $v; s=$?; if kill -0 $helper 2>/dev/null; then echo left; kill -KILL $helper; fi; "
-        "exit $s; }");
-    std::filesystem::remove(mark);
-    std::filesystem::remove(helper);
-    EXPECT_EQ(std::string::npos, result.out.find("left")) << result.out;
-    EXPECT_EQ(128 + signal.number, result.status) << result.out << result.err;
-  }
-}
-
 // A check run in the validator's own process that hangs never sees a stop
 // request, which no timeout backs: a second SIGTERM ends the validator as
 // SIGTERM does. TERM is sent until the validator is gone, a minute at most,

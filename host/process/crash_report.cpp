@@ -124,7 +124,7 @@ void OnSignal(int signal) {
 // default, and the signal raised anew ends the process as that default does
 // once the handler returns.
 void OnFault(int signal, siginfo_t *info, void *) {
-  if (info != nullptr && info->si_code <= 0 && info->si_pid != getpid()) {
+  if (SentByAnotherProcess(info)) {
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
     sigemptyset(&default_action.sa_mask);

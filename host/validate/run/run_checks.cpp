@@ -94,13 +94,17 @@ RunSummary RunChecks(const ValidateRequest &request, const std::string &module_p
   for (const Check *check : checks) {
     progress.Show(*check, report.outcomes.size() + 1, checks.size());
     const auto start = std::chrono::steady_clock::now();
+    const auto stopped_before = TimeStopped();
     const CheckRun run = RunOne(*runner, *check, request.options, unavailable_since);
     if (run.result.module_unavailable && unavailable_since.empty()) unavailable_since = check->id;
     CheckResult result = run.result;
     // The message comes from a process the module ran in: it reaches the
     // line and the reports escaped, and no longer than a report keeps.
     result.message = Escaped(Cut(result.message, kReportedMessageCharacters));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The time the check ran, without any the validator stood still.
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start -
+                                                         (TimeStopped() - stopped_before))
+                               .count();
     report.outcomes.push_back(CheckOutcome{check, result, seconds});
     report.rerun = RerunCommand(FailedIds(report), request.program, verdict_options);
     summary.Count(result.status);

@@ -167,6 +167,7 @@ CheckRun ApartRunner::Run(const Check &check, const CheckOptions &options) {
     RunChild(validator, channels.result[1], channels.printed[1], *channels.page, check, options, token);
   }
   setpgid(pid, pid); // as the child does, whichever comes first
+  ending_waits.StopsWithTheValidator(pid);
   close(channels.result[1]);
   close(channels.printed[1]);
   channels.result[1] = channels.printed[1] = -1;
@@ -174,6 +175,9 @@ CheckRun ApartRunner::Run(const Check &check, const CheckOptions &options) {
   for (const int fd : {result_fd, printed_fd}) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   const auto keep_answer = [&](const char *data, size_t size) { answer.Append(data, size); };
   const auto keep_printed = [&](const char *data, size_t size) { printed.Append(data, size); };
+  // The check's time runs only while the validator does, not while a job
+  // stop holds it and the check still.
+  const auto stopped_before = TimeStopped();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.timeout);
   bool result_open = true, printed_open = true, timed_out = false, stopped = false;
   int status = 0;
@@ -185,8 +189,8 @@ CheckRun ApartRunner::Run(const Check &check, const CheckOptions &options) {
       stopped = true;
       break;
     }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline + (TimeStopped() - stopped_before) - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       timed_out = true;
       break;
