@@ -477,6 +477,33 @@ TEST(Validate, AFailureSaysHowToReproduceItAndRunItAgain) {
   std::filesystem::remove_all(root);
 }
 
+// The plug-in folder moved away while a check hangs: the check that then
+// fails for want of it is the host's error, naming the folder, and every
+// check after it says that it did not run, and why; none blames the module
+// for it. The hang itself is still the module's.
+TEST(Validate, APluginFolderMovedAwayMidRunIsTheHostsError) {
+  ScratchFolder scratch;
+  const std::string folder = scratch.path() + "/K", mark = scratch.path() + "/in-output";
+  std::filesystem::copy(Fixture("marked_hang"), folder, std::filesystem::copy_options::recursive);
+  const CommandResult result = RunCommand(
+      "{ env ORVANE_HOSTILE_MARK='" + mark + "' " + HostCommand() +
+      " validate --only loads,finite-output,release,reload --timeout " + kHangTimeout + " --plugin '" +
+      folder + "' & v=$!; " + WaitForFile(mark) + "mv '" + folder + "' '" + folder + "-moved'; wait $v; }");
+  EXPECT_EQ(1, result.status) << result.out << result.err;
+  const std::vector<std::string> expected = {
+      "PASS " + CheckHead("loads"),
+      "FAIL " + CheckHead("finite-output") + ": no answer within " + kHangTimeout + " s during Output of ",
+      "ERROR " + CheckHead("release") + ": the host cannot run the check: the plug-in folder " + folder +
+          " is gone, moved or removed during the run",
+      "SKIP " + CheckHead("reload") + ": not run: the plug-in folder " + folder + " is gone (see release)",
+  };
+  const std::vector<std::string> lines = LinesStartingWith(result.out, "");
+  ASSERT_GE(lines.size(), expected.size()) << result.out;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(0u, lines[i].find(expected[i])) << result.out;
+  }
+}
+
 // A module file named like an option is given to --module as one word with
 // its value, which the rerun command reads back as the module.
 TEST(Validate, TheRunAgainLineTakesAModuleNamedLikeAnOption) {
