@@ -80,6 +80,21 @@ int Run(int argc, char **argv) {
   }
 }
 
+// The command's exit status, its error reported in one line.
+int RunAndReport(int argc, char **argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc &) {
+    std::fflush(stdout);
+    std::fputs("orvane-host: out of memory\n", stderr);
+    return StatusCode(ExitStatus::Unusable);
+  } catch (const std::exception &error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "orvane-host: %s\n", Escaped(error.what()).c_str());
+    return StatusCode(ExitStatus::Unusable);
+  }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -101,15 +116,9 @@ int main(int argc, char **argv) {
     return StatusCode(ExitStatus::Unusable);
   }
 #endif
-  try {
-    return Run(argc, argv);
-  } catch (const std::bad_alloc &) {
-    std::fflush(stdout);
-    std::fputs("orvane-host: out of memory\n", stderr);
-    return StatusCode(ExitStatus::Unusable);
-  } catch (const std::exception &error) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "orvane-host: %s\n", Escaped(error.what()).c_str());
-    return StatusCode(ExitStatus::Unusable);
-  }
+  const int status = RunAndReport(argc, argv);
+  // From here on the process ends as the command said, not as a module
+  // that ended it.
+  CommandFinished();
+  return status;
 }
