@@ -239,8 +239,8 @@ run_cmd() {
 }
 scratch=$(mktemp -d)
 trap 'rm -f "$out"; rm -rf "$scratch"' EXIT
-# (The Windows host reads its command line in the system's code page: the
-# names are ASCII.)
+# (cmd.exe reads a batch file in the console's code page: the names are
+# ASCII. windows_paths.sh holds the names that code page does not.)
 for name in "a b&c^d(e)'f!g,h;i=j" "100% sure"; do
   mkdir "$scratch/$name"
   cp -r "$fixtures/ignore_invert/." "$scratch/$name/"

@@ -16,6 +16,7 @@
 #include "samples/sample_generator.h"
 #include "shader/fresnel_shader.h"
 #include "support/bits.h"
+#include "support/file_path.h"
 #include "support/numbers.h"
 #include "support/quote.h"
 
@@ -96,14 +97,14 @@ int Compare(const Arguments &arguments) {
   // A module file given for the second folder is answered with the folder
   // and the file apart, in the second module's own options.
   std::error_code error;
-  if (!options.folder.empty() && std::filesystem::is_regular_file(options.folder, error)) {
-    const std::filesystem::path file(options.folder);
+  if (!options.folder.empty() && std::filesystem::is_regular_file(FilePath(options.folder), error)) {
+    const std::filesystem::path file = FilePath(options.folder);
     throw UsageError("--other-plugin " + Escaped(options.folder) +
                      " is a file: " + GiveFolderAndName(file, kSecondModuleOptions));
   }
   first.path = Module::Locate(first.folder, first.host.module);
   second.path = Module::Locate(second.folder, second.host.module, kSecondModuleOptions);
-  if (std::filesystem::equivalent(first.path, second.path, error))
+  if (std::filesystem::equivalent(FilePath(first.path), FilePath(second.path), error))
     throw UsageError("both modules are the file " + Escaped(first.path) + "; name a second one");
 
   std::vector<SampleLine> samples = EdgeCaseSamples();

@@ -22,6 +22,7 @@
 
 #include "loader/dynamic_library.h"
 #include "loader/macho_format.h"
+#include "support/file_path.h"
 #include "support/format.h"
 #include "support/quote.h"
 
@@ -75,13 +76,13 @@ private:
 // The whole file, once its size is known to be a module's.
 std::vector<uint8_t> ReadFile(const std::string &path) {
   std::error_code error;
-  const uintmax_t size = std::filesystem::file_size(path, error);
+  const uintmax_t size = std::filesystem::file_size(FilePath(path), error);
   if (error) throw MachOError("cannot be read: " + error.message());
   if (size > kMaxFileBytes)
     throw MachOError("is too large for a module: " + std::to_string(size) +
                      " bytes, and a module has at most " + std::to_string(kMaxFileBytes));
   std::vector<uint8_t> data(static_cast<size_t>(size));
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(FilePath(path), std::ios::binary);
   if (!file.read(reinterpret_cast<char *>(data.data()), static_cast<std::streamsize>(data.size())))
     throw MachOError("cannot be read");
   return data;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "process/exit_status.h"
+#include "support/file_path.h"
 #include "support/quote.h"
 #include "support/sanitizers.h"
 #include "support/shell_words.h"
@@ -227,7 +228,7 @@ void SetCrashContext(const std::string &path, const std::string &folder, const s
   validate.Add(program_name, "the program's path")
       .Add("validate")
       .AddOption("--plugin", folder)
-      .AddOption("--module", std::filesystem::path(path).filename().string());
+      .AddOption("--module", FilePath(path).filename().string());
   const std::string command = validate.Text();
   // Reachable from here to the end of the process; set from one thread at a
   // time, while the handler may be reading one set before.

@@ -8,6 +8,7 @@
 #include "samples/sample_records.h"
 #include "shader/fresnel_shader.h"
 #include "shader/guarded_output.h"
+#include "support/file_path.h"
 #include "support/joined_path.h"
 #include "support/numbers.h"
 #include "validate/checks/stray_writes.h"
@@ -67,7 +68,7 @@ Module &CheckContext::Started() {
 
 void CheckContext::RequireResources() {
   std::error_code error;
-  if (!std::filesystem::is_directory(JoinedPath(options_.folder, "res"), error))
+  if (!std::filesystem::is_directory(FilePath(JoinedPath(options_.folder, "res")), error))
     throw ModuleUnavailable("no res/ beside the module");
 }
 

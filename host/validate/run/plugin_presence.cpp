@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "support/file_path.h"
 #include "support/joined_path.h"
 
 namespace orvane {
@@ -11,12 +12,12 @@ namespace {
 
 bool IsFolder(const std::string &path) {
   std::error_code error;
-  return std::filesystem::is_directory(path, error);
+  return std::filesystem::is_directory(FilePath(path), error);
 }
 
 bool IsFile(const std::string &path) {
   std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
+  return std::filesystem::is_regular_file(FilePath(path), error);
 }
 
 } // namespace
