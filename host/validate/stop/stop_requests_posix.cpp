@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <iterator>
+#include <vector>
 
 #include "support/signal_names.h"
 
@@ -111,8 +112,8 @@ bool OursNow(int signal) {
   return now.sa_handler == OnInterruption || now.sa_handler == OnJobStop;
 }
 
-// Sets signal's action to handler, with flags, where it has its default
-// action still: one that is ignored (nohup) or handled by another stays so.
+// Sets signal's action to action where it has its default action still: one
+// that is ignored (nohup) or handled by another stays so.
 void WhereDefault(int signal, struct sigaction &action) {
   struct sigaction now {};
   if (sigaction(signal, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) == 0 && now.sa_handler == SIG_DFL)
