@@ -3,6 +3,8 @@
 // of their state. Each is named and answered for, never a crash.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "test_support.h"
 
 namespace orvane::test {
@@ -52,6 +54,47 @@ TEST(HostileModules, AModulesTextIsEscapedAndCut) {
             info.err.find(
                 "orvane-host: at unload: string \"\\nPASS: injected by the module\\n\" was not destroyed"))
       << info.err;
+}
+
+// A module that ends the process while a command runs it in this process
+// (exit, quick_exit, with any status): the command says so in one line,
+// naming the module and where it was, and fails as a crash does, writing
+// nothing it had not finished. The preview it was drawing is not written;
+// the in-process validator's report stays marked incomplete.
+TEST(HostileModules, AModuleThatEndsTheProcessFailsTheCommand) {
+  ScratchFolder scratch;
+  const std::string plugin = " --plugin " + Fixture("ends_process"), picture = scratch.path() + "/p.png";
+  const std::string report = scratch.path() + "/r.json",
+                    module = Fixture("ends_process") + "/ends_process.so";
+  const struct {
+    std::string arguments, input, doing;
+  } commands[] = {
+      {"sample --normal 0,0,1 --direction 0,0,-1", "", "the sample command"},
+      {"samples", "1.6 0 0 0 1 0 0 -1\n", "the samples command at input line 1"},
+      {"preview --size 8x8 --samples 1 -o " + picture, "", "the preview command"},
+      {"curve --csv", "", "the curve command"},
+      {"compare --other-plugin " + BuiltPluginFolder(), "", "the compare command"},
+      {"validate --in-process --only loads,finite-output --json " + report, "",
+       "the validate command at check finite-output, during Output of the samples line '"},
+  };
+  for (const char *end : {"exit 0", "exit 1", "quick_exit 0"}) {
+    for (const auto &command : commands) {
+      SCOPED_TRACE(std::string(end) + ": " + command.arguments);
+      Spill(picture, "old");
+      const CommandResult result = RunCommand(
+          "ORVANE_HOSTILE_END='" + std::string(end) + "' " + Host(command.arguments + plugin), command.input);
+      EXPECT_EQ(3, result.status) << result.out << result.err;
+      const std::string cause = std::string(end).rfind("exit ", 0) == 0
+                                    ? "(exit status " + std::string(end).substr(5)
+                                    : "(it called quick_exit";
+      EXPECT_EQ(0u, result.err.find("orvane-host: " + module + " ended the process in " + command.doing))
+          << result.err;
+      EXPECT_NE(std::string::npos, result.err.find(cause + "); ")) << result.err;
+      EXPECT_EQ(1u, Lines(result.err)) << result.err;
+      EXPECT_EQ("old", Slurp(picture));
+    }
+  }
+  EXPECT_FALSE(nlohmann::json::parse(Slurp(report))["complete"].get<bool>());
 }
 
 // Calls into the table from another thread, or after the module's end, do

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -26,11 +27,36 @@ extern char **environ;
 namespace orvane::test {
 namespace {
 
-// What a run on a terminal gave: its exit status, and every byte the
-// terminal was sent.
+// What a run on a terminal gave: its exit status, every byte the terminal
+// was sent, and where in them the terminal was narrowed, to how many
+// columns.
 struct TerminalRun {
   int status = -1;
   std::string bytes;
+  std::vector<std::pair<size_t, unsigned short>> narrowed;
+};
+
+// What a test does to the terminal while the run goes on: type as a user
+// types ("\x03" is Ctrl-C), or narrow it as a user drags its window
+// narrower.
+class TerminalHand {
+public:
+  TerminalHand(int master, TerminalRun &run) : master_(master), run_(run) {}
+  void Type(const std::string &typed) {
+    if (write(master_, typed.data(), typed.size()) < 0)
+      ADD_FAILURE() << "cannot type: " << std::strerror(errno);
+  }
+  void Narrow(unsigned short columns) {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = columns;
+    if (ioctl(master_, TIOCSWINSZ, &size) != 0) ADD_FAILURE() << "cannot resize: " << std::strerror(errno);
+    run_.narrowed.emplace_back(run_.bytes.size(), columns);
+  }
+
+private:
+  int master_;
+  TerminalRun &run_;
 };
 
 // The environment with name set to value, or left out for a value of null.
@@ -49,12 +75,12 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::pair<std::string
 
 // Runs argv on a new pseudo-terminal of columns, its standard input, output
 // and error, and its controlling terminal. Each time more comes, or every
-// tenth of a second, type is asked what to type, and that is written as if
-// typed ("\x03" is Ctrl-C). Waits until the program and everything holding
-// the terminal have ended, three minutes at most.
+// tenth of a second, act is given every byte so far and the terminal's hand.
+// Waits until the program and everything holding the terminal have ended,
+// three minutes at most.
 TerminalRun RunOnTerminal(const std::vector<std::string> &argv, unsigned short columns,
                           const std::vector<std::pair<std::string, const char *>> &environment_changes = {},
-                          const std::function<std::string(const std::string &)> &type = {}) {
+                          const std::function<void(const std::string &, TerminalHand &)> &act = {}) {
   TerminalRun run;
   const std::vector<std::string> environment = EnvironmentWith(environment_changes);
   std::vector<char *> args, env;
@@ -81,6 +107,7 @@ TerminalRun RunOnTerminal(const std::vector<std::string> &argv, unsigned short c
     _exit(127);
   }
   close(slave);
+  TerminalHand hand(master, run);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
   while (std::chrono::steady_clock::now() < deadline) {
     pollfd reading{master, POLLIN, 0};
@@ -91,11 +118,7 @@ TerminalRun RunOnTerminal(const std::vector<std::string> &argv, unsigned short c
       if (got <= 0) break; // EIO: nothing holds the terminal any more
       run.bytes.append(buffer, static_cast<size_t>(got));
     }
-    if (type) {
-      const std::string typed = type(run.bytes);
-      if (!typed.empty() && write(master, typed.data(), typed.size()) < 0)
-        ADD_FAILURE() << "cannot type: " << std::strerror(errno);
-    }
+    if (act) act(run.bytes, hand);
   }
   if (std::chrono::steady_clock::now() >= deadline) {
     ADD_FAILURE() << "the run on the terminal did not end";
@@ -108,46 +131,130 @@ TerminalRun RunOnTerminal(const std::vector<std::string> &argv, unsigned short c
   return run;
 }
 
-// The lines a terminal of columns shows for bytes, as it draws them: a
-// carriage return goes back to the start of the row, a character at the end
-// of a row continues on the next, colour escapes draw nothing. Rows that
-// continue one another are joined into the line they show, its trailing
-// blanks left out; each check's duration is left out too.
-std::vector<std::string> Shown(const std::string &bytes, size_t columns) {
-  std::vector<std::string> rows(1);
-  std::vector<bool> continues(1, false);
-  size_t row = 0, column = 0;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c == '\033' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
-      for (i += 2; i < bytes.size() && !(bytes[i] >= 0x40 && bytes[i] <= 0x7E); ++i) {}
-      continue;
-    }
-    if (c == '\r') {
-      column = 0;
-      continue;
-    }
-    if (c == '\n' || column == columns) {
-      ++row, column = 0;
-      if (row == rows.size()) rows.emplace_back(), continues.push_back(c != '\n');
+// A terminal as it draws what it is sent: rows of its width, each a line of
+// its own or the continuation of the row above, where a line ran past the
+// row's end. A carriage return goes back to the start of the cursor's row,
+// a line feed to the next row, CSI J erases from the cursor to the end of
+// the screen, and every other escape (colour) draws nothing. Narrowed, it
+// either reflows every line onto rows of the new width, keeping the cursor at
+// its place in its line, as most terminals do, or cuts every row to the new
+// width, as xterm does.
+class Screen {
+public:
+  explicit Screen(size_t columns) : columns_(columns) {}
+
+  void Write(const std::string &bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      const char c = bytes[i];
+      if (c == '\033' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+        for (i += 2; i < bytes.size() && !(bytes[i] >= 0x40 && bytes[i] <= 0x7E); ++i) {}
+        if (i < bytes.size() && bytes[i] == 'J') EraseBelow();
+        continue;
+      }
+      if (c == '\r') {
+        column_ = 0;
+        continue;
+      }
+      if (c == '\n' || column_ == columns_) NextRow(c != '\n');
       if (c == '\n') continue;
+      std::string &text = rows_[row_].text;
+      if (text.size() <= column_) text.resize(column_ + 1, ' ');
+      text[column_++] = c;
     }
-    if (rows[row].size() <= column) rows[row].resize(column + 1, ' ');
-    rows[row][column++] = c;
   }
-  std::vector<std::string> lines;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (continues[i] && !lines.empty())
-      lines.back() += rows[i];
-    else
-      lines.push_back(rows[i]);
+
+  void Narrow(size_t columns, bool reflow) {
+    if (!reflow) {
+      for (Row &row : rows_)
+        if (row.text.size() > columns) row.text.resize(columns);
+      columns_ = columns;
+      column_ = std::min(column_, columns - 1);
+      return;
+    }
+    // Each line whole, and the cursor's place in its line.
+    std::vector<std::string> lines;
+    size_t cursor_line = 0, cursor_offset = 0;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+      if (i == 0 || !rows_[i].continues) lines.emplace_back();
+      if (i == row_) cursor_line = lines.size() - 1, cursor_offset = lines.back().size() + column_;
+      std::string text = rows_[i].text;
+      // A row that a line continues from is full.
+      if (i + 1 < rows_.size() && rows_[i + 1].continues) text.resize(columns_, ' ');
+      lines.back() += text;
+    }
+    rows_.clear();
+    for (size_t line = 0; line < lines.size(); ++line) {
+      const size_t first = rows_.size();
+      for (size_t at = 0; at == 0 || at < lines[line].size(); at += columns)
+        rows_.push_back(Row{lines[line].substr(at, columns), at > 0});
+      if (line != cursor_line) continue;
+      size_t row = cursor_offset / columns, column = cursor_offset % columns;
+      if (row > 0 && column == 0 && first + row == rows_.size()) --row, column = columns;
+      while (first + row >= rows_.size()) rows_.push_back(Row{"", true});
+      row_ = first + row, column_ = column;
+    }
+    columns_ = columns;
   }
-  for (std::string &line : lines) {
-    line.erase(line.find_last_not_of(' ') + 1);
-    line = WithoutDuration(line);
+
+  // The lines the screen shows: rows that continue one another joined into
+  // the line they show, its trailing blanks left out; each check's duration
+  // is left out too.
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+      if (rows_[i].continues && !lines.empty())
+        lines.back() += rows_[i].text;
+      else
+        lines.push_back(rows_[i].text);
+    }
+    for (std::string &line : lines) {
+      line.erase(line.find_last_not_of(' ') + 1);
+      line = WithoutDuration(line);
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
   }
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
+
+private:
+  struct Row {
+    std::string text;
+    bool continues = false;
+  };
+
+  void NextRow(bool continues) {
+    ++row_, column_ = 0;
+    if (row_ == rows_.size()) rows_.push_back(Row{"", continues});
+  }
+
+  void EraseBelow() {
+    if (rows_[row_].text.size() > column_) rows_[row_].text.resize(column_);
+    rows_.resize(row_ + 1);
+  }
+
+  size_t columns_;
+  std::vector<Row> rows_{1};
+  size_t row_ = 0, column_ = 0;
+};
+
+// The lines a terminal of columns shows for bytes (Screen::Lines).
+std::vector<std::string> Shown(const std::string &bytes, size_t columns) {
+  Screen screen(columns);
+  screen.Write(bytes);
+  return screen.Lines();
+}
+
+// The lines the terminal of a run shows, drawn from the first byte at
+// columns, narrowed as the run narrowed it, reflowing or cutting its rows.
+std::vector<std::string> Shown(const TerminalRun &run, size_t columns, bool reflow) {
+  Screen screen(columns);
+  size_t at = 0;
+  for (const auto &[where, narrowed] : run.narrowed) {
+    screen.Write(run.bytes.substr(at, where - at));
+    screen.Narrow(narrowed, reflow);
+    at = where;
+  }
+  screen.Write(run.bytes.substr(at));
+  return screen.Lines();
 }
 
 // The lines of piped text, as Shown leaves them.
@@ -250,31 +357,89 @@ TEST(ValidateTerminal, NoStatusLineOffATerminal) {
   EXPECT_TRUE(StatusLines(background.bytes).empty()) << background.bytes;
 }
 
-// Ctrl-C while a check hangs: the terminal echoes "^C" after the status
+// The run of loads and finite-output on marked_hang that Ctrl-C stops
+// while finite-output hangs, and the lines it shows.
+const std::string kStoppedRun = std::string("--only loads,finite-output --timeout ") + kEndingTimeout +
+                                " --plugin " + Fixture("marked_hang");
+std::vector<std::string> StoppedRunLines() {
+  return {
+      "PASS loads: the module loads and exports c4d_main",
+      "STOP finite-output: Output gives finite components for every sample: the validator was stopped",
+      "validate: to run what did not finish: " + HostCommand() + " validate --only finite-output --plugin " +
+          Fixture("marked_hang") + " --module marked_hang.so --strictness 5 --seed 1 --timeout " +
+          kEndingTimeout,
+      "validate: stopped during finite-output, after 1 of 2 checks had finished (seed 1)",
+  };
+}
+
+// Ctrl-C while a check hangs: the terminal echoes "^C" over the status
 // line, and the stopped check's line still takes the whole row.
 TEST(ValidateTerminal, CtrlCLeavesNoHalfLine) {
   const std::string mark = TempFile("terminal-in-output");
   std::filesystem::remove(mark);
   bool typed = false;
-  const TerminalRun terminal =
-      RunOnTerminal(HostArguments(std::string("--only loads,finite-output --timeout ") + kEndingTimeout +
-                                  " --plugin " + Fixture("marked_hang")),
-                    60, {{"NO_COLOR", "1"}, {"ORVANE_HOSTILE_MARK", mark.c_str()}}, [&](const std::string &) {
-                      // Once the check's process is in Output, where it hangs.
-                      if (typed || Slurp(mark).empty()) return std::string();
-                      typed = true;
-                      return std::string("\x03");
-                    });
+  const TerminalRun terminal = RunOnTerminal(HostArguments(kStoppedRun), 60,
+                                             {{"NO_COLOR", "1"}, {"ORVANE_HOSTILE_MARK", mark.c_str()}},
+                                             [&](const std::string &, TerminalHand &hand) {
+                                               // Once the check's process is in Output, where it hangs.
+                                               if (typed || Slurp(mark).empty()) return;
+                                               typed = true;
+                                               hand.Type("\x03");
+                                             });
   std::filesystem::remove(mark);
   EXPECT_TRUE(typed);
   EXPECT_EQ(130, terminal.status) << terminal.bytes;
   EXPECT_NE(std::string::npos, terminal.bytes.find("^C")) << terminal.bytes;
-  const std::vector<std::string> expected = {
-      "PASS loads: the module loads and exports c4d_main",
-      "STOP finite-output: Output gives finite components for every sample: the validator was stopped",
-      "validate: stopped during finite-output, after 1 of 2 checks had finished (seed 1)",
-  };
-  EXPECT_EQ(expected, Shown(terminal.bytes, 60)) << terminal.bytes;
+  EXPECT_EQ(StoppedRunLines(), Shown(terminal.bytes, 60)) << terminal.bytes;
+}
+
+// The lines with blank rows left out: each line's leading blanks, and the
+// lines that are blank.
+std::vector<std::string> WithoutBlankRows(std::vector<std::string> lines) {
+  for (std::string &line : lines) line.erase(0, line.find_first_not_of(' '));
+  lines.erase(std::remove(lines.begin(), lines.end(), ""), lines.end());
+  return lines;
+}
+
+// A terminal narrowed below the status line's width while a check hangs,
+// then Ctrl-C: no row of the status line is left, whether the terminal
+// reflows its rows onto the new width or cuts them. A dumb terminal, which
+// takes no escape, is left blank rows at most.
+TEST(ValidateTerminal, ANarrowedTerminalKeepsNoRowOfTheStatusLine) {
+  for (const char *term : {"xterm", "dumb"}) {
+    SCOPED_TRACE(std::string("TERM=") + term);
+    const std::string mark = TempFile("narrowed-in-output");
+    std::filesystem::remove(mark);
+    int step = 0;
+    // Drawn at 100 columns, the status line (71) fits; at 64 it does not,
+    // while the line before it (59) still does.
+    const TerminalRun terminal = RunOnTerminal(
+        HostArguments(kStoppedRun), 100,
+        {{"NO_COLOR", "1"}, {"TERM", term}, {"ORVANE_HOSTILE_MARK", mark.c_str()}},
+        [&](const std::string &bytes, TerminalHand &hand) {
+          // Once the check's process is in Output, where it hangs, and its
+          // status line is drawn.
+          if (step == 0 && !Slurp(mark).empty() && bytes.find("RUN 2/2 finite-output") != std::string::npos) {
+            hand.Narrow(64);
+            step = 1;
+          } else if (step == 1) {
+            hand.Type("\x03");
+            step = 2;
+          }
+        });
+    std::filesystem::remove(mark);
+    EXPECT_EQ(2, step);
+    EXPECT_EQ(130, terminal.status) << terminal.bytes;
+    const bool dumb = std::string(term) == "dumb";
+    if (dumb) {
+      EXPECT_EQ(std::string::npos, terminal.bytes.find('\033')) << terminal.bytes;
+    }
+    for (const bool reflow : {true, false}) {
+      SCOPED_TRACE(reflow ? "reflowing" : "cutting");
+      const std::vector<std::string> shown = Shown(terminal, 100, reflow);
+      EXPECT_EQ(StoppedRunLines(), dumb ? WithoutBlankRows(shown) : shown) << terminal.bytes;
+    }
+  }
 }
 
 } // namespace

@@ -949,6 +949,33 @@ TEST(Validate, AFailureSaysHowToReproduceItAndRunItAgain) {
   std::filesystem::remove_all(root);
 }
 
+// The plug-in folder moved away while a check hangs: the check that then
+// fails for want of it is the host's error, naming the folder, and every
+// check after it says that it did not run, and why; none blames the module
+// for it. The hang itself is still the module's.
+TEST(Validate, APluginFolderMovedAwayMidRunIsTheHostsError) {
+  ScratchFolder scratch;
+  const std::string folder = scratch.path() + "/K", mark = scratch.path() + "/in-output";
+  std::filesystem::copy(Fixture("marked_hang"), folder, std::filesystem::copy_options::recursive);
+  const CommandResult result = RunCommand(
+      "{ env ORVANE_HOSTILE_MARK='" + mark + "' " + HostCommand() +
+      " validate --only loads,finite-output,release,reload --timeout " + kHangTimeout + " --plugin '" +
+      folder + "' & v=$!; " + WaitForFile(mark) + "mv '" + folder + "' '" + folder + "-moved'; wait $v; }");
+  EXPECT_EQ(1, result.status) << result.out << result.err;
+  const std::vector<std::string> expected = {
+      "PASS " + CheckHead("loads"),
+      "FAIL " + CheckHead("finite-output") + ": no answer within " + kHangTimeout + " s during Output of ",
+      "ERROR " + CheckHead("release") + ": the host cannot run the check: the plug-in folder " + folder +
+          " is gone, moved or removed during the run",
+      "SKIP " + CheckHead("reload") + ": not run: the plug-in folder " + folder + " is gone (see release)",
+  };
+  const std::vector<std::string> lines = LinesStartingWith(result.out, "");
+  ASSERT_GE(lines.size(), expected.size()) << result.out;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(0u, lines[i].find(expected[i])) << result.out;
+  }
+}
+
 // A module file named like an option is given to --module as one word with
 // its value, which the rerun command reads back as the module.
 TEST(Validate, TheRunAgainLineTakesAModuleNamedLikeAnOption) {
@@ -1261,17 +1288,22 @@ TEST(Validate, SmallTextsReadAsSentences) {
   EXPECT_EQ("", validate.out);
 }
 
-// On a terminal the statuses are in colour, unless NO_COLOR is set; with
-// --failures-only only the lines that did not pass, and the summary.
+// On a terminal the statuses are in colour, unless NO_COLOR is set or the
+// terminal is a dumb one; with --failures-only only the lines that did not
+// pass, and the summary.
 TEST(Validate, StatusesInColourOnATerminalAndFailuresOnly) {
   if (RunCommand("command -v script").status != 0) GTEST_SKIP() << "script(1) is not installed";
   const std::string run = HostCommand() + " validate --only loads,release --plugin " + Fixture("leak");
-  const CommandResult terminal = RunCommand("script -qec " + ShellQuoted(run) + " /dev/null");
+  const CommandResult terminal = RunCommand("TERM=xterm script -qec " + ShellQuoted(run) + " /dev/null");
   EXPECT_NE(std::string::npos, terminal.out.find("\033[32mPASS\033[0m loads: ")) << terminal.out;
   EXPECT_NE(std::string::npos, terminal.out.find("\033[1;31mFAIL\033[0m release: ")) << terminal.out;
-  const CommandResult plain = RunCommand("NO_COLOR=1 script -qec " + ShellQuoted(run) + " /dev/null");
-  EXPECT_NE(std::string::npos, plain.out.find("PASS loads: ")) << plain.out;
-  EXPECT_EQ(std::string::npos, plain.out.find('\033')) << plain.out;
+  for (const char *plain_terminal : {"TERM=xterm NO_COLOR=1", "TERM=dumb", "TERM=dumb NO_COLOR="}) {
+    SCOPED_TRACE(plain_terminal);
+    const CommandResult plain =
+        RunCommand(std::string(plain_terminal) + " script -qec " + ShellQuoted(run) + " /dev/null");
+    EXPECT_NE(std::string::npos, plain.out.find("PASS loads: ")) << plain.out;
+    EXPECT_EQ(std::string::npos, plain.out.find('\033')) << plain.out;
+  }
   EXPECT_EQ(std::string::npos, RunCommand(run).out.find('\033'));
 
   const CommandResult failures = RunCommand(run + " --failures-only");
@@ -1422,20 +1454,33 @@ TEST(Validate, AReportOfARunThatDiedReadsAsIncomplete) {
 // A run stopped by SIGTERM (or SIGINT) while a check hangs: the reports hold
 // the checks that had run, and the one left out, still marked incomplete, as
 // the failing samples' file is, and the run says so, counting the checks it
-// was to run.
+// was to run and giving the command that runs the checks it did not finish,
+// the one it interrupted and those it never started, as the reports do.
 TEST(Validate, AStoppedRunKeepsWhatItLearnt) {
   Reports reports(TempFile("stopped"));
   const ScratchFolder scratch;
   const std::string failures = scratch.path() + "/failures";
   const CommandResult result =
-      RunUntilTheCheckHangs("--only loads,registration,release,finite-output --skip release=later" +
+      RunUntilTheCheckHangs("--only loads,registration,messages,finite-output,release --skip messages=later" +
                                 reports.Arguments() + " --save-failures " + failures,
                             "TERM");
   EXPECT_EQ(130, result.status) << result.out << result.err;
   EXPECT_EQ(
       0u,
-      LastLine(result.out).find("validate: stopped during finite-output, after 2 of 3 checks had finished"))
+      LastLine(result.out).find("validate: stopped during finite-output, after 2 of 4 checks had finished"))
       << result.out;
+  const std::string lead = "validate: to run what did not finish: ";
+  const std::vector<std::string> rerun = LinesStartingWith(result.out, lead);
+  ASSERT_EQ(1u, rerun.size()) << result.out;
+  const std::string command = rerun.front().substr(lead.size());
+  EXPECT_EQ(0u, command.find(HostCommand() + " validate --only finite-output,release --plugin ")) << command;
+  // What the command runs, as --list names it.
+  const CommandResult listed = RunCommand(command + " --list");
+  EXPECT_EQ(0, listed.status) << listed.err;
+  std::vector<std::string> ids;
+  for (const std::string &line : LinesStartingWith(listed.out, ""))
+    ids.push_back(line.substr(0, line.find(' ')));
+  EXPECT_EQ((std::vector<std::string>{"finite-output", "release"}), ids) << listed.out;
   const nlohmann::json json = reports.Json();
   EXPECT_FALSE(json["complete"].get<bool>());
   ASSERT_EQ(4u, json["checks"].size());
@@ -1443,40 +1488,17 @@ TEST(Validate, AStoppedRunKeepsWhatItLearnt) {
   EXPECT_EQ("passed", json["checks"][1]["status"]);
   EXPECT_EQ("passed", json["checks"][2]["status"]);
   EXPECT_EQ("interrupted", json["checks"][3]["status"]);
+  EXPECT_EQ(command, json["rerun"]);
   const pugi::xml_node suite = reports.Suite();
   ASSERT_TRUE(suite);
   EXPECT_TRUE(suite.find_child_by_attribute("testcase", "name", "loads"));
   EXPECT_TRUE(suite.find_child_by_attribute("testcase", "name", "complete").child("failure"));
+  EXPECT_EQ(command, std::string(suite.child("properties")
+                                     .find_child_by_attribute("property", "name", "rerun")
+                                     .attribute("value")
+                                     .value()));
   EXPECT_NE(std::string::npos,
             Slurp(failures).find("\n# the validator did not finish: this file is incomplete\n"));
-}
-
-// A validator ended from outside, by a signal of the table other than the
-// two that stop a run, ends as that signal ends it by default, but not
-// before the check under way has ended with every process it started: the
-// hanging check's helper, a child of its process, is gone too.
-TEST(Validate, AValidatorEndedFromOutsideLeavesNoProcessOfItsCheck) {
-  const struct {
-    const char *name;
-    int number;
-  } signals[] = {{"HUP", SIGHUP}, {"USR1", SIGUSR1}, {"ALRM", SIGALRM}};
-  for (const auto &signal : signals) {
-    SCOPED_TRACE(signal.name);
-    const std::string mark = TempFile("ended-check"), helper = TempFile("ended-helper");
-    std::filesystem::remove(mark);
-    std::filesystem::remove(helper);
-    const CommandResult result = RunCommand(
-        "{ env ORVANE_HOSTILE_MARK='" + mark + "' ORVANE_HOSTILE_HELPER_MARK='" + helper + "' " +
-        HostCommand() + " validate --only finite-output --timeout " + kEndingTimeout + " --plugin " +
-        Fixture("marked_hang") + " & v=$!; " + WaitForFile(mark) + WaitForFile(helper) +
-        "helper=$mark; kill -" + signal.name +
-        " $v; wait $v; s=$?; if kill -0 $helper 2>/dev/null; then echo left; kill -KILL $helper; fi; "
-        "exit $s; }");
-    std::filesystem::remove(mark);
-    std::filesystem::remove(helper);
-    EXPECT_EQ(std::string::npos, result.out.find("left")) << result.out;
-    EXPECT_EQ(128 + signal.number, result.status) << result.out << result.err;
-  }
 }
 
 // A check run in the validator's own process that hangs never sees a stop

@@ -8,9 +8,10 @@
 # module's printing cannot pass a check, and what it starts ends with the
 # check. A crash names the step the check was at, on the thread it came (and,
 # in the validator's own process, the check, with exit status 3, also when
-# threads crash at once), its sample the check's failing sample in the file
-# --save-failures writes, and the check's process reads its token from
-# standard input: it is not on its command line. The checks run at the host
+# threads crash at once; so does a module that ends the process with exit
+# in a command that runs it in this process), its sample the check's failing
+# sample in the file --save-failures writes, and the check's process reads
+# its token from standard input: it is not on its command line. The checks run at the host
 # version given, and the command that runs what failed runs as cmd.exe reads
 # it.
 set -u
@@ -116,6 +117,21 @@ if grep -qF 'crash_in_output\crash_in_output.cdl' "$out" && ! grep -qF 'crash_in
 else
   fail "the crash line should name ...\\crash_in_output\\crash_in_output.cdl*, saw:" "$out"
 fi
+# A module that ends the process with exit, in Output, ends each command
+# that runs it in this process as a crash does: one line naming the module
+# and where it was, and exit status 3, never a silent success.
+for command in "sample --normal 0,0,1 --direction 0,0,-1" "validate --only loads,finite-output --in-process"; do
+  name=${command%% *}
+  # shellcheck disable=SC2086
+  ORVANE_HOSTILE_END="exit 0" "$@" $command --plugin "$fixtures/ends_process" >/dev/null 2>"$out"
+  status=$?
+  ended="ends_process.cdl[0-9]* ended the process in the $name command.* (it called exit); .* runs each check apart"
+  if [ "$status" -eq 3 ] && tr -d '\r' <"$out" | grep -q "$ended"; then
+    echo "PASS: a module that ends the process fails $name, saying so"
+  else
+    fail "a module that ends the process in $name: expected exit status 3 and the line '$ended', saw $status:" "$out"
+  fi
+done
 # Threads that crash at once: the first writes the one line, and the process
 # ends with status 3, every time. Under Wine about one run in thirty then
 # dies in Wine itself as the process is ended, of a signal of the loader's
@@ -242,8 +258,8 @@ run_cmd() {
 }
 scratch=$(mktemp -d)
 trap 'rm -f "$out"; rm -rf "$scratch"' EXIT
-# (The Windows host reads its command line in the system's code page: the
-# names are ASCII.)
+# (cmd.exe reads a batch file in the console's code page: the names are
+# ASCII. windows_paths.sh holds the names that code page does not.)
 for name in "a b&c^d(e)'f!g,h;i=j" "100% sure"; do
   mkdir "$scratch/$name"
   cp -r "$fixtures/ignore_invert/." "$scratch/$name/"

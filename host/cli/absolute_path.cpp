@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "cli/usage_error.h"
+#include "support/file_path.h"
 #include "support/output_file.h"
 #include "support/quote.h"
 
@@ -12,7 +13,7 @@ namespace orvane {
 std::string AbsolutePath(const std::string &path) {
   if (path == kStandardOutputPath) return path;
   std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  const std::filesystem::path absolute = std::filesystem::absolute(FilePath(path), error);
   if (error) throw InputError("cannot make " + Quote(path) + " absolute: " + error.message());
   return absolute.string();
 }

@@ -23,6 +23,8 @@
 #include "shader/fresnel_shader.h"
 #include "support/bits.h"
 #include "support/colour_text.h"
+#include "support/file_path.h"
+#include "support/numbers.h"
 #include "support/quote.h"
 
 namespace orvane {
@@ -107,9 +109,9 @@ std::vector<SampleLine> ComparedSamples(const CompareArguments &options) {
 // and the file apart, in the second module's own options.
 void RefuseSecondFolderAsFile(const CompareArguments &options) {
   std::error_code error;
-  if (!options.folder.empty() && std::filesystem::is_regular_file(options.folder, error))
+  if (!options.folder.empty() && std::filesystem::is_regular_file(FilePath(options.folder), error))
     throw UsageError("--other-plugin " + Escaped(options.folder) +
-                     " is a file: " + GiveFolderAndName(options.folder, kSecondModuleOptions));
+                     " is a file: " + GiveFolderAndName(FilePath(options.folder), kSecondModuleOptions));
 }
 
 // The second module of the command line: in --other-plugin's folder, else

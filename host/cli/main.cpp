@@ -23,6 +23,9 @@
 #include "process/standard_descriptors.h"
 #include "support/output_file.h"
 #include "support/quote.h"
+#ifdef _WIN32
+#include "support/windows_text.h"
+#endif
 
 namespace {
 
@@ -70,9 +73,23 @@ int Run(int argc, char **argv) {
   }
 }
 
-} // namespace
+// The command's exit status, its error reported in one line.
+int RunAndReport(int argc, char **argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc &) {
+    std::fflush(stdout);
+    std::fputs("orvane-host: out of memory\n", stderr);
+    return StatusCode(ExitStatus::Unusable);
+  } catch (const std::exception &error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "orvane-host: %s\n", Escaped(error.what()).c_str());
+    return StatusCode(ExitStatus::Unusable);
+  }
+}
 
-int main(int argc, char **argv) {
+// The host, given its arguments in UTF-8.
+int HostMain(int argc, char **argv) {
   // First of all, before a module can change it: the mask new files get
   // their permissions from.
   KeepStartingUmask();
@@ -91,15 +108,28 @@ int main(int argc, char **argv) {
     return StatusCode(ExitStatus::Unusable);
   }
 #endif
-  try {
-    return Run(argc, argv);
-  } catch (const std::bad_alloc &) {
-    std::fflush(stdout);
-    std::fputs("orvane-host: out of memory\n", stderr);
-    return StatusCode(ExitStatus::Unusable);
-  } catch (const std::exception &error) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "orvane-host: %s\n", Escaped(error.what()).c_str());
-    return StatusCode(ExitStatus::Unusable);
-  }
+  const int status = RunAndReport(argc, argv);
+  // From here on the process ends as the command said, not as a module
+  // that ended it.
+  CommandFinished();
+  return status;
 }
+
+} // namespace
+
+#ifdef _WIN32
+// On Windows the arguments as they were given, in UTF-16, each in UTF-8,
+// which the host holds its text in: main's would be in the system's code
+// page, where a name outside ASCII (C:\Users\José) is no UTF-8 at all, or
+// no name of its own.
+int wmain(int argc, wchar_t **wide_argv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) arguments.push_back(Narrow(wide_argv[i]));
+  std::vector<char *> argv;
+  for (std::string &argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  return HostMain(argc, argv.data());
+}
+#else
+int main(int argc, char **argv) { return HostMain(argc, argv); }
+#endif

@@ -16,6 +16,7 @@
 #include "runtime/module.h"
 #include "samples/sample_lines.h"
 #include "shader/fresnel_shader.h"
+#include "support/file_path.h"
 #include "support/output_file.h"
 #include "support/shell_words.h"
 
@@ -34,7 +35,8 @@ void Flush(std::string &out) {
 // the word names one.
 std::string StrayWord(const std::string &word) {
   std::error_code error;
-  const bool file = std::filesystem::exists(word, error) && !std::filesystem::is_directory(word, error);
+  const bool file =
+      std::filesystem::exists(FilePath(word), error) && !std::filesystem::is_directory(FilePath(word), error);
   if (!file || Unpasteable(word, kUsersShell) != nullptr) return "; samples reads standard input";
   return "; samples reads standard input (< " + ShellWord(word, kUsersShell) + ")";
 }

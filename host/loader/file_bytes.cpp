@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/file_path.h"
 #include "support/format.h"
 
 namespace orvane {
@@ -16,13 +17,13 @@ const uint8_t *FileBytes::Range(uint64_t offset, uint64_t size, const std::strin
 
 std::vector<uint8_t> ReadModuleFile(const std::string &path) {
   std::error_code error;
-  const uintmax_t size = std::filesystem::file_size(path, error);
+  const uintmax_t size = std::filesystem::file_size(FilePath(path), error);
   if (error) throw FileFormatError("cannot be read: " + error.message());
   if (size > kMaxModuleFileBytes)
     throw FileFormatError("is too large for a module: " + std::to_string(size) +
                           " bytes, and a module has at most " + std::to_string(kMaxModuleFileBytes));
   std::vector<uint8_t> data(static_cast<size_t>(size));
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(FilePath(path), std::ios::binary);
   if (!file.read(reinterpret_cast<char *>(data.data()), static_cast<std::streamsize>(data.size())))
     throw FileFormatError("cannot be read");
   return data;

@@ -10,6 +10,7 @@
 #include "loader/elf_format.h"
 #include "loader/macho_format.h"
 #include "loader/pe_format.h"
+#include "support/file_path.h"
 
 namespace orvane {
 
@@ -19,7 +20,7 @@ namespace {
 class Head {
 public:
   explicit Head(const std::string &path) : bytes_(4096) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(FilePath(path), std::ios::binary);
     file.read(reinterpret_cast<char *>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
     bytes_.resize(static_cast<size_t>(file.gcount()));
   }

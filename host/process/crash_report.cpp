@@ -8,12 +8,15 @@
 #endif
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <vector>
 
 #include "process/exit_status.h"
+#include "support/file_path.h"
 #include "support/quote.h"
 #include "support/sanitizers.h"
 #include "support/shell_words.h"
@@ -25,11 +28,13 @@ namespace orvane {
 
 namespace {
 
-// The report's two halves, around the input line, the note and the signal's
-// name; made whole before any crash, however long the paths they name.
+// The report's parts, around what ended the process ("crashed", "ended the
+// process"), the input line, the note and the signal's name or the exit
+// status; made whole before any crash, however long the paths they name.
 struct CrashLine {
-  std::string before_signal;
-  std::string after_signal;
+  std::string module;       // "orvane-host: PATH"
+  std::string doing;        // " in the samples command"
+  std::string after_signal; // "); ... runs each check apart\n"
 };
 // The halves in force, or null before any context ("the module crashed").
 // Every set made stays to the end of the process (a run makes a handful), so
@@ -73,14 +78,17 @@ const char *Digits(long number, char (&buffer)[24]) {
   }
 }
 
-[[noreturn]] void Report(const char *name) {
+// Writes the report of what ended the process ("crashed"), then the input
+// line, the note, and the cause in brackets ("SIGSEGV", "exit status 1"), and
+// ends the process as a crash of the module does.
+[[noreturn]] void Report(const char *ended, const char *cause) {
   if (reporting.exchange(true)) AwaitTheEnd();
   if (const std::string *answers = pending_output) WriteAll(1, answers->data(), answers->size());
   const CrashLine *line = crash_line.load();
-  if (line != nullptr)
-    WriteError(line->before_signal);
-  else
-    WriteError("orvane-host: the module crashed");
+  WriteError(line != nullptr ? line->module : std::string("orvane-host: the module"));
+  WriteError(" ");
+  WriteError(ended);
+  if (line != nullptr) WriteError(line->doing);
   if (const long number = input_line; number > 0) {
     char digits[24];
     WriteError(" at input line ");
@@ -94,7 +102,7 @@ const char *Digits(long number, char (&buffer)[24]) {
     }
   }
   WriteError(" (");
-  WriteError(name);
+  WriteError(cause);
   if (line != nullptr)
     WriteError(line->after_signal);
   else
@@ -110,12 +118,12 @@ const char *Digits(long number, char (&buffer)[24]) {
 #ifdef _WIN32
 LONG WINAPI OnException(EXCEPTION_POINTERS *exception) {
   const char *name = ExceptionName(exception->ExceptionRecord->ExceptionCode);
-  Report(name != nullptr ? name : "an exception");
+  Report("crashed", name != nullptr ? name : "an exception");
 }
 #else
 void OnSignal(int signal) {
   const char *name = SignalName(signal);
-  Report(name != nullptr ? name : "a signal");
+  Report("crashed", name != nullptr ? name : "a signal");
 }
 
 // A fault of the process itself was raised by the processor (si_code above
@@ -124,7 +132,7 @@ void OnSignal(int signal) {
 // default, and the signal raised anew ends the process as that default does
 // once the handler returns.
 void OnFault(int signal, siginfo_t *info, void *) {
-  if (info != nullptr && info->si_code <= 0 && info->si_pid != getpid()) {
+  if (SentByAnotherProcess(info)) {
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
     sigemptyset(&default_action.sa_mask);
@@ -136,13 +144,62 @@ void OnFault(int signal, siginfo_t *info, void *) {
 }
 #endif
 
+// Whether a command runs the module: an end of the process then, before the
+// command has finished, is the module's doing (CommandFinished).
+std::atomic<bool> command_under_way{false};
+
+// An end of the process that the module brought on while the command ran it
+// (exit, quick_exit), reported as a crash is, with the exit status where
+// the end tells it.
+void ReportModuleEnd(const char *cause) {
+  if (!command_under_way.load()) return;
+  // What the command wrote and the C library holds yet reaches standard
+  // output first, as it would have at this end.
+  std::fflush(stdout);
+  Report("ended the process", cause);
+}
+
+#ifdef __GLIBC__
+void OnExit(int status, void *) {
+  char cause[40];
+  std::snprintf(cause, sizeof cause, "exit status %d", status);
+  ReportModuleEnd(cause);
+}
+#else
+void OnExit() { ReportModuleEnd("it called exit"); }
+#endif
+
+#ifndef _WIN32
+void OnQuickExit() { ReportModuleEnd("it called quick_exit"); }
+#endif
+
+// Watches the process's end from now on, once.
+void WatchTheEnd() {
+  static const bool watched = [] {
+#ifdef __GLIBC__
+    on_exit(OnExit, nullptr);
+#else
+    std::atexit(OnExit);
+#endif
+#ifndef _WIN32
+    std::at_quick_exit(OnQuickExit);
+#endif
+    return true;
+  }();
+  static_cast<void>(watched);
+}
+
 } // namespace
+
+void CommandFinished() { command_under_way.store(false); }
 
 // Under the sanitizers their own handlers stay: their reports say more.
 constexpr bool kUnderSanitizers = ORVANE_UNDER_SANITIZERS;
 
 void InstallCrashReport(const std::string &program) {
   program_name = program;
+  WatchTheEnd();
+  command_under_way.store(true);
   if (kUnderSanitizers) return;
 #if defined(_WIN32)
   SetUnhandledExceptionFilter(OnException);
@@ -171,12 +228,12 @@ void SetCrashContext(const std::string &path, const std::string &folder, const s
   validate.Add(program_name, "the program's path")
       .Add("validate")
       .AddOption("--plugin", folder)
-      .AddOption("--module", std::filesystem::path(path).filename().string());
+      .AddOption("--module", FilePath(path).filename().string());
   const std::string command = validate.Text();
   // Reachable from here to the end of the process; set from one thread at a
   // time, while the handler may be reading one set before.
   static std::deque<CrashLine> &kept = *new std::deque<CrashLine>;
-  kept.push_back({"orvane-host: " + Escaped(path) + " crashed in " + doing,
+  kept.push_back({"orvane-host: " + Escaped(path), " in " + doing,
                   command.empty() ? "); validate runs each check apart (" + validate.WhyNoLine() + ")\n"
                                   : "); " + command + " runs each check apart\n"});
   crash_line.store(&kept.back());

@@ -11,10 +11,17 @@
 // one line; a thread that crashes meanwhile waits for that end. It catches faults of the process itself that reach
 // it as a signal (a store through null, an illegal instruction, a division by
 // zero, an abort); the same signal sent by another process ends the host as
-// that signal does by default, with no line, for the module did nothing. It
-// cannot catch a module that hangs, that ends the process itself, or that
-// corrupts memory without faulting. Under the sanitizers it is not
-// installed: their own reports say more.
+// that signal does by default, with no line, for the module did nothing.
+// A module that ends the process itself while the command runs it, with
+// exit or quick_exit (from any thread), ends it so too: "ended the process
+// in the samples command (exit status 0)", the status where the C library
+// tells it (glibc), then ExitStatus::Crashed, since the command did not
+// finish. It cannot catch a module that hangs, that ends the process
+// without the C library's exit (_exit, _Exit, a system call; ExitProcess or
+// TerminateProcess on Windows), whose end is the process's as the module
+// gives it, or that corrupts memory without faulting. Under the sanitizers
+// the crash handlers are not installed, their own reports saying more; the
+// end of the process is watched all the same.
 #ifndef ORVANE_HOST_PROCESS_CRASH_REPORT_H
 #define ORVANE_HOST_PROCESS_CRASH_REPORT_H
 
@@ -23,9 +30,15 @@
 
 namespace orvane {
 
-// Installs the handler; the line's command names this program as program
-// (see ProgramName).
+// Installs the handler, and watches the process's end until the command
+// has finished (CommandFinished); the line's command names this program as
+// program (see ProgramName).
 void InstallCrashReport(const std::string &program);
+
+// The command has finished (returned, or thrown what main reports): an end
+// of the process from now on is the host's own. Called by main before it
+// returns.
+void CommandFinished();
 
 // From now on a crash is reported as of the module at path, in what the
 // host is doing ("system init", "Output"), with the command that validates

@@ -40,7 +40,8 @@ inline constexpr ExitStatusRow kExitStatusRows[] = {
      "a command line the host cannot take, a malformed input line, a missing folder or module, another "
      "platform's module, a file that cannot be read or written; outside validate, a module that broke the "
      "host's contract or left what it made unreleased at unload"},
-    {ExitStatus::Crashed, "crashed", "the module crashed the command (validate only with --in-process)"},
+    {ExitStatus::Crashed, "crashed",
+     "the module crashed the command or ended its process (validate only with --in-process)"},
     {ExitStatus::Stopped, "stopped", "validate was stopped by SIGINT or SIGTERM (Ctrl-C on Windows)"},
 };
 

@@ -4,13 +4,15 @@
 #include <sys/stat.h>
 #endif
 
+#include "support/file_path.h"
+
 namespace orvane {
 
 FileStamp StampOf(const std::string &path) {
   std::error_code size_error, time_error;
   FileStamp::Version version;
-  version.size = std::filesystem::file_size(path, size_error);
-  version.modified = std::filesystem::last_write_time(path, time_error);
+  version.size = std::filesystem::file_size(FilePath(path), size_error);
+  version.modified = std::filesystem::last_write_time(FilePath(path), time_error);
   if (size_error || time_error) return FileStamp{};
 #ifndef _WIN32
   struct stat status {};

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "resources/parsed_files.h"
+#include "support/file_path.h"
 #include "support/joined_path.h"
 #include "support/quote.h"
 
@@ -205,7 +206,7 @@ std::string ExpectName(TokenReader &in, const char *what, const std::string &exp
 }
 
 bool FileExists(const std::string &path) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(FilePath(path), std::ios::binary);
   return file.good();
 }
 
@@ -323,10 +324,10 @@ std::string ReadResourceFile(const std::string &path) {
   // Only a regular file (or a link to one) is read: a FIFO or a device would
   // block the reader or never end.
   std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  const std::filesystem::file_status status = std::filesystem::status(FilePath(path), error);
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
     throw ResourceError(path, 0, "is not a regular file");
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(FilePath(path), std::ios::binary);
   if (!file) throw ResourceError(path, 0, "cannot be read (missing or not a file)");
   std::string text;
   char buffer[65536];

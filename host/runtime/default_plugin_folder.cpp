@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "runtime/host_error.h"
+#include "support/file_path.h"
 #include "support/joined_path.h"
 
 namespace orvane {
@@ -48,7 +49,7 @@ std::string FindDefaultPluginFolder(const std::string &program_folder) {
   std::string places;
   for (const std::string &folder : folders) {
     std::error_code error;
-    if (std::filesystem::is_directory(folder, error)) return folder;
+    if (std::filesystem::is_directory(FilePath(folder), error)) return folder;
     places += (places.empty() ? "" : folder == folders.back() ? " nor " : ", ") + folder;
   }
   if (folders.size() == 1)

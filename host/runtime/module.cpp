@@ -1,6 +1,7 @@
 #include "runtime/module.h"
 
 #include "loader/module_kind.h"
+#include "support/file_path.h"
 #include "support/joined_path.h"
 #include "support/shell_words.h"
 
@@ -36,7 +37,7 @@ std::string ModulesIn(const std::string &folder, const ModuleOptionNames &option
   namespace fs = std::filesystem;
   std::error_code error;
   std::vector<std::string> names;
-  for (const fs::directory_entry &entry : fs::directory_iterator(folder, error))
+  for (const fs::directory_entry &entry : fs::directory_iterator(FilePath(folder), error))
     if (entry.is_regular_file(error)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   std::string others;
@@ -54,29 +55,29 @@ std::string ModulesIn(const std::string &folder, const ModuleOptionNames &option
 std::string FindModule(const std::string &folder, const std::string &name, const ModuleOptionNames &options) {
   namespace fs = std::filesystem;
   std::error_code error;
-  if (!fs::is_directory(folder, error)) {
+  if (!fs::is_directory(FilePath(folder), error)) {
     // A module named where its folder belongs: the folder and the name.
-    if (fs::is_regular_file(folder, error)) {
-      const fs::path file(folder);
+    if (fs::is_regular_file(FilePath(folder), error)) {
+      const fs::path file = FilePath(folder);
       throw HostError("plug-in folder " + folder + " is a file: " + GiveFolderAndName(file, options));
     }
     throw HostError("plug-in folder " + folder + " does not exist or is not a folder");
   }
   if (!name.empty()) {
     if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") {
-      const fs::path file(name);
+      const fs::path file = FilePath(name);
       const bool split = file.has_parent_path() && file.has_filename() && file.filename() != "..";
       throw HostError("module name '" + name + "' is not a file name" +
                       (split ? "; " + GiveFolderAndName(file, options) : std::string()));
     }
     const std::string path = JoinedPath(folder, name);
-    if (!fs::is_regular_file(path, error))
+    if (!fs::is_regular_file(FilePath(path), error))
       throw HostError("no module " + name + " in plug-in folder " + folder + ModulesIn(folder, options));
     return path;
   }
   const std::string extension = DynamicLibrary::ModuleExtension();
   std::vector<std::string> found;
-  for (const fs::directory_entry &entry : fs::directory_iterator(folder, error))
+  for (const fs::directory_entry &entry : fs::directory_iterator(FilePath(folder), error))
     if (entry.path().extension() == extension && entry.is_regular_file(error))
       found.push_back(entry.path().filename().string());
   if (error) throw HostError("plug-in folder " + folder + " cannot be read: " + error.message());

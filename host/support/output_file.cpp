@@ -20,8 +20,12 @@
 #include <iterator>
 #include <optional>
 
+#include "support/file_path.h"
 #include "support/joined_path.h"
 #include "support/write_all.h"
+#ifdef _WIN32
+#include "support/windows_text.h"
+#endif
 
 namespace orvane {
 
@@ -65,7 +69,7 @@ int CloseFile(int descriptor) { return close(descriptor); }
 
 void RemoveFile(const std::string &path) {
   std::error_code ignored;
-  fs::remove(path, ignored);
+  fs::remove(FilePath(path), ignored);
 }
 
 // The folder path lies in with every link followed, as the system resolves
@@ -116,7 +120,7 @@ std::optional<int> OwnDescriptor(const std::string &folder, const fs::path &path
 // the folders on the way stay as they are: renaming in a folder reached
 // through a link renames in the real one.
 Target Resolve(const std::string &shown) {
-  fs::path path = shown;
+  fs::path path = FilePath(shown);
   for (int links = 0; links <= kMaxLinks; ++links) {
     const std::string folder = RealFolder(path);
     if (const std::optional<int> descriptor = OwnDescriptor(folder, path))
@@ -166,7 +170,9 @@ unsigned NewFileMode() {
 // A new file beside target with a short name no other writer has, made with
 // mode from the start and never through a link; its descriptor, with its
 // name in temporary.
-int MakeTemporary(const fs::path &target, unsigned mode, std::string &temporary, const std::string &shown) {
+int MakeTemporary(const std::string &target_path, unsigned mode, std::string &temporary,
+                  const std::string &shown) {
+  const fs::path target = FilePath(target_path);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
 #ifdef _WIN32
   (void)mode; // Windows keeps no permission bits but read-only, which a written target has not
@@ -176,8 +182,8 @@ int MakeTemporary(const fs::path &target, unsigned mode, std::string &temporary,
         (folder / (".orvane-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++)))
             .string();
     int descriptor = -1;
-    if (_sopen_s(&descriptor, temporary.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _SH_DENYNO,
-                 _S_IREAD | _S_IWRITE) == 0)
+    if (_wsopen_s(&descriptor, Wide(temporary).c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY,
+                  _SH_DENYNO, _S_IREAD | _S_IWRITE) == 0)
       return descriptor;
     if (errno != EEXIST) break;
   }
@@ -203,7 +209,7 @@ void WriteAll(int descriptor, const std::string &contents, const std::string &sh
 // A file written in place, opened for writing without truncating it.
 int OpenInPlace(const Target &target, const std::string &shown) {
 #ifdef _WIN32
-  const int descriptor = _open(target.path.c_str(), _O_WRONLY | _O_BINARY);
+  const int descriptor = _wopen(Wide(target.path).c_str(), _O_WRONLY | _O_BINARY);
 #else
   int descriptor;
   do descriptor = open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -250,14 +256,13 @@ void WriteThrough(int descriptor, const std::string &contents, const std::string
 
 void Replace(const std::string &temporary, const std::string &path, const std::string &shown) {
   std::error_code error;
-  fs::rename(temporary, path, error);
+  fs::rename(FilePath(temporary), FilePath(path), error);
 #ifdef _WIN32
   if (error) {
     // Windows' rename does not replace; the target is a regular file here.
-    std::error_code ignored;
-    fs::remove(path, ignored);
+    RemoveFile(path);
     error.clear();
-    fs::rename(temporary, path, error);
+    fs::rename(FilePath(temporary), FilePath(path), error);
   }
 #endif
   if (error) {
@@ -291,9 +296,9 @@ void WriteReplacing(const Target &target, const std::string &contents, const std
 // The path as compared with another: absolute, and every link that exists
 // followed, also a descriptor's to the file it has open.
 fs::path Comparable(const std::string &path) {
-  fs::path followed = path;
+  fs::path followed = FilePath(path);
   try {
-    followed = Resolve(path).path;
+    followed = FilePath(Resolve(path).path);
   } catch (const OutputError &) {
     // links that cannot be followed: the path as it is
   }

@@ -9,6 +9,7 @@
 #endif
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "support/numbers.h"
@@ -43,6 +44,15 @@ size_t TerminalColumns(int descriptor) {
       return static_cast<size_t>(given.value);
   }
   return kAssumedTerminalColumns;
+}
+
+bool TerminalTakesEscapes() {
+#ifdef _WIN32
+  return false;
+#else
+  const char *term = std::getenv("TERM");
+  return term == nullptr || std::strcmp(term, "dumb") != 0;
+#endif
 }
 
 } // namespace orvane

@@ -1,4 +1,5 @@
-// How many columns the terminal behind a descriptor shows in a row.
+// The terminal the host writes to: how many columns it shows in a row, and
+// whether it takes escape sequences (colour, erasing).
 #ifndef ORVANE_HOST_SUPPORT_TERMINAL_WIDTH_H
 #define ORVANE_HOST_SUPPORT_TERMINAL_WIDTH_H
 
@@ -14,6 +15,11 @@ constexpr size_t kAssumedTerminalColumns = 80;
 // may be, or no terminal), COLUMNS when it holds a number, else
 // kAssumedTerminalColumns.
 size_t TerminalColumns(int descriptor);
+
+// Whether the terminal takes escape sequences: not where TERM is "dumb",
+// which shows text and takes a carriage return but no escape, nor on
+// Windows, whose console takes them only once they are switched on.
+bool TerminalTakesEscapes();
 
 } // namespace orvane
 

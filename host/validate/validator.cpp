@@ -9,6 +9,7 @@
 #include "process/crash_report.h"
 #include "process/exit_status.h"
 #include "runtime/module.h"
+#include "support/file_path.h"
 #include "support/output_file.h"
 #include "support/quote.h"
 #include "validate/journal/step_journal.h"
@@ -59,8 +60,7 @@ void RequireListable(const ValidateRequest &request) {
 std::vector<VerdictOption> AsRun(const std::vector<VerdictOption> &options, const std::string &module_path) {
   std::vector<VerdictOption> as_run = options;
   for (VerdictOption &option : as_run)
-    if (option.role == VerdictOption::Role::Module)
-      option.value = std::filesystem::path(module_path).filename().string();
+    if (option.role == VerdictOption::Role::Module) option.value = FilePath(module_path).filename().string();
   return as_run;
 }
 

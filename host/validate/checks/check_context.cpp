@@ -9,6 +9,7 @@
 #include "shader/fresnel_shader.h"
 #include "shader/guarded_output.h"
 #include "support/colour_text.h"
+#include "support/file_path.h"
 #include "support/joined_path.h"
 #include "support/numbers.h"
 #include "validate/checks/failing_sample_keeper.h"
@@ -71,7 +72,7 @@ Module &CheckContext::Started() {
 
 void CheckContext::RequireResources() {
   std::error_code error;
-  if (!std::filesystem::is_directory(JoinedPath(options_.folder, "res"), error))
+  if (!std::filesystem::is_directory(FilePath(JoinedPath(options_.folder, "res")), error))
     throw ModuleUnavailable("no res/ beside the module");
 }
 

@@ -40,9 +40,11 @@ struct StatusRow {
 //   module ended it, or it ended without an answer;
 // - timed out: the check gave no answer within --timeout seconds;
 // - skipped: the check cannot run on this module (what it needs is not
-//   there, or an earlier check found the module unavailable);
+//   there, or an earlier check found the module unavailable or the plug-in
+//   gone);
 // - host error: the host itself could not run the check (no pipe, process,
-//   memory or thread for it): no verdict on the module, but no pass;
+//   memory or thread for it, a plug-in moved or removed during the run): no
+//   verdict on the module, but no pass;
 // - interrupted: the run was stopped while the check ran.
 // On a terminal passes are green, faults red, what did not run yellow and
 // the host's own trouble magenta.

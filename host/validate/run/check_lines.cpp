@@ -4,6 +4,7 @@
 
 #include "process/standard_descriptors.h"
 #include "support/output_file.h"
+#include "support/terminal_width.h"
 
 namespace orvane {
 
@@ -15,11 +16,11 @@ CheckLines::CheckLines(const ValidateRequest &request) {
   const int descriptor = report_on_stdout ? 2 : 1;
   file_ = report_on_stdout ? stderr : stdout;
 #ifndef _WIN32
-  // Colour where a terminal shows the lines and the user has not turned it
-  // off (NO_COLOR set and not empty); the Windows console would need its
-  // escapes switched on first.
+  // Colour where a terminal shows the lines and takes its escapes (TERM is
+  // not "dumb"), and the user has not turned it off (NO_COLOR set and not
+  // empty); the Windows console would need its escapes switched on first.
   const char *no_colour = std::getenv("NO_COLOR");
-  colour_ = OnTerminal(descriptor) && (no_colour == nullptr || *no_colour == '\0');
+  colour_ = OnTerminal(descriptor) && TerminalTakesEscapes() && (no_colour == nullptr || *no_colour == '\0');
 #endif
   if (StandardDescriptorWasClosed(descriptor)) {
     nowhere_.reset(std::fopen("/dev/null", "w"));

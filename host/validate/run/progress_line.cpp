@@ -14,8 +14,12 @@ namespace orvane {
 namespace {
 
 // The columns of its row a status line leaves free: room for the "^C" a
-// terminal echoes after it, and one more, so that neither wraps the row.
+// terminal echoes, and one more, so that neither wraps the row.
 constexpr size_t kMarginColumns = 4;
+// The columns of the "^C" a terminal echoes when the run is interrupted.
+constexpr size_t kEchoColumns = 2;
+// What erases the rest of the screen from the cursor (CSI J).
+constexpr const char *kEraseBelow = "\033[J";
 // Below this many columns a status line would say too little to show.
 constexpr size_t kLeastColumns = 8;
 
@@ -90,7 +94,12 @@ void ProgressLine::Show(const Check &check, size_t number, size_t total) {
   const std::string text =
       StatusLineText(check, number, total, width > kMarginColumns ? width - kMarginColumns : 0);
   if (text.empty()) return;
-  WriteAtOnce(out_, [&] { std::fputs(text.c_str(), out_); });
+  // The cursor waits at the line's start, where a terminal that reflows its
+  // rows as it is narrowed keeps it too: the start of the line's first row.
+  WriteAtOnce(out_, [&] {
+    std::fputs(text.c_str(), out_);
+    std::fputc('\r', out_);
+  });
   columns_ = Columns(text);
 }
 
@@ -102,11 +111,21 @@ void ProgressLine::EraseEcho() {
 
 void ProgressLine::Clear() {
   if (columns_ == 0) return;
-  // Over the line and the two columns of an echoed "^C", within the margin;
-  // with nothing to allocate, since the destructor calls it.
-  WriteAtOnce(out_, [this] {
+  // A terminal narrowed since the line was drawn, so far that the line and
+  // an echoed "^C" no longer fit its row, may have wrapped the line onto the
+  // rows below (reflowed it) or cut it: erasing from the line's start to the
+  // end of the screen clears every row it took either way. Else, and on a
+  // terminal that takes no escape, spaces over the line and the echo, which
+  // never leave a piece of it behind (on a narrowed terminal, blank rows at
+  // worst). With nothing to allocate, since the destructor calls it.
+  const bool narrowed = columns_ + kEchoColumns >= TerminalColumns(DescriptorOf(out_));
+  WriteAtOnce(out_, [this, narrowed] {
     std::fputc('\r', out_);
-    for (size_t i = 0; i < columns_ + 2; ++i) std::fputc(' ', out_);
+    if (narrowed && TerminalTakesEscapes()) {
+      std::fputs(kEraseBelow, out_);
+      return;
+    }
+    for (size_t i = 0; i < columns_ + kEchoColumns; ++i) std::fputc(' ', out_);
     std::fputc('\r', out_);
   });
   columns_ = 0;

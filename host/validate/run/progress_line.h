@@ -5,12 +5,18 @@
 // The line holds only the validator's own words (the check's number, its id
 // and its title), nothing a module handed over, and stays within the
 // terminal's width less a margin, so that it never wraps, even with the
-// "^C" a terminal echoes when the run is interrupted. It is erased by
-// writing spaces over it from the start of its row, with no escape
-// sequence, so that a terminal without colour (NO_COLOR, TERM=dumb) shows
-// the same. The status line goes where the check lines go, and only where
-// they reach a terminal, and while the run is in its foreground: never into
-// a pipe, a file or a report, nor from a job in a shell's background.
+// "^C" a terminal echoes when the run is interrupted. The cursor waits at
+// its start. It is erased by writing spaces over it from there, with no
+// escape sequence, so that a terminal without colour (NO_COLOR, TERM=dumb)
+// shows the same; but when the terminal was narrowed meanwhile below the
+// line's width, so that the line may now take several rows (a terminal that
+// reflows its rows keeps the cursor at the line's start) or be cut (one that
+// does not), by one escape that erases from its start to the end of the
+// screen, where the terminal takes escapes (on a dumb one the spaces erase
+// it, leaving the rows it wrapped onto blank). The status line goes where
+// the check lines go, and only where they reach a terminal, and while the
+// run is in its foreground: never into a pipe, a file or a report, nor from
+// a job in a shell's background.
 #ifndef ORVANE_HOST_VALIDATE_RUN_PROGRESS_LINE_H
 #define ORVANE_HOST_VALIDATE_RUN_PROGRESS_LINE_H
 

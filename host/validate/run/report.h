@@ -26,8 +26,8 @@ struct RunReport {
   const std::vector<VerdictOption> *options = nullptr;
   bool complete = false; // every selected check has run
   std::vector<CheckOutcome> outcomes;
-  // The command that runs again the checks so far that did not pass; no
-  // words when none.
+  // The command that runs again the checks so far that did not pass, or,
+  // once a run is stopped, those it left unfinished; no words when none.
   ShellCommand rerun;
 };
 

@@ -13,6 +13,7 @@
 #include "validate/run/check_selection.h"
 #include "validate/run/failures_file.h"
 #include "validate/run/failures_only.h"
+#include "validate/run/plugin_presence.h"
 #include "validate/run/printed_lines.h"
 #include "validate/run/progress_line.h"
 #include "validate/run/report.h"
@@ -53,17 +54,42 @@ void Flush(std::FILE *out) {
 // What ends a coloured prefix.
 constexpr const char *kPlainColour = "\033[0m";
 
+// What the run's earlier checks found that a later one meets too: the check
+// that found the module unavailable, and the one that found the plug-in, or
+// a part of it, gone, with what is gone.
+struct EarlierFindings {
+  std::string unavailable_since;
+  std::string gone_since, gone;
+};
+
 // One check's result, as runner runs it. A check that finds the module
 // unavailable after an earlier one found it so is skipped pointing to that
 // one, so that one fault is one failure; a check that can run without what
-// is missing still runs.
+// is missing still runs. A check that fails once the plug-in is gone is the
+// host's error, and every check after it is skipped, pointing to it.
 CheckRun RunOne(CheckRunner &runner, const Check &check, const CheckOptions &options,
-                const std::string &unavailable_since) {
+                const PluginPresence &plugin, EarlierFindings &found) {
+  if (!found.gone_since.empty())
+    return {CheckResult{CheckStatus::Skipped, "not run: " + found.gone + " (see " + found.gone_since + ")"},
+            {}};
   CheckRun run = runner.Run(check, options);
-  if (run.result.module_unavailable && !unavailable_since.empty())
-    run.result = CheckResult{
-        CheckStatus::Skipped,
-        "needs a module that loads, starts and registers its shader (see " + unavailable_since + ")", true};
+  if (run.result.status == CheckStatus::Failed) {
+    found.gone = plugin.Gone();
+    if (!found.gone.empty()) {
+      found.gone_since = check.id;
+      run.result = HostFailure(found.gone + ", moved or removed during the run");
+      return run;
+    }
+  }
+  if (run.result.module_unavailable) {
+    if (found.unavailable_since.empty())
+      found.unavailable_since = check.id;
+    else
+      run.result = CheckResult{CheckStatus::Skipped,
+                               "needs a module that loads, starts and registers its shader (see " +
+                                   found.unavailable_since + ")",
+                               true};
+  }
   return run;
 }
 
@@ -143,15 +169,16 @@ RunSummary RunChecks(const ValidateRequest &request, const std::string &module_p
   RunSummary summary;
   ShowLeftOut(selection.left_out, request, lines, report, summary);
   WriteReports(request, report); // marked incomplete until the end
-  std::string unavailable_since; // the check that found the module unavailable
+  EarlierFindings found;
+  const PluginPresence plugin(request.options.folder, module_path);
   bool timeout_noted = false;
   ProgressLine progress(out, lines.progress());
   size_t number = 0;
   for (const Check *check : checks) {
     progress.Show(*check, ++number, checks.size());
     const auto start = std::chrono::steady_clock::now();
-    const CheckRun run = RunOne(*runner, *check, request.options, unavailable_since);
-    if (run.result.module_unavailable && unavailable_since.empty()) unavailable_since = check->id;
+    const auto stopped_before = TimeStopped();
+    const CheckRun run = RunOne(*runner, *check, request.options, plugin, found);
     CheckResult result = run.result;
     // The message comes from a process the module ran in: it reaches the
     // line and the reports escaped, and no longer than a report keeps; so
@@ -159,9 +186,12 @@ RunSummary RunChecks(const ValidateRequest &request, const std::string &module_p
     result.message = Escaped(Cut(result.message, kReportedMessageCharacters));
     for (FailingSample &sample : result.failing.kept)
       sample.why = Escaped(Cut(sample.why, kReportedMessageCharacters));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The time the check ran, without any the validator stood still.
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start -
+                                                         (TimeStopped() - stopped_before))
+                               .count();
     report.outcomes.push_back(CheckOutcome{check, result, seconds});
-    report.rerun = RerunCommand(report, request.program, verdict_options);
+    report.rerun = RerunCommand(FailedIds(report), request.program, verdict_options);
     summary.Count(result.status);
     progress.Clear();
     if (CheckLinePrinted(result.status, request.failures_only))
@@ -178,12 +208,18 @@ RunSummary RunChecks(const ValidateRequest &request, const std::string &module_p
   std::fputs(SkippedCountLine(summary.CountOf(CheckStatus::Skipped), request.failures_only).c_str(), out);
   const unsigned long long seed = request.options.seed;
   if (stopped) {
+    // The command that runs what the stop left unfinished, in the lines and
+    // in the reports, which stay marked incomplete.
+    const std::string unfinished = UnfinishedIds(report, selection.left_out.size(), checks);
+    report.rerun = RerunCommand(unfinished, request.program, verdict_options);
+    std::fputs(RerunLine(kRerunUnfinished, report.rerun, unfinished).c_str(), out);
     std::fputs(StoppedLine(report, selection.left_out.size(), checks.size(), seed).c_str(), out);
     Flush(out);
+    WriteReports(request, report);
     summary.stopped = true;
     return summary;
   }
-  std::fputs(RerunLine(report).c_str(), out);
+  std::fputs(RerunLine(kRerunFailed, report.rerun, FailedIds(report)).c_str(), out);
   std::fputs(SummaryLine(summary, request.options.strictness, seed).c_str(), out);
   Flush(out);
   report.complete = true;

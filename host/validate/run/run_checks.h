@@ -20,7 +20,9 @@ namespace orvane {
 // failures_only PASS and SKIP lines left out and the skipped counted in a
 // line of their own), then, when some did not pass, the command that runs
 // only those (or, where a word of it cannot be pasted into the user's shell,
-// why none is shown), the "validate: " summary line, and the reports.
+// why none is shown), the "validate: " summary line, and the reports. A run
+// stopped before its end gives instead the command that runs the checks it
+// left unfinished, and the line that says where it stopped.
 // verdict_options are the request's with the module's file as located.
 // ValidateSetupError for a selection it cannot take, HostError when the
 // module is another platform's; OutputError when a line or a report cannot

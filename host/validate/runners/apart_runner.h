@@ -20,11 +20,12 @@ namespace orvane {
 // answer. A process that dies of a signal or an exception gives Crashed
 // ("the module crashed (SIGSEGV)"), one that ends itself gives Crashed with
 // its exit status, one that ends without a whole frame Crashed "ended
-// without an answer (exit status N)", and one that does not end in time is
-// killed and gives TimedOut ("no answer within N s"); each of those names
-// the step the check was at where the host can read it ("during Output of
-// the samples line '…'"; on Windows a crash only, which the child reports on
-// its way out). Every process the check started ends with it. What the host
+// without an answer (exit status N)", and one that does not end in time
+// (the time it ran: on Linux, none while a job stop, Ctrl-Z, holds it with
+// the validator) is killed and gives TimedOut ("no answer within N s");
+// each of those names the step the check was at where the host can read it
+// ("during Output of the samples line '…'"; on Windows a crash only, which
+// the child reports on its way out). Every process the check started ends with it. What the host
 // itself cannot do for the check (a pipe, a process) gives HostError, and
 // so, on Linux, does a signal another process sent the check's process that
 // ended it, one of those the signal table (support/signal_names.h) holds for

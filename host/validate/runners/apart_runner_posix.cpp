@@ -152,6 +152,9 @@ ProcessEnd WaitForCheck(pid_t pid, const std::vector<ProcessId> &before, double 
   for (const int fd : {result_fd, printed_fd}) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   const auto keep_answer = [&](const char *data, size_t size) { answer.Append(data, size); };
   const auto keep_printed = [&](const char *data, size_t size) { printed.Append(data, size); };
+  // The check's time runs only while the validator does, not while a job
+  // stop holds it and the check still.
+  const auto stopped_before = TimeStopped();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
   bool result_open = true, printed_open = true;
   ProcessEnd end;
@@ -163,8 +166,8 @@ ProcessEnd WaitForCheck(pid_t pid, const std::vector<ProcessId> &before, double 
       end.stopped = true;
       break;
     }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline + (TimeStopped() - stopped_before) - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       end.timed_out = true;
       break;
@@ -249,6 +252,7 @@ CheckRun ApartRunner::Run(const Check &check, const CheckOptions &options) {
     RunChild(validator, channels.result[1], channels.printed[1], *channels.page, check, options, token);
   }
   setpgid(pid, pid); // as the child does, whichever comes first
+  ending_waits.StopsWithTheValidator(pid);
   close(channels.result[1]);
   close(channels.printed[1]);
   channels.result[1] = channels.printed[1] = -1;

@@ -13,11 +13,11 @@ namespace {
 
 OutsideSignal *noted = nullptr;
 
-// Notes a signal that another process sent (si_code 0 or below: kill,
-// sigqueue, tgkill); the default action, back since SA_RESETHAND, then
-// ends the process as it would have without the handler.
+// Notes a signal that another process sent (kill, sigqueue, tgkill); the
+// default action, back since SA_RESETHAND, then ends the process as it
+// would have without the handler.
 void OnEndingSignal(int signal, siginfo_t *info, void *) {
-  if (info != nullptr && info->si_code <= 0 && info->si_pid != getpid() && noted != nullptr) {
+  if (SentByAnotherProcess(info) && noted != nullptr) {
     noted->sender.store(info->si_pid);
     noted->signal.store(signal);
   }
@@ -34,8 +34,7 @@ struct sigaction fault_actions[NSIG];
 // same fault comes again as the handler returns, and a signal that was sent
 // is raised again.
 void OnFault(int signal, siginfo_t *info, void *) {
-  const bool own = info == nullptr || info->si_code > 0 || info->si_pid == getpid();
-  if (own) StepsCrashed();
+  if (!SentByAnotherProcess(info)) StepsCrashed();
   sigaction(signal, &fault_actions[signal], nullptr);
   if (info == nullptr || info->si_code <= 0) raise(signal);
 }

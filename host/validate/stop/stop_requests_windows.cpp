@@ -23,6 +23,8 @@ BOOL WINAPI OnControl(DWORD event) {
 
 bool ValidatorInterrupted() { return interrupted != 0; }
 
+std::chrono::nanoseconds TimeStopped() { return std::chrono::nanoseconds(0); }
+
 void CatchInterruptions(bool checks_in_this_process) {
   second_ends = checks_in_this_process ? 1 : 0;
   SetConsoleCtrlHandler(OnControl, TRUE);
