@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/sanitizers.h"
 #include "support/signal_names.h"
 #include "test_support.h"
 
@@ -13,7 +14,7 @@ namespace orvane::test {
 namespace {
 
 TEST(OutsideSignals, EachEndFromOutsideIsNamedWithItsSender) {
-#ifdef __SANITIZE_THREAD__
+#if ORVANE_UNDER_THREAD_SANITIZER
   GTEST_SKIP() << "under ThreadSanitizer a signal from outside keeps its default";
 #endif
   for (const int signal : SignalsMeaning(SignalMeaning::EndFromOutside)) {
