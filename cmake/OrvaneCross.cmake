@@ -96,8 +96,11 @@ endif()
 # build in the SDK; and its zip. The Linux module is the project's own and
 # stays out; the Linux host stays in, for the macOS module. Modules and hosts
 # lose their debugging information, nothing else: symbols and exports stay.
-set(ORVANE_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
-set(ORVANE_PACKAGE_ZIP ${ORVANE_PACKAGE_DIR}/orvane.zip)
+# The zip holds one folder, named after the project and its version, which
+# the build also leaves unpacked beside the zip.
+set(ORVANE_PACKAGE_NAME orvane-${PROJECT_VERSION})
+set(ORVANE_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package/${ORVANE_PACKAGE_NAME})
+set(ORVANE_PACKAGE_ZIP ${CMAKE_BINARY_DIR}/package/${ORVANE_PACKAGE_NAME}.zip)
 set(ORVANE_PACKAGE_HOST_X64 ${ORVANE_CROSS_DIR}/windows-x64/orvane-host.exe)
 set(ORVANE_PACKAGE_HOST_X86 ${ORVANE_CROSS_DIR}/windows-x86/orvane-host.exe)
 if(ORVANE_MISSING_TOOLS)
@@ -108,8 +111,7 @@ else()
   set(tools ${ORVANE_PACKAGE_DIR}/tools)
   add_custom_command(
     OUTPUT ${ORVANE_PACKAGE_ZIP}
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${plugin} ${tools} ${ORVANE_PACKAGE_DIR}/source ${ORVANE_PACKAGE_DIR}/res
-            ${ORVANE_PACKAGE_DIR}/INSTALL.txt ${ORVANE_PACKAGE_ZIP}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORVANE_PACKAGE_DIR} ${ORVANE_PACKAGE_ZIP}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${plugin} ${tools}/linux-x86-64 ${tools}/windows-x64
             ${tools}/windows-x86 ${ORVANE_PACKAGE_DIR}/source
     COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_PACKAGE_MODULES} ${plugin}/
@@ -127,14 +129,14 @@ else()
     COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_PLUGIN_CODE} ${ORVANE_PACKAGE_DIR}/source/
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${ORVANE_RES_DIR} ${ORVANE_PACKAGE_DIR}/res
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/INSTALL.txt ${ORVANE_PACKAGE_DIR}/
-    COMMAND ${CMAKE_COMMAND} -E chdir ${ORVANE_PACKAGE_DIR}
-            ${CMAKE_COMMAND} -E tar cf orvane.zip --format=zip "--mtime=2000-01-01 00:00:00 UTC"
-            INSTALL.txt orvane tools source res
+    COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/package
+            ${CMAKE_COMMAND} -E tar cf ${ORVANE_PACKAGE_ZIP} --format=zip "--mtime=2000-01-01 00:00:00 UTC"
+            ${ORVANE_PACKAGE_NAME}
     DEPENDS ${ORVANE_PACKAGE_MODULES} ${ORVANE_RES_FILES} ${ORVANE_PLUGIN_CODE} ${PROJECT_SOURCE_DIR}/INSTALL.txt
             ${ORVANE_LABEL_FONT_LICENCE}
             orvane-host ${ORVANE_PACKAGE_HOST_X64} ${ORVANE_PACKAGE_HOST_X86}
             orvane_cross_windows-x64 orvane_cross_windows-x86 orvane_cross_macos
-    COMMENT "Packing orvane.zip")
+    COMMENT "Packing ${ORVANE_PACKAGE_NAME}.zip")
   add_custom_target(package ALL DEPENDS ${ORVANE_PACKAGE_ZIP})
 endif()
 

@@ -4,7 +4,7 @@
 #include <dlfcn.h>
 
 #include "runtime/module.h"
-#include "validate/main_entry_model.h"
+#include "validate/checks/main_entry_model.h"
 
 // libFuzzer keeps the coverage counters of the instrumented module for the
 // whole run, so the module must stay mapped when each load is unloaded

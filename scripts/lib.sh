@@ -18,8 +18,9 @@ fuzz_packages="clang libclang-rt-14-dev"
 # The benchmarks' instruction counts.
 bench_packages="valgrind"
 # The tests alone: the C library's locale sources, from which a test of the
-# number reader makes a locale whose decimal point is a comma.
-test_packages="locales"
+# number reader makes a locale whose decimal point is a comma; zsh and ksh,
+# which a test runs printed command lines through, beside dash and bash.
+test_packages="locales zsh ksh"
 
 # cross_packages_here: the cross packages this machine can use: wine32 unless
 # it runs no 32-bit programs. The probe runs in build/, where the build runs

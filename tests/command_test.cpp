@@ -429,7 +429,7 @@ TEST(Command, HelpShowsDefaultsAndWhatIsRequired) {
 
   const PreviewOptions preview;
   const CurveSize plot;
-  const ValidateOptions validate;
+  const CheckOptions validate;
   std::string curve_iors;
   for (const float ior : DefaultCurveIors()) curve_iors += (curve_iors.empty() ? "" : ",") + FormatFloat(ior);
   const struct {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "runtime/default_plugin_folder.h"
+#include "support/joined_path.h"
 #include "test_support.h"
 
 namespace orvane::test {
@@ -26,9 +27,26 @@ TEST(DefaultPluginFolder, LooksBesideTheProgramThenBesideThePackagesTools) {
       {"/home/a/mytools/linux-x86-64", {"/home/a/mytools/linux-x86-64/orvane"}},
       {"/home/a/Tools/linux-x86-64", {"/home/a/Tools/linux-x86-64/orvane"}},
       {"/home/a/tools/linux-x86-64/tools", {"/home/a/tools/linux-x86-64/tools/orvane"}},
+      // A program in the root looks beside it there.
+      {"/", {"/orvane"}},
   };
   for (const auto &c : cases)
     EXPECT_EQ(c.folders, DefaultPluginFolders(c.program_folder)) << c.program_folder;
+}
+
+// The folder a program lies in, from its path: a program in the root lies
+// in the root, not in no folder at all.
+TEST(DefaultPluginFolder, AProgramsFolderIsWhatHoldsIt) {
+  const struct {
+    std::string path, folder;
+  } cases[] = {
+      {"/orvane-host", "/"},
+      {"/usr/bin/orvane-host", "/usr/bin"},
+      {"/a//orvane-host", "/a/"},
+      {"orvane-host", ""},
+      {"", ""},
+  };
+  for (const auto &c : cases) EXPECT_EQ(c.folder, FolderOf(c.path)) << c.path;
 }
 
 // An unpacked package without its plug-in folders: PACKAGE/tools/PLATFORM/.

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "test_support.h"
-#include "validate/check_runner.h"
-#include "validate/validator.h"
+#include "validate/checks/all_checks.h"
+#include "validate/checks/run_check.h"
 
 namespace orvane::test {
 namespace {
@@ -28,7 +28,7 @@ void ExpectNothingLeft(Module &module) {
 // (registration), end with nothing left (release), and random orders of
 // them all (action-orders).
 TEST(MainEntry, AnswersEveryActionAsTheModelSays) {
-  ValidateOptions options;
+  CheckOptions options;
   options.folder = BuiltPluginFolder();
   options.in_process = true; // each module unloaded as the check ends
   for (const char *id : {"entry-answers", "messages", "registration", "release", "action-orders"}) {

@@ -1,7 +1,7 @@
 #!/bin/sh
 # package_commands.sh CMAKE ZIP WINE_X64 WINE_X86: unpacks the package and
-# runs every command its INSTALL.txt prints (after "$ "), as printed, from the
-# folder it unpacked to: the Linux host's natively, each Windows host's under
+# runs every command its INSTALL.txt prints (after "$ "), as printed, from
+# inside the one folder it unpacks to: the Linux host's natively, each Windows host's under
 # its Wine loader, WINE_X64 or WINE_X86, which the printed "wine" names. Each
 # of the two is the loader's absolute path, or else the reason why that
 # host's commands are skipped. A command fails the test when it fails or when
@@ -10,12 +10,15 @@ set -u
 cmake=$1 zip=$2 wine_x64=$3 wine_x86=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && "$cmake" -E tar xf "$zip") || {
+mkdir "$work/unpacked"
+(cd "$work/unpacked" && "$cmake" -E tar xf "$zip") || {
   echo "FAIL: $zip does not unpack"
   exit 1
 }
+# The zip's one folder (package_contents.sh holds it to one).
+tree=$(find "$work/unpacked" -mindepth 1 -maxdepth 1 -type d | head -n 1)
 # The commands: INSTALL.txt's lines that start with a prompt, "  $ ".
-grep '^  \$ ' "$work/INSTALL.txt" >"$work/commands"
+grep '^  \$ ' "$tree/INSTALL.txt" >"$work/commands"
 if ! grep -q '^  \$ tools/linux' "$work/commands" || ! grep -q '^  \$ .*wine ' "$work/commands"; then
   echo "FAIL: INSTALL.txt should print commands for the Linux host and for Wine; found:"
   cat "$work/commands"
@@ -48,7 +51,7 @@ while IFS= read -r line; do
       esac
       ;;
   esac
-  if ! (cd "$work" && PATH=$path sh -c "$command") >"$work/out" 2>&1 </dev/null; then
+  if ! (cd "$tree" && PATH=$path sh -c "$command") >"$work/out" 2>&1 </dev/null; then
     echo "FAIL: '$command' failed; it printed:"
     tail -n 20 "$work/out" | sed 's/^/  | /'
     failed=1

@@ -1,14 +1,14 @@
 #!/bin/sh
-# package_contents.sh CMAKE ZIP MODULE...: the package holds INSTALL.txt, the
-# plug-in folder with the MODULE files and the resources, the three hosts and
+# package_contents.sh CMAKE ZIP TOP MODULE...: the package holds one folder,
+# TOP, and in it INSTALL.txt, the plug-in folder with the MODULE files and the resources, the three hosts and
 # the licence of the font they carry, and the plug-in's code and resources
 # for the build in the SDK, and nothing else; the Linux host is executable as
 # unpacked, and needs no library but glibc's and GCC's, as INSTALL.txt says.
 set -u
-cmake=$1 zip=$2
-shift 2
+cmake=$1 zip=$2 top=$3
+shift 3
 modules=$(for module in "$@"; do echo "orvane/$module"; done)
-expected=$(LC_ALL=C sort <<EOF
+expected=$(sed "s|^|$top/|" <<EOF | LC_ALL=C sort
 $modules
 INSTALL.txt
 orvane/res/c4d_symbols.h
@@ -47,16 +47,27 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$work" && "$cmake" -E tar xf "$zip")
-if [ ! -x "$work/tools/linux-x86-64/orvane-host" ]; then
+# Unpacked, it gives that one folder and nothing beside it.
+unpacked=$(ls -A "$work")
+if [ "$unpacked" != "$top" ]; then
+  echo "FAIL: the package should unpack into the one folder $top/, but gives: $(echo "$unpacked" | tr '\n' ' ')"
+  exit 1
+fi
+tree=$work/$top
+if ! grep -qF "$top/" "$tree/INSTALL.txt"; then
+  echo "FAIL: INSTALL.txt should name the folder the zip unpacks into, $top/, but does not"
+  exit 1
+fi
+if [ ! -x "$tree/tools/linux-x86-64/orvane-host" ]; then
   echo "FAIL: tools/linux-x86-64/orvane-host should be executable as unpacked, but is not"
   exit 1
 fi
 # cairo above all: the host opens it for a curve as PNG alone.
-needed=$(readelf -d "$work/tools/linux-x86-64/orvane-host" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
+needed=$(readelf -d "$tree/tools/linux-x86-64/orvane-host" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
   grep -vxE 'libc\.so\.6|libm\.so\.6|libstdc\+\+\.so\.6|libgcc_s\.so\.1')
 if [ -n "$needed" ]; then
   echo "FAIL: tools/linux-x86-64/orvane-host should need only glibc's and GCC's libraries, but needs $(echo "$needed" | tr '\n' ' ')"
   exit 1
 fi
-echo "PASS: the package holds INSTALL.txt, orvane/ with the three modules and res/, the three hosts and the" \
+echo "PASS: the package holds one folder, $top/, with INSTALL.txt, orvane/ with the three modules and res/, the three hosts and the" \
   "font's licence, and source/ and res/; the Linux host needs only glibc's and GCC's libraries"

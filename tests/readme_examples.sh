@@ -24,7 +24,7 @@ while [ -f "$work/$((n + 1)).command" ]; do
   command=$(cat "$work/$n.command")
   expected=$work/$n.expected
   case $command in
-    *build/package/*) if [ ! -d "$source/build/package/orvane" ]; then
+    *build/package/*) if [ ! -d "$source/build/package/orvane-1.0/orvane" ]; then
       printf 'not run (no package in this build): %s\n' "$command"
       continue
     fi ;;

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "test_support.h"
-#include "validate/run_summary.h"
+#include "validate/run/run_summary.h"
 
 namespace orvane::test {
 namespace {
 
-ValidateSummary SummaryOf(const std::vector<std::pair<CheckStatus, int>> &counts) {
-  ValidateSummary summary;
+RunSummary SummaryOf(const std::vector<std::pair<CheckStatus, int>> &counts) {
+  RunSummary summary;
   for (const auto &[status, count] : counts)
     for (int i = 0; i < count; ++i) summary.Count(status);
   return summary;
@@ -55,7 +55,7 @@ TEST(RunSummary, SaysWhatRanWhatFailedAndWhatDidNotRun) {
 TEST(RunSummary, CountsEveryStatusByItsRow) {
   for (const StatusRow &row : kStatusRows) {
     SCOPED_TRACE(row.report_name);
-    const ValidateSummary summary = SummaryOf({{CheckStatus::Passed, 1}, {row.status, 2}});
+    const RunSummary summary = SummaryOf({{CheckStatus::Passed, 1}, {row.status, 2}});
     EXPECT_EQ(row.status == CheckStatus::Passed ? 3 : 2, summary.CountOf(row.status));
     EXPECT_EQ(3, summary.Total());
     EXPECT_EQ(row.fails_run ? 2 : 0, summary.Failing());

@@ -1,8 +1,8 @@
 #!/bin/sh
 # sdk_build.sh CMAKE COMPILER API_INCLUDE README TREE [MODULE_FLAG...]: the
 # build in the SDK as INSTALL.txt prints it. TREE is the repository or the
-# package's zip, which holds INSTALL.txt, source/ and res/ as the repository
-# does. README's section on it shows the same commands and settings; the
+# package's zip, whose one folder holds INSTALL.txt, source/ and res/ as the
+# repository does. README's section on it shows the same commands and settings; the
 # settings hold every arithmetic flag of the module's own build
 # (MODULE_FLAG...); the commands, run with SDK a fresh folder, copy the
 # plug-in's files and nothing else; and each source compiles with exactly
@@ -20,7 +20,12 @@ case $tree in
     echo "FAIL: $tree does not unpack"
     exit 1
   }
-  tree=$work/unpacked
+  # The zip's one folder (package_contents.sh holds it to one).
+  tree=$(find "$work/unpacked" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+  [ -f "$tree/INSTALL.txt" ] || {
+    echo "FAIL: $tree should unpack into one folder that holds INSTALL.txt"
+    exit 1
+  }
   ;;
 esac
 failures=0
@@ -59,11 +64,35 @@ for flag in "$@"; do
   esac
 done
 
+grep -E '^(mkdir|cp) ' "$work/shown" >"$work/commands"
+
+# Pasted with SDK unset or empty, each command stops before it touches a
+# file: every use of SDK is ${SDK:?...}. Only once that holds are they run
+# so, with SDK unset and then empty, from an empty folder: each fails, and
+# nothing is made.
+while IFS= read -r command; do
+  unguarded=$(printf '%s\n' "$command" | sed 's/\${SDK:?[^}]*}//g' | grep -F 'SDK' || true)
+  [ -z "$unguarded" ] || fail "'$command' uses SDK without \${SDK:?...}, so pasted with SDK unset it writes from the root"
+done <"$work/commands"
+if [ "$failures" -eq 0 ]; then
+  mkdir "$work/unset"
+  for how in unset empty; do
+    while IFS= read -r command; do
+      if [ "$how" = unset ]; then
+        (cd "$work/unset" && env -u SDK sh -c "$command") >"$work/out" 2>&1 && fail "'$command' ran with SDK $how"
+      else
+        (cd "$work/unset" && SDK= sh -c "$command") >"$work/out" 2>&1 && fail "'$command' ran with SDK $how"
+      fi
+      grep -q 'SDK' "$work/out" || fail "'$command' with SDK $how should name SDK; it printed: $(cat "$work/out")"
+    done <"$work/commands"
+  done
+  [ -z "$(ls -A "$work/unset")" ] || fail "the commands with SDK unset made: $(ls -A "$work/unset")"
+fi
+
 # The commands as printed, from the tree, into a fresh SDK folder.
 SDK=$work/sdk
 export SDK
 mkdir "$SDK"
-grep -E '^(mkdir|cp) ' "$work/shown" >"$work/commands"
 while IFS= read -r command; do
   (cd "$tree" && sh -c "$command") || fail "'$command' failed"
 done <"$work/commands"

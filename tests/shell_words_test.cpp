@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/shell_words.h"
+#include "test_support.h"
 
 namespace orvane::test {
 namespace {
@@ -27,6 +28,9 @@ TEST(ShellWords, EachShellReadsTheWordsBack) {
       // A name with a leading '%' is a job to bash, not a command.
       {Shell::Posix, "%oh", true, "'%oh'"},
       {Shell::Posix, "50%", false, "50%"},
+      // zsh takes a leading '=' for the path of a command.
+      {Shell::Posix, "=m.so", false, "'=m.so'"},
+      {Shell::Posix, "a=b", false, "a=b"},
       {Shell::Cmd, "Z:\\orvane\\orvane-host.exe", true, "Z:\\orvane\\orvane-host.exe"},
       {Shell::Cmd, "a,b", false, "a,b"},
       {Shell::Cmd, "a,b", true, "\"a,b\""},
@@ -39,6 +43,38 @@ TEST(ShellWords, EachShellReadsTheWordsBack) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.word);
     EXPECT_EQ(c.quoted, ShellWord(c.word, c.shell, c.first));
+  }
+}
+
+// The shells a user of Linux or macOS pastes into, run on the quoted words:
+// each prints every word back as it was. A shell that is not installed is
+// named in the skip (scripts/test installs them all).
+TEST(ShellWords, ThePosixShellsReadTheWordsBack) {
+  const std::vector<std::string> words = {
+      "=m.so", "~",   "~/x", "a=~/x", "%x",  "50%", "a:b",         "x,y",   "@a",    "+a",   "--a=-b", "it's",
+      "{a,b}", "*",   "?",   "[a]",   "#a",  "a#b", "!a",          "^a",    "$HOME", "`id`", "a\\b",   "a b",
+      "a;b",   "a&b", "a|b", "(a)",   "<a>", "",    "caf\xC3\xA9", "a=b=c", "-",     "--"};
+  std::string script = "printf '%s\\n'";
+  std::string expected;
+  for (const std::string &word : words) {
+    script += " " + ShellWord(word, Shell::Posix);
+    expected += word + "\n";
+  }
+  std::vector<std::string> missing;
+  for (const char *shell : {"dash", "bash", "zsh", "ksh"}) {
+    SCOPED_TRACE(shell);
+    if (RunCommand(std::string("command -v ") + shell).status != 0) {
+      missing.push_back(shell);
+      continue;
+    }
+    const CommandResult result = RunCommand(std::string(shell) + " -c " + ShellWord(script, Shell::Posix));
+    EXPECT_EQ(0, result.status) << result.err;
+    EXPECT_EQ(expected, result.out);
+  }
+  if (!missing.empty()) {
+    std::string names;
+    for (const std::string &name : missing) names += (names.empty() ? "" : ", ") + name;
+    GTEST_SKIP() << "not installed, so not run: " << names;
   }
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "validate/step_journal.h"
+#include "validate/journal/step_journal.h"
 
 namespace orvane::test {
 namespace {

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "support/bits.h"
-#include "validate/validator.h"
+#include "validate/checks/all_checks.h"
 
 namespace orvane::test {
 

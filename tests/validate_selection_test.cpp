@@ -1,15 +1,16 @@
 // What orvane-host validate selects and prints, as command lines: --list
-// at each strictness, an unknown id answered with the nearest one, and
-// --failures-only, which leaves of a run the lines of what failed it and a
-// count of what was skipped.
+// at each strictness and what it refuses, an unknown id answered with the
+// nearest one, and --failures-only, which leaves of a run the lines of what
+// failed it and a count of what was skipped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <sstream>
 
 #include "test_support.h"
-#include "validate/check.h"
+#include "validate/checks/all_checks.h"
 
 namespace orvane::test {
 namespace {
@@ -81,6 +82,27 @@ TEST(ValidateSelection, AnUnknownIdIsAnsweredWithTheNearest) {
       "orvane-host: ", [](const std::string &arguments) {
         return RunCommand(Host("validate " + arguments));
       });
+}
+
+// --list runs nothing: it refuses what only a run has a use for, and writes
+// no report, whole or marked incomplete.
+TEST(ValidateSelection, ListRefusesWhatOnlyARunTakes) {
+  const ScratchFolder scratch;
+  const std::string json = scratch.path() + "/list.json", junit = scratch.path() + "/list.xml";
+  const std::string hint = HelpHint("validate");
+  ExpectUsageErrors(
+      {
+          {"--list --json " + json, "--list runs no check, so it takes no --json" + hint},
+          {"--list --junit " + junit, "--list runs no check, so it takes no --junit" + hint},
+          {"--list --json -", "--list runs no check, so it takes no --json" + hint},
+          {"--list --failures-only", "--list runs no check, so it takes no --failures-only" + hint},
+          {"--in-process --list --strictness 3", "--list runs no check, so it takes no --in-process" + hint},
+      },
+      "orvane-host: ", [](const std::string &arguments) {
+        return RunCommand(Host("validate " + arguments));
+      });
+  EXPECT_FALSE(std::filesystem::exists(json));
+  EXPECT_FALSE(std::filesystem::exists(junit));
 }
 
 // A run's lines as --failures-only leaves them: without those of the checks

@@ -17,7 +17,7 @@
 
 #include "support/sanitizers.h"
 #include "test_support.h"
-#include "validate/check.h"
+#include "validate/checks/all_checks.h"
 
 namespace orvane::test {
 namespace {

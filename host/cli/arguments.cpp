@@ -1,8 +1,6 @@
 #include "cli/arguments.h"
 
-#ifdef _WIN32
-#include <io.h>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +13,6 @@
 #include <system_error>
 
 #include "shader/fresnel_shader.h"
-#include "support/joined_path.h"
 #include "support/output_file.h"
 
 #include "support/numbers.h"
@@ -90,14 +87,6 @@ std::string AbsolutePath(const std::string &path) {
   return absolute.string();
 }
 
-bool OnTerminal(int descriptor) {
-#ifdef _WIN32
-  return _isatty(descriptor) != 0;
-#else
-  return isatty(descriptor) != 0;
-#endif
-}
-
 bool NamesTerminal(const std::string &path) {
 #ifdef _WIN32
   (void)path;
@@ -114,12 +103,6 @@ bool NamesTerminal(const std::string &path) {
   close(descriptor);
   return terminal;
 #endif
-}
-
-void RefuseOutputOntoPlugin(const std::string &output, const std::string &module_path,
-                            const std::string &folder) {
-  RefuseOutputOnto(output, module_path, "the module under test");
-  RefuseOutputOnto(output, JoinedPath(folder, "res"), "in the plug-in's resources");
 }
 
 void WarnOfIorsOutsideLimits(const RegisteredShader &shader, const std::vector<float> &iors) {

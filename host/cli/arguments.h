@@ -41,9 +41,6 @@ std::vector<float> IorListArgument(const std::string &text, const std::string &o
 // cannot be found.
 std::string AbsolutePath(const std::string &path);
 
-// Whether the descriptor (0, 1 or 2) is a terminal.
-bool OnTerminal(int descriptor);
-
 // Whether path names a terminal's device (/dev/tty, /dev/pts/3); false for
 // anything else, and always on Windows.
 bool NamesTerminal(const std::string &path);
@@ -52,11 +49,6 @@ bool NamesTerminal(const std::string &path);
 // limits the shader's description gives them: the host shades them as
 // given, as the application does a value a script sets.
 void WarnOfIorsOutsideLimits(const RegisteredShader &shader, const std::vector<float> &iors);
-
-// OutputError when an output path names the module loaded from folder, or a
-// file of its resources: what a command writes never overwrites the plug-in.
-void RefuseOutputOntoPlugin(const std::string &output, const std::string &module_path,
-                            const std::string &folder);
 
 } // namespace orvane
 

@@ -9,11 +9,11 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/compare_command.h"
-#include "cli/exit_status.h"
 #include "cli/help_text.h"
 #include "cli/program_name.h"
 #include "cli/render_commands.h"
 #include "loader/dynamic_library.h"
+#include "process/exit_status.h"
 #include "runtime/default_plugin_folder.h"
 #include "shader/fresnel_shader.h"
 #include "support/joined_path.h"
@@ -195,7 +195,7 @@ const std::vector<Option> &CommonOptions() {
       Path("--plugin", "DIR", "the plug-in folder",
            "orvane/ beside this program, then ../../orvane from tools/PLATFORM/",
            [](Arguments &a, const Value &v) { a.folder = v.Text(); })
-          .ShapesVerdicts(Role::Module, [](const Arguments &a) { return NoneIfEmpty(a.folder); }),
+          .ShapesVerdicts(Role::Folder, [](const Arguments &a) { return NoneIfEmpty(a.folder); }),
       Option("--module", "FILE", "the module file of the folder to load", "the one for this platform",
              [](Arguments &a, const Value &v) { a.host.module = v.Text(); })
           .ShapesVerdicts(Role::Module, [](const Arguments &a) { return NoneIfEmpty(a.host.module); }),
@@ -216,7 +216,21 @@ struct Command {
   void (*check)(Arguments &arguments); // what is checked once all is read; may be null
   CommandAction action;                // what it does then
   std::string note = "";               // a paragraph the help adds, or empty
+  // What the command's own arguments take from the whole command line once
+  // it is read and checked, with the options of it that shape verdicts
+  // (VerdictOptionsOf); may be null.
+  void (*complete)(Arguments &arguments, std::vector<VerdictOption> verdict_options) = nullptr;
 };
+
+// validate's request, whole: the module every command names, how this
+// program is named, and the options that shape verdicts as they were given.
+void CompleteValidateRequest(Arguments &arguments, std::vector<VerdictOption> verdict_options) {
+  ValidateRequest &request = arguments.validate;
+  request.options.folder = arguments.folder;
+  request.options.host = arguments.host;
+  request.program = arguments.program;
+  request.verdict_options = std::move(verdict_options);
+}
 
 // What a command does on the started module, as a row gives it.
 CommandAction OnModule(int (*run)(Module &module, const Arguments &arguments)) { return {run, nullptr}; }
@@ -224,7 +238,7 @@ CommandAction ByItself(int (*run)(const Arguments &arguments)) { return {nullptr
 
 const std::vector<Command> &Commands() {
   static const std::string shader_ior = FormatFloat(kFresnelDefaultIor);
-  static const ValidateOptions &validate = Defaults().validate.request.options;
+  static const CheckOptions &validate = Defaults().validate.options;
   static const PreviewOptions &preview = Defaults().preview.options;
   static const CurveSize curve;
   static const CompareArguments &compare = Defaults().compare;
@@ -274,26 +288,25 @@ const std::vector<Command> &Commands() {
             "which checks run and how hard they try: 1 quick structural ones, 2 and 3 more of them and the "
             "shading on fewer samples, 5 what every module should pass, 10 all at the largest sizes",
             std::to_string(validate.strictness),
-            [](Arguments &a, const Value &v) { a.validate.request.options.strictness = v.Integer(); })
+            [](Arguments &a, const Value &v) { a.validate.options.strictness = v.Integer(); })
             .ShapesVerdicts(Role::Always,
                             [](const Arguments &a) {
-                              return std::optional(std::to_string(a.validate.request.options.strictness));
+                              return std::optional(std::to_string(a.validate.options.strictness));
                             }),
         Integer("--seed", "N", 0, INT32_MAX,
                 "the seed of the random samples and orders, and of the order at strictness 10",
                 std::to_string(validate.seed),
                 [](Arguments &a, const Value &v) {
-                  a.validate.request.options.seed = static_cast<uint64_t>(v.Integer());
+                  a.validate.options.seed = static_cast<uint64_t>(v.Integer());
                 })
-            .ShapesVerdicts(Role::Always,
-                            [](const Arguments &a) {
-                              return std::optional(std::to_string(a.validate.request.options.seed));
-                            }),
+            .ShapesVerdicts(
+                Role::Always,
+                [](const Arguments &a) { return std::optional(std::to_string(a.validate.options.seed)); }),
         Integer("--threads", "N", 1, kMostThreads, "threads for the concurrency check", "all cores",
-                [](Arguments &a, const Value &v) { a.validate.request.options.threads = v.Integer(); })
+                [](Arguments &a, const Value &v) { a.validate.options.threads = v.Integer(); })
             .ShapesVerdicts(Role::WhenGiven,
                             [](const Arguments &a) {
-                              const int threads = a.validate.request.options.threads;
+                              const int threads = a.validate.options.threads;
                               return threads > 0 ? std::optional(std::to_string(threads)) : std::nullopt;
                             }),
         Number("--timeout", "SECONDS", "how long one check may take before it counts as hung",
@@ -303,46 +316,45 @@ const std::vector<Command> &Commands() {
                  if (!(seconds > 0.0 && seconds <= 86400.0))
                    throw UsageError("--timeout " + Abbreviate(v.Text()) +
                                     " must be more than 0 and at most 86400 seconds");
-                 a.validate.request.options.timeout = seconds;
+                 a.validate.options.timeout = seconds;
                })
-            .ShapesVerdicts(Role::WhenGiven,
-                            [](const Arguments &a) {
-                              return std::optional(FormatNumber(a.validate.request.options.timeout));
-                            }),
+            .ShapesVerdicts(
+                Role::WhenGiven,
+                [](const Arguments &a) { return std::optional(FormatNumber(a.validate.options.timeout)); }),
         Flag("--list", "list the checks the run would run, in its order, one line each: id, level, title",
              [](Arguments &a, const Value &) { a.validate.list = true; }),
         Option("--only", "ID,...", "run only these checks", "",
-               [](Arguments &a, const Value &v) { a.validate.request.only = v.List(); }),
+               [](Arguments &a, const Value &v) { a.validate.only = v.List(); }),
         Option("--skip", "ID,...", "leave these checks out", "",
-               [](Arguments &a, const Value &v) { a.validate.request.skip = v.List(); }),
+               [](Arguments &a, const Value &v) { a.validate.skip = v.List(); }),
         Flag("--failures-only",
              "print only the checks that failed the run, one line counting those skipped, and the summary",
-             [](Arguments &a, const Value &) { a.validate.request.failures_only = true; }),
+             [](Arguments &a, const Value &) { a.validate.failures_only = true; }),
         Path("--json", "FILE", "write a JSON report; - for standard output", "",
-             [](Arguments &a, const Value &v) { a.validate.request.json = v.Text(); }),
+             [](Arguments &a, const Value &v) { a.validate.json = v.Text(); }),
         Path("--junit", "FILE", "write a JUnit XML report; - for standard output", "",
-             [](Arguments &a, const Value &v) { a.validate.request.junit = v.Text(); }),
+             [](Arguments &a, const Value &v) { a.validate.junit = v.Text(); }),
         Flag("--in-process",
              "run every check in this process, for a debugger; a crash of the module then ends the run "
              "(exit status " +
                  StatusText(ExitStatus::Crashed) + ", naming the check and its step), and no timeout holds",
-             [](Arguments &a, const Value &) { a.validate.request.options.in_process = true; })
+             [](Arguments &a, const Value &) { a.validate.options.in_process = true; })
             .ShapesVerdicts(Role::WhenGiven,
                             [](const Arguments &a) {
-                              return a.validate.request.options.in_process ? std::optional(std::string())
-                                                                           : std::nullopt;
+                              return a.validate.options.in_process ? std::optional(std::string())
+                                                                   : std::nullopt;
                             }),
         Option("--run-check", "ID", "", "",
-               [](Arguments &a, const Value &v) { a.validate.run_check = v.Text(); }),
+               [](Arguments &a, const Value &v) { a.validate.child.id = v.Text(); }),
         Option("--result-handle", "H", "", "",
                [](Arguments &a, const Value &v) {
                  const IntegerText handle = ParseInteger(v.Text());
                  if (handle.kind != IntegerText::Kind::Integer || handle.value < 0)
                    throw UsageError("--result-handle " + Quote(v.Text()) + " is not a handle");
-                 a.validate.result_handle = static_cast<uint64_t>(handle.value);
+                 a.validate.child.result_handle = static_cast<uint64_t>(handle.value);
                }),
         Option("--result-token", "T", "", "",
-               [](Arguments &a, const Value &v) { a.validate.result_token = v.Text(); })},
+               [](Arguments &a, const Value &v) { a.validate.child.result_token = v.Text(); })},
        nullptr,
        ByItself(ValidateCommand),
        "Holds against modules that crash, hang, exit, print, write to any descriptor, fork, start "
@@ -352,7 +364,8 @@ const std::vector<Command> &Commands() {
        "a POSIX sh on Linux and macOS and for cmd.exe on Windows; where a name holds what no pasted "
        "line carries safely (a control character, bytes that are not UTF-8; for cmd.exe a double quote "
        "or a percent sign), it says so instead. The checks load the module at --host-version. On a "
-       "terminal the check under way is shown as a status line, which its result line replaces."},
+       "terminal the check under way is shown as a status line, which its result line replaces.",
+       CompleteValidateRequest},
       {"compare",
        "(--other-plugin DIR | --other-module FILE) [OPTIONS]",
        "Runs one seeded set of samples through two modules, the one --plugin and --module name and a "
@@ -620,6 +633,20 @@ void RequireGiven(const Command &command, const Arguments &arguments) {
   }
 }
 
+// The options of command that shape the validator's verdicts, each with the
+// value the run takes: those every command takes first (--plugin with the
+// folder arguments hold, the default one when none was given; --module;
+// --host-version), then the command's own.
+std::vector<VerdictOption> VerdictOptionsOf(const Command &command, const Arguments &arguments) {
+  std::vector<VerdictOption> options;
+  for (const std::vector<Option> *table : {&CommonOptions(), &command.options})
+    for (const Option &option : *table)
+      if (option.shapes)
+        options.push_back({option.LongName(), option.value_taken(arguments), *option.shapes, option.kind,
+                           Given(arguments, option)});
+  return options;
+}
+
 } // namespace
 
 std::vector<std::string> CommandNames() {
@@ -676,18 +703,8 @@ std::optional<int> ParseCommandLine(int argc, char **argv, Arguments &arguments)
   if (arguments.folder.empty())
     arguments.folder = FindDefaultPluginFolder(DynamicLibrary::ExecutableFolder());
   if (command.check != nullptr) command.check(arguments);
+  if (command.complete != nullptr) command.complete(arguments, VerdictOptionsOf(command, arguments));
   return std::nullopt;
-}
-
-std::vector<VerdictOption> VerdictOptions(const Arguments &arguments) {
-  const Command &command = KnownCommand(arguments.command);
-  std::vector<VerdictOption> options;
-  for (const std::vector<Option> *table : {&CommonOptions(), &command.options})
-    for (const Option &option : *table)
-      if (option.shapes)
-        options.push_back({option.LongName(), option.value_taken(arguments), *option.shapes, option.kind,
-                           Given(arguments, option)});
-  return options;
 }
 
 std::string HelpHint(const std::string &command) {

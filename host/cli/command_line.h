@@ -16,7 +16,6 @@
 #include "render/preview.h"
 #include "runtime/host_table.h"
 #include "validate/validator.h"
-#include "validate/verdict_options.h"
 
 namespace orvane {
 
@@ -64,15 +63,6 @@ struct CurveArguments {
   OutputFormat written = OutputFormat::Csv; // what the checks settled on
 };
 
-struct ValidateArguments {
-  ValidateRequest request;
-  bool list = false;
-  // How the Windows host runs one check in a process of its own.
-  std::string run_check;
-  std::optional<uint64_t> result_handle;
-  std::optional<std::string> result_token;
-};
-
 struct CompareArguments {
   std::string folder; // the second module's plug-in folder, absolute; empty: the first's
   std::string module; // the second module's file; empty: the one for this platform
@@ -91,7 +81,7 @@ struct Arguments {
   SampleArguments sample;
   PreviewArguments preview;
   CurveArguments curve;
-  ValidateArguments validate;
+  ValidateRequest validate; // whole once the command line is read
   CompareArguments compare;
 };
 
@@ -100,12 +90,6 @@ struct Arguments {
 // version and nothing is left to do; otherwise nothing. UsageError for
 // anything it cannot take.
 std::optional<int> ParseCommandLine(int argc, char **argv, Arguments &arguments);
-
-// The options of arguments' command that shape the validator's verdicts,
-// each with the value the run takes: those every command takes first
-// (--plugin with the folder arguments hold, the default one when none was
-// given; --module; --host-version), then the command's own.
-std::vector<VerdictOption> VerdictOptions(const Arguments &arguments);
 
 // The commands, in the order the help lists them.
 std::vector<std::string> CommandNames();

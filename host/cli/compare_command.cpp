@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/arguments.h"
-#include "cli/crash_report.h"
-#include "cli/exit_status.h"
+#include "process/crash_report.h"
+#include "process/exit_status.h"
 #include "runtime/module.h"
 #include "samples/sample_generator.h"
 #include "shader/fresnel_shader.h"

@@ -18,9 +18,9 @@
 
 #include "cli/arguments.h"
 #include "cli/command_line.h"
-#include "cli/crash_report.h"
-#include "cli/exit_status.h"
-#include "cli/standard_descriptors.h"
+#include "process/crash_report.h"
+#include "process/exit_status.h"
+#include "process/standard_descriptors.h"
 #include "runtime/module.h"
 #include "support/output_file.h"
 #include "support/quote.h"

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/arguments.h"
+#include "process/standard_descriptors.h"
 #include "render/curve.h"
 #include "render/curve_layout.h"
 #include "render/preview.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "loader/dynamic_library.h"
+#include "support/joined_path.h"
 
 namespace orvane {
 
@@ -48,9 +49,6 @@ std::string DynamicLibrary::ExecutablePath() {
   return std::string(buffer.data(), static_cast<size_t>(length));
 }
 
-std::string DynamicLibrary::ExecutableFolder() {
-  const std::string exe = ExecutablePath();
-  return exe.substr(0, exe.find_last_of('/'));
-}
+std::string DynamicLibrary::ExecutableFolder() { return FolderOf(ExecutablePath()); }
 
 } // namespace orvane

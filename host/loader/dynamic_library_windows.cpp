@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "loader/dynamic_library.h"
+#include "support/joined_path.h"
 #include "support/windows_text.h"
 
 namespace orvane {
@@ -53,9 +54,6 @@ std::string DynamicLibrary::ExecutablePath() {
   return Narrow(std::wstring(buffer.data(), length));
 }
 
-std::string DynamicLibrary::ExecutableFolder() {
-  const std::string exe = ExecutablePath();
-  return exe.substr(0, exe.find_last_of("\\/"));
-}
+std::string DynamicLibrary::ExecutableFolder() { return FolderOf(ExecutablePath()); }
 
 } // namespace orvane

@@ -1,4 +1,5 @@
-// A folder and what lies in it joined as this platform writes a path: with
+// A folder and what lies in it joined as this platform writes a path, and the
+// folder a path lies in: with
 // '\' on Windows, '/' elsewhere. The host opens the path it builds and names
 // it in its messages alike, so that a Windows host's line reads
 // "Z:\plugins\orvane\orvane.cdl64", not "Z:\plugins\orvane/orvane.cdl64".
@@ -22,6 +23,20 @@ inline std::string JoinedPath(const std::string &folder, std::string relative) {
     if (c == '/') c = kPathSeparator;
   const bool ends_in_separator = !folder.empty() && (folder.back() == '/' || folder.back() == kPathSeparator);
   return folder + (folder.empty() || ends_in_separator ? "" : std::string(1, kPathSeparator)) + relative;
+}
+
+// The folder that holds path: what comes before its last separator, or the
+// root itself for a path in the root ("/" for "/orvane-host", "C:\\" for
+// "C:\\orvane-host.exe"); "" when path has no separator.
+inline std::string FolderOf(const std::string &path) {
+#ifdef _WIN32
+  const size_t last = path.find_last_of("\\/");
+#else
+  const size_t last = path.find_last_of('/');
+#endif
+  if (last == std::string::npos) return "";
+  const bool in_root = last == 0 || (last == 2 && path[1] == ':');
+  return path.substr(0, in_root ? last + 1 : last);
 }
 
 } // namespace orvane

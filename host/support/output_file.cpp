@@ -20,6 +20,7 @@
 #include <iterator>
 #include <optional>
 
+#include "support/joined_path.h"
 #include "support/write_all.h"
 
 namespace orvane {
@@ -390,6 +391,12 @@ void RefuseOutputOnto(const std::string &path, const std::string &kept, const st
   // Inside: every part of the guarded path starts the target's.
   auto mismatch = std::mismatch(guarded.begin(), guarded.end(), target.begin(), target.end());
   if (mismatch.first == guarded.end()) throw OutputError(path + " is " + what + "; it is not overwritten");
+}
+
+void RefuseOutputOntoPlugin(const std::string &output, const std::string &module_path,
+                            const std::string &folder) {
+  RefuseOutputOnto(output, module_path, "the module under test");
+  RefuseOutputOnto(output, JoinedPath(folder, "res"), "in the plug-in's resources");
 }
 
 } // namespace orvane

@@ -74,6 +74,11 @@ bool SameOutputTarget(const std::string &a, const std::string &b);
 // under test").
 void RefuseOutputOnto(const std::string &path, const std::string &kept, const std::string &what);
 
+// OutputError when an output path names the module loaded from folder, or a
+// file of its resources: what a command writes never overwrites the plug-in.
+void RefuseOutputOntoPlugin(const std::string &output, const std::string &module_path,
+                            const std::string &folder);
+
 } // namespace orvane
 
 #endif

@@ -9,8 +9,9 @@ namespace orvane {
 namespace {
 
 // Whether c may stand in a bare word: letters, digits, and what neither
-// shell gives a meaning to there. A command's name holds no '=' (it would be
-// an assignment) nor '%' (bash takes a leading one for a job).
+// shell gives a meaning to there ('~', '#', '!', '^', globs, braces and
+// quotes are quoted). A command's name holds no '=' (it would be an
+// assignment) nor '%' (bash takes a leading one for a job).
 bool Plain(unsigned char c, Shell shell, bool first) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
   if (shell == Shell::Posix) return std::strchr(first ? "_./:,@+-" : "_./:,@%+-=", c) != nullptr;
@@ -48,7 +49,9 @@ const char *Unpasteable(const std::string &word, Shell shell) {
 }
 
 std::string ShellWord(const std::string &word, Shell shell, bool first) {
-  bool plain = !word.empty();
+  // zsh reads a word that starts with '=' as the path of the command it
+  // names ("=m.so": "m.so not found").
+  bool plain = !word.empty() && !(shell == Shell::Posix && word[0] == '=');
   for (const char c : word) plain = plain && Plain(static_cast<unsigned char>(c), shell, first);
   if (plain) return word;
   return shell == Shell::Posix ? PosixQuoted(word) : CmdQuoted(word);

@@ -35,9 +35,10 @@ inline constexpr Shell kUsersShell = Shell::Posix;
 const char *Unpasteable(const std::string &word, Shell shell);
 
 // word as shell reads it back: bare when it holds only characters no shell
-// treats specially, else quoted. The command's name (first) is quoted also
-// for '=' (an assignment in sh) and, for cmd.exe, ',' and '='. For a word
-// Unpasteable accepts.
+// treats specially, else quoted. For sh, a word that starts with '=' (zsh
+// expands it to a command's path) is quoted too, and the command's name
+// (first) for any '=' (an assignment) or '%' (a job to bash); for cmd.exe
+// the name for ',' and '='. For a word Unpasteable accepts.
 std::string ShellWord(const std::string &word, Shell shell, bool first = false);
 
 // A command line, word by word.

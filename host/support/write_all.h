@@ -5,6 +5,7 @@
 #define ORVANE_HOST_SUPPORT_WRITE_ALL_H
 
 #include <cstddef>
+#include <string>
 
 namespace orvane {
 
@@ -17,6 +18,10 @@ bool WriteAll(int descriptor, const char *bytes, size_t size);
 // The same to a Windows handle (a pipe, a file); false when a write fails,
 // GetLastError saying why.
 bool WriteAll(void *handle, const char *bytes, size_t size);
+// All of text, to a Windows handle.
+inline bool WriteAll(void *handle, const std::string &text) {
+  return WriteAll(handle, text.data(), text.size());
+}
 #endif
 
 } // namespace orvane

@@ -1,197 +1,92 @@
 #include "validate/validator.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <memory>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "process/crash_report.h"
+#include "process/exit_status.h"
 #include "runtime/module.h"
-#include "support/format.h"
-#include "support/nearest_name.h"
-#include "support/numbers.h"
 #include "support/output_file.h"
 #include "support/quote.h"
-#include "support/splitmix.h"
-#include "validate/check_runner.h"
-#include "validate/failures_only.h"
-#include "validate/isolation.h"
-#include "validate/progress_line.h"
-#include "validate/report.h"
-#include "validate/rerun_command.h"
+#include "validate/journal/step_journal.h"
+#include "validate/run/check_lines.h"
+#include "validate/run/check_selection.h"
+#include "validate/run/run_checks.h"
+#include "validate/runners/child_entry.h"
 
 namespace orvane {
 
 namespace {
 
-// The most of a check's message the lines and reports show.
-constexpr size_t kReportedMessageCharacters = 1024;
+// The two reports are two files.
+void RequireTwoReports(const ValidateRequest &request) {
+  if (!request.json.empty() && !request.junit.empty() && SameOutputTarget(request.json, request.junit))
+    throw ValidateSetupError("--json and --junit name the same file " + Quote(request.json));
+}
 
-// An unknown id is answered with the one id it is close to, if there is
-// one, and else pointed to the list.
-void RequireKnown(const std::vector<std::string> &ids, const char *option) {
-  for (const std::string &id : ids)
-    if (FindCheck(id) == nullptr) {
-      std::vector<std::string> known;
-      for (const Check &check : AllChecks()) known.push_back(check.id);
-      const std::string nearest = DidYouMean(id, known);
-      throw ValidateSetupError(std::string(option) + ": no check is called " + Quote(id) +
-                               (nearest.empty() ? " (see --list)" : nearest));
+// --list runs no check: it takes none of what only a run has a use for (a
+// report to write, failures to leave out, a process to run checks in), so
+// that none is taken and silently left undone.
+void RequireListable(const ValidateRequest &request) {
+  const std::pair<bool, const char *> run_only[] = {{request.failures_only, "--failures-only"},
+                                                    {!request.json.empty(), "--json"},
+                                                    {!request.junit.empty(), "--junit"},
+                                                    {request.options.in_process, "--in-process"}};
+  for (const auto &[given, option] : run_only)
+    if (given) throw ValidateSetupError(std::string("--list runs no check, so it takes no ") + option);
+}
+
+// The verdict options as the run takes them: the module's file as it was
+// located, whether --module named it or not.
+std::vector<VerdictOption> AsRun(const std::vector<VerdictOption> &options, const std::string &module_path) {
+  std::vector<VerdictOption> as_run = options;
+  for (VerdictOption &option : as_run)
+    if (option.role == VerdictOption::Role::Module)
+      option.value = std::filesystem::path(module_path).filename().string();
+  return as_run;
+}
+
+// Checks run in this process report a crash as every other command does,
+// naming the check under way and its step.
+void ReportCrashesHere(const ValidateRequest &request, const std::string &module_path) {
+  InstallCrashReport(request.program);
+  SetCrashContext(module_path, request.options.folder, "the validate command");
+  SetCrashNote(WriteCheckUnderWay);
+}
+
+// Each report can be written, and writes neither the module nor its
+// resources.
+void CheckReportTargets(const ValidateRequest &request, const std::string &module_path) {
+  for (const std::string *report : {&request.json, &request.junit})
+    if (!report->empty()) {
+      RefuseOutputOntoPlugin(*report, module_path, request.options.folder);
+      CheckOutputFile(*report);
     }
-}
-
-bool Contains(const std::vector<std::string> &ids, const char *id) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-// A report on standard output, or on anything else written in place, is
-// written once, whole, at the end.
-void WriteReport(const std::string &path, const RunReport &report, std::string (*format)(const RunReport &)) {
-  if (path.empty() || (!report.complete && WrittenInPlace(path))) return;
-  WriteOutputFile(path, format(report));
-}
-
-void WriteReports(const ValidateRequest &request, const RunReport &report) {
-  WriteReport(request.json, report, JsonReport);
-  WriteReport(request.junit, report, JunitReport);
-}
-
-// The lines reach out as they are written; a run whose lines cannot be
-// written stops.
-void Flush(std::FILE *out) {
-  if (std::fflush(out) != 0 || std::ferror(out))
-    throw OutputError("cannot write the check lines: " + std::string(std::strerror(errno)));
-}
-
-// What ends a coloured prefix.
-constexpr const char *kPlainColour = "\033[0m";
-
-// One check's result, as runner runs it. A check that finds the module
-// unavailable after an earlier one found it so is skipped pointing to that
-// one, so that one fault is one failure; a check that can run without what
-// is missing still runs.
-CheckRun RunOne(CheckRunner &runner, const Check &check, const ValidateOptions &options,
-                const std::string &unavailable_since) {
-  CheckRun isolated = runner.Run(check, options);
-  if (isolated.result.module_unavailable && !unavailable_since.empty())
-    isolated.result = CheckResult{
-        CheckStatus::Skipped,
-        "needs a module that loads, starts and registers its shader (see " + unavailable_since + ")", true};
-  return isolated;
-}
-
-// A check's line: its verdict and id first, so that what the line says can
-// be run again or left out with --only and --skip; then its title, its
-// message, and its duration last.
-std::string CheckLine(const Check &check, const CheckResult &result, double seconds, bool colour) {
-  const std::string message = result.message.empty() ? "" : ": " + result.message;
-  const StatusRow &row = RowOf(result.status);
-  const std::string prefix =
-      colour ? std::string(row.colour) + row.prefix + kPlainColour : std::string(row.prefix);
-  return prefix + " " + check.id + ": " + check.title + message + Formatted(" (%.2f s)\n", seconds);
-}
-
-// Whether a check's id is chosen by --only and --skip.
-bool Chosen(const ValidateRequest &request, const Check &check) {
-  return (request.only.empty() || Contains(request.only, check.id)) && !Contains(request.skip, check.id);
 }
 
 } // namespace
 
-std::vector<const Check *> SelectChecks(const ValidateRequest &request) {
-  RequireKnown(request.only, "--only");
-  RequireKnown(request.skip, "--skip");
-  std::vector<const Check *> selected;
-  for (const Check &check : AllChecks()) {
-    const bool in_strictness = !request.only.empty() || check.level <= request.options.strictness;
-    if (in_strictness && Chosen(request, check)) selected.push_back(&check);
+int Validate(const ValidateRequest &request) {
+  RequireTwoReports(request);
+  if (request.list) {
+    RequireListable(request);
+    ListChecks(request, stdout);
+    return StatusCode(ExitStatus::Done);
   }
-  if (selected.empty()) throw ValidateSetupError("the selection leaves no check to run");
-  if (request.options.strictness >= 10) {
-    SplitMix64 random{request.options.seed};
-    for (size_t i = selected.size() - 1; i > 0; --i) std::swap(selected[i], selected[random.Below(i + 1)]);
-  }
-  return selected;
-}
-
-void ListChecks(const ValidateRequest &request, std::FILE *out) {
-  // What a run with the same options runs, in its order.
-  for (const Check *check : SelectChecks(request))
-    std::fprintf(out, "%-22s %2d  %s\n", check->id, check->level, check->title);
-}
-
-ValidateSummary Validate(const ValidateRequest &request, std::FILE *out) {
-  const std::vector<const Check *> checks = SelectChecks(request);
-  const std::unique_ptr<CheckRunner> runner = request.options.in_process
-                                                  ? NewInProcessRunner()
-                                                  : NewApartRunner(OptionWords(request.verdict_options));
-  RunReport report;
-  report.options = &request.verdict_options;
-  try {
-    report.module = Module::Locate(request.options.folder, request.options.host.module);
-  } catch (const HostError &error) {
-    throw ValidateSetupError(error.what());
-  }
-  // As every command refuses it: a module of another platform is no failure
-  // of its checks.
-  Module::RequireThisPlatform(report.module);
-  CatchInterruptions(request.options.in_process);
-  WriteReports(request, report); // marked incomplete until the end
-  ValidateSummary summary;
-  std::string unavailable_since; // the check that found the module unavailable
-  ProgressLine progress(out, request.progress);
-  for (const Check *check : checks) {
-    progress.Show(*check, report.outcomes.size() + 1, checks.size());
-    const auto start = std::chrono::steady_clock::now();
-    const CheckRun isolated = RunOne(*runner, *check, request.options, unavailable_since);
-    if (isolated.result.module_unavailable && unavailable_since.empty()) unavailable_since = check->id;
-    CheckResult result = isolated.result;
-    // The message comes from a process the module ran in: it reaches the
-    // line and the reports escaped, and no longer than a report keeps.
-    result.message = Escaped(Cut(result.message, kReportedMessageCharacters));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    report.outcomes.push_back(CheckOutcome{check, result, seconds});
-    report.rerun = RerunCommand(report, request.program, request.verdict_options);
-    summary.Count(result.status);
-    progress.Clear();
-    if (CheckLinePrinted(result.status, request.failures_only)) {
-      std::fputs(CheckLine(*check, result, seconds, request.colour).c_str(), out);
-      // What the module printed meanwhile, after the line and apart from it.
-      std::fputs(isolated.output.c_str(), out);
-      Flush(out);
-    }
-    // The reports hold every check so far, so that a run that is stopped,
-    // or dies, keeps what it learnt.
-    WriteReports(request, report);
-    if (ValidatorInterrupted()) break;
-  }
-  const bool stopped = ValidatorInterrupted();
-  // The lines after the checks' start their row, whatever Ctrl-C echoed.
-  if (stopped) progress.EraseEcho();
-  std::fputs(SkippedCountLine(summary.CountOf(CheckStatus::Skipped), request.failures_only).c_str(), out);
-  const unsigned long long seed = request.options.seed;
-  if (stopped) {
-    // The check under way when the run was stopped, if one was, and how
-    // many had finished before it.
-    const bool during =
-        !report.outcomes.empty() && report.outcomes.back().result.status == CheckStatus::Interrupted;
-    const size_t finished = report.outcomes.size() - (during ? 1 : 0);
-    if (during)
-      std::fprintf(out, "validate: stopped during %s, after %zu of %zu checks had finished (seed %llu)\n",
-                   report.outcomes.back().check->id, finished, checks.size(), seed);
-    else
-      std::fprintf(out, "validate: stopped after %zu of %zu checks (seed %llu)\n", finished, checks.size(),
-                   seed);
-    Flush(out);
-    summary.stopped = true;
-    return summary;
-  }
-  std::fputs(RerunLine(report).c_str(), out);
-  std::fputs(SummaryLine(summary, request.options.strictness, seed).c_str(), out);
-  Flush(out);
-  report.complete = true;
-  WriteReports(request, report);
-  return summary;
+  if (!request.child.id.empty()) return RunChildCheck(request.child, request.options);
+  const CheckOptions &options = request.options;
+  const std::string module_path = Module::Locate(options.folder, options.host.module);
+  if (options.in_process) ReportCrashesHere(request, module_path);
+  CheckReportTargets(request, module_path);
+  const CheckLines lines(request);
+  const RunSummary summary =
+      RunChecks(request, module_path, AsRun(request.verdict_options, module_path), lines);
+  // A stopped run ends as a program stopped by SIGINT does.
+  if (summary.stopped) return StatusCode(ExitStatus::Stopped);
+  return StatusCode(summary.Failing() == 0 ? ExitStatus::Done : ExitStatus::CheckFailed);
 }
 
 } // namespace orvane
