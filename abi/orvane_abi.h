@@ -162,12 +162,23 @@ typedef struct OrvVolumeData {
 } OrvVolumeData;
 
 /* One shading sample, as the host hands it to output. The records stay
- * valid, and unchanged, until output returns. */
+ * valid until output returns, and output reads them only: it writes nothing
+ * into them, nor anything but the colour into the host's memory. */
 typedef struct OrvChannelData {
   OrvVector p;             /* texture coordinates of the sample */
   double t;                /* the render's time in seconds */
   const OrvVolumeData *vd; /* null for samples without a surface */
 } OrvChannelData;
+
+/* The render's set-up, as the host hands it to init_render: what the
+ * renderer knows of the render before its first sample. It stays valid until
+ * init_render returns and is read only; the module keeps no pointer into it.
+ * The host may hand null in its place, for a render without one. */
+typedef struct OrvRenderSetup {
+  int32_t size; /* sizeof(OrvRenderSetup) */
+  int32_t fps;  /* the document's frames per second */
+  double time;  /* the render's time in seconds, every sample's t */
+} OrvRenderSetup;
 
 /* --------------------------------------------------- the host's table --- */
 
@@ -302,12 +313,14 @@ typedef struct OrvShaderPlugin {
   /* [main, open, never during output on this node] Before a render: takes
    * what the render needs from the node's container. Answers ORV_RENDER_OK;
    * any other status is the module's failure, which the host reports; free_render
-   * still balances the call. irs is the render's set-up, may be null. */
+   * still balances the call. irs is the render's set-up, an OrvRenderSetup,
+   * or null. */
   int32_t(ORV_CALL *init_render)(OrvNodeObject *object, OrvNode *node, const void *irs);
   /* [main, open] After a render. */
   void(ORV_CALL *free_render)(OrvNodeObject *object, OrvNode *node);
-  /* [any thread, rendering] One sample: writes the colour into *out. Calls
-   * nothing in the host and allocates nothing. */
+  /* [any thread, rendering] One sample: writes the colour into *out, the 12
+   * bytes there and nothing beside them, and leaves the records cd leads to
+   * as they were. Calls nothing in the host and allocates nothing. */
   void(ORV_CALL *output)(OrvNodeObject *object, OrvNode *node, const OrvChannelData *cd, OrvVector *out);
 } OrvShaderPlugin;
 
@@ -326,6 +339,8 @@ ORV_STATIC_ASSERT(offsetof(OrvVolumeData, n) == 24 && offsetof(OrvVolumeData, bu
 ORV_STATIC_ASSERT(offsetof(OrvChannelData, t) == 16 && offsetof(OrvChannelData, vd) == 24 &&
                       sizeof(OrvChannelData) == 32,
                   "OrvChannelData: the time on 8 bytes after the coordinates, then the volume data");
+ORV_STATIC_ASSERT(offsetof(OrvRenderSetup, time) == 8 && sizeof(OrvRenderSetup) == 16,
+                  "OrvRenderSetup: two 32-bit fields, then the time");
 ORV_STATIC_ASSERT(offsetof(OrvHostTable, size) == 4 && offsetof(OrvHostTable, resource_load) == 8 &&
                       offsetof(OrvHostTable, mem_free) == 8 + 16 * sizeof(void *) &&
                       sizeof(OrvHostTable) == 8 + 17 * sizeof(void *),

@@ -32,7 +32,8 @@ BenchSamples::BenchSamples() {
       n = Scale(n, scale);
       d = Scale(d, 3.0);
     }
-    records_.push_back(std::make_unique<SampleRecords>(n, d));
+    // The records of the sample line, whose index and switch are the node's.
+    records_.push_back(std::make_unique<SampleRecords>(HitOf(VolumeSample(0.0f, 0, n, d))));
   }
 }
 

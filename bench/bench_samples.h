@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/render_records.h"
+#include "samples/sample_records.h"
 
 namespace orvane::bench {
 

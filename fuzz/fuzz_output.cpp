@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "runtime/module.h"
-#include "runtime/render_records.h"
 #include "runtime/shader_node.h"
+#include "samples/sample_records.h"
 #include "shader/fresnel_shader.h"
 
 namespace {
@@ -51,12 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fixture.plain->SetBool(fixture.invert, 0);
   fixture.other->SetReal(fixture.ior, in.ior);
   fixture.other->SetBool(fixture.invert, in.invert);
-  fixture.plain->InitRender();
-  fixture.other->InitRender();
-  SampleRecords sample(in.normal, in.direction);
-  if (in.shape == 1) sample.channel.vd = nullptr;
-  if (in.shape == 2) sample.volume.ray = nullptr;
-  const OrvVector p = fixture.plain->Output(sample.channel), q = fixture.other->Output(sample.channel);
+  fixture.plain->InitRender(&RenderSetup());
+  fixture.other->InitRender(nullptr);
+  SampleLine line = VolumeSample(in.ior, in.invert, in.normal, in.direction);
+  if (in.shape == 1) line = SampleLine{};
+  if (in.shape == 2) line = RaylessSample(in.ior, in.invert, in.normal);
+  const OrvVector p = ShadeSample(*fixture.plain, line), q = ShadeSample(*fixture.other, line);
   if (!IsUnitGrey(p) || !IsUnitGrey(q)) __builtin_trap();
   if (in.invert == 0) {
     if (std::memcmp(&p, &q, sizeof p) != 0) __builtin_trap();

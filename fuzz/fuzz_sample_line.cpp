@@ -13,8 +13,8 @@ bool SameBits(const void *a, const void *b, size_t n) { return std::memcmp(a, b,
 
 bool Same(const orvane::SampleLine &a, const orvane::SampleLine &b) {
   return SameBits(&a.ior, &b.ior, sizeof a.ior) && a.invert == b.invert && a.has_volume == b.has_volume &&
-         (!a.has_volume || (SameBits(&a.normal, &b.normal, sizeof a.normal) &&
-                            SameBits(&a.direction, &b.direction, sizeof a.direction)));
+         (!a.has_volume || (a.has_ray == b.has_ray && SameBits(&a.normal, &b.normal, sizeof a.normal) &&
+                            (!a.has_ray || SameBits(&a.direction, &b.direction, sizeof a.direction))));
 }
 
 } // namespace

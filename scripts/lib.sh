@@ -6,7 +6,7 @@
 # them, and tests/docs_packages.sh holds it to these words).
 # shellcheck disable=SC2034 # used by the scripts that source this file
 # Every build: the Linux module, the host and the tests.
-build_packages="g++ cmake ninja-build binutils pkg-config libgtest-dev libbenchmark-dev nlohmann-json3-dev libpugixml-dev clang-format libstb-dev libcairo2-dev fonts-dejavu-core"
+build_packages="g++ cmake ninja-build binutils pkg-config libgtest-dev libbenchmark-dev nlohmann-json3-dev libpugixml-dev clang-format libstb-dev libcairo2-dev libseccomp-dev fonts-dejavu-core"
 # The Windows and macOS modules and hosts, and Wine to run the Windows ones.
 cross_packages="mingw-w64 clang lld llvm wine wine64"
 # Wine's 32-bit loader, for the Windows x86 host: only on a machine that runs

@@ -47,6 +47,7 @@ TEST(Command, SamplePrintsTheColour) {
       RunCommand(Host("sample --ior 1.5 --invert --normal 0,0,5 --direction 0,0,-3"));
   EXPECT_EQ(Printed("0.96") + "\n", inverted.out);
   EXPECT_EQ("0 0 0\n", RunCommand(Host("sample --invert --no-volume")).out);
+  EXPECT_EQ("0 0 0\n", RunCommand(Host("sample --invert --normal 0,0,1 --direction none")).out);
 }
 
 TEST(Command, SamplesAnswerEachLineInOrder) {
@@ -56,6 +57,7 @@ TEST(Command, SamplesAnswerEachLineInOrder) {
                             "\n"
                             "1.6 1 0 0 -1 0 0 -1\n"
                             "1.6 0 none\n"
+                            "1.6 1 0 0 1 none\n"
                             "1.5 0 0 0 1 0 0 -1\n"
                             "2 0 0x0p0 0 0x1p0 0 0 -0x1p0\n"
                             "1.6 0 1 0 0 0 0 -1\n"
@@ -65,7 +67,7 @@ TEST(Command, SamplesAnswerEachLineInOrder) {
   EXPECT_EQ(0, result.status) << result.err;
   const std::string plain = "0.053254444 0.053254444 0.053254444\n";
   const std::string inverted = "0.9467456 0.9467456 0.9467456\n";
-  EXPECT_EQ(plain + inverted + inverted + "0 0 0\n" + Printed("0.04") + "\n" + Printed("0.11111111") +
+  EXPECT_EQ(plain + inverted + inverted + "0 0 0\n0 0 0\n" + Printed("0.04") + "\n" + Printed("0.11111111") +
                 "\n1 1 1\n0 0 0\n0 0 0\n",
             result.out);
 }
@@ -216,6 +218,12 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
        "orvane-host: sample needs --no-volume, or both --normal and --direction" + HelpHint("sample")},
       {"sample --no-volume --normal 0,0,1",
        "orvane-host: --no-volume takes neither --normal nor --direction" + HelpHint("sample")},
+      {"sample --direction none",
+       "orvane-host: sample needs --no-volume, or both --normal and --direction" + HelpHint("sample")},
+      {"sample --no-volume --direction none",
+       "orvane-host: --no-volume takes neither --normal nor --direction" + HelpHint("sample")},
+      {"sample --normal 0,0,1 --direction None",
+       "orvane-host: --direction expects X,Y,Z or none, found 'None'" + HelpHint("sample")},
       {"sample --normal 0,0 --direction 0,0,-1",
        "orvane-host: --normal expects X,Y,Z, found '0,0'" + HelpHint("sample")},
       {"sample --ior x --no-volume", "orvane-host: --ior 'x' is not a number" + HelpHint("sample")},

@@ -21,13 +21,16 @@ TEST(HostileLimits, ThreadsThatCannotStartAreTheHostsError) {
   };
   ExpectRefused(limited("preview --threads 1024 --size 1024x1024 --samples 1 -o /dev/null"),
                 "orvane-host: cannot start 1024 threads: ");
-  const CommandResult validate = limited("validate --only loads,threads --threads 1024");
+  // The check of many nodes, whose threads wait for their turns, lets those
+  // that started go, and ends.
+  const CommandResult validate = limited("validate --only loads,threads,many-nodes --threads 1024");
   EXPECT_EQ(1, validate.status) << validate.err;
   EXPECT_NE(std::string::npos, validate.out.find("PASS loads: ")) << validate.out;
-  EXPECT_NE(std::string::npos,
-            validate.out.find("ERROR " + CheckHead("threads") +
-                              ": the host cannot run the check: cannot start 1024 threads: "))
-      << validate.out;
+  for (const char *check : {"threads", "many-nodes"})
+    EXPECT_NE(std::string::npos,
+              validate.out.find("ERROR " + CheckHead(check) +
+                                ": the host cannot run the check: cannot start 1024 threads: "))
+        << validate.out;
   EXPECT_EQ(std::string::npos, validate.out.find("crashed")) << validate.out;
 }
 

@@ -268,7 +268,7 @@ TEST(MachOModules, TheUnstrippedModuleLoadsAndAnswersAsTheStrippedOne) {
       RunCommand(Host("compare --count 500 --plugin " + folders[0] + " --module " + kMacOSModule +
                       " --other-plugin " + folders[1] + " --other-module " + kMacOSModule));
   EXPECT_EQ(0, compared.status) << compared.out << compared.err;
-  EXPECT_EQ("556 samples, bit-identical\n", compared.out);
+  EXPECT_EQ("558 samples, bit-identical\n", compared.out);
 }
 
 TEST(HostileMachO, ARefusedFileLeavesNoMappingBehind) {

@@ -12,9 +12,9 @@
 #include "c4d_api.h"
 #include "instruction_set.h"
 #include "reflectance_cases.h"
-#include "runtime/render_records.h"
 #include "sample_grey.h"
 #include "samples/sample_generator.h"
+#include "samples/sample_records.h"
 #include "shader/reference_grey.h"
 #include "support/bits.h"
 #include "test_support.h"
@@ -115,8 +115,7 @@ TEST(ReferenceGrey, GivesTheBitsOfThePluginsOwnCode) {
   samples.insert(samples.end(), random.begin(), random.end());
   size_t differed = 0;
   for (SampleLine sample : samples) {
-    const SampleRecords records =
-        sample.has_volume ? SampleRecords(sample.normal, sample.direction) : SampleRecords();
+    const SampleRecords records = RecordsOf(sample);
     const float square = sample.ior * sample.ior;
     for (const int32_t invert : {0, 1}) {
       sample.invert = invert;

@@ -12,9 +12,9 @@
 #include "instruction_set.h"
 #include "reflectance.h"
 #include "reflectance_cases.h"
-#include "runtime/render_records.h"
 #include "sample_grey.h"
 #include "samples/sample_generator.h"
+#include "samples/sample_records.h"
 #include "support/splitmix.h"
 #include "test_support.h"
 
@@ -86,8 +86,7 @@ TEST(Output, TheVexCopyGivesTheBitsOfTheSse2Copy) {
   const std::vector<SampleLine> random = RandomSamples(7, 200000);
   samples.insert(samples.end(), random.begin(), random.end());
   for (const SampleLine &sample : samples) {
-    const SampleRecords records =
-        sample.has_volume ? SampleRecords(sample.normal, sample.direction) : SampleRecords();
+    const SampleRecords records = RecordsOf(sample);
     const ChannelData *cd = ApiRecord(&records.channel);
     const float square = sample.ior * sample.ior;
     for (const Bool invert : {FALSE, TRUE}) {

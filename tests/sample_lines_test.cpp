@@ -22,6 +22,13 @@ TEST(SampleLines, ReadNumbersAsStrtodDoes) {
   EXPECT_TRUE(std::isinf(sample->direction.x));
   EXPECT_TRUE(std::isnan(sample->direction.y));
 
+  const std::optional<SampleLine> rayless = ParseSampleLine("1.6 0 0 0x1p-2 5 none");
+  ASSERT_TRUE(rayless.has_value());
+  EXPECT_TRUE(rayless->has_volume);
+  EXPECT_FALSE(rayless->has_ray);
+  EXPECT_EQ(0.25, rayless->normal.y);
+  EXPECT_EQ(5.0, rayless->normal.z);
+
   const std::optional<SampleLine> none = ParseSampleLine("1e39 1 none");
   ASSERT_TRUE(none.has_value());
   EXPECT_FALSE(none->has_volume);
@@ -42,10 +49,12 @@ TEST(SampleLines, ReadBackToTheSameBitsFromTheShortestDecimals) {
   SampleLine none;
   none.ior = 0x1p-149f;
   EXPECT_EQ("1e-45 0 none", SampleLineText(none));
+  EXPECT_EQ("1.6 1 0 -0 2.5 none", SampleLineText(RaylessSample(1.6f, 1, OrvLVector{0, -0.0, 2.5})));
 
   std::vector<SampleLine> samples = EdgeCaseSamples();
   const std::vector<SampleLine> random = RandomSamples(7, 20000);
   samples.insert(samples.end(), random.begin(), random.end());
+  bool sample_without_ray_seen = false;
   for (const SampleLine &sample : samples) {
     const std::string text = SampleLineText(sample);
     SCOPED_TRACE(text);
@@ -55,12 +64,15 @@ TEST(SampleLines, ReadBackToTheSameBitsFromTheShortestDecimals) {
     EXPECT_EQ(sample.invert, back->invert);
     EXPECT_EQ(sample.has_volume, back->has_volume);
     if (!sample.has_volume) continue;
+    EXPECT_EQ(sample.has_ray, back->has_ray);
+    if (!sample.has_ray) sample_without_ray_seen = true;
     const double seen[6] = {back->normal.x,    back->normal.y,    back->normal.z,
                             back->direction.x, back->direction.y, back->direction.z};
     const double given[6] = {sample.normal.x,    sample.normal.y,    sample.normal.z,
                              sample.direction.x, sample.direction.y, sample.direction.z};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(Bits(given[i]), Bits(seen[i])) << i;
+    for (int i = 0; i < (sample.has_ray ? 6 : 3); ++i) EXPECT_EQ(Bits(given[i]), Bits(seen[i])) << i;
   }
+  EXPECT_TRUE(sample_without_ray_seen) << "the edge cases hold a sample whose ray is null";
 }
 
 // The line a crash report writes into a fixed buffer: within the buffer at
@@ -104,15 +116,20 @@ TEST(SampleLines, SkipBlankAndCommentLines) {
 }
 
 TEST(SampleLines, SayWhatIsWrong) {
+  const std::string expected =
+      ": expected 8 (IOR INVERT NX NY NZ DX DY DZ), 6 (IOR INVERT NX NY NZ none) or 3 (IOR INVERT none)";
   const struct {
     const char *line;
-    const char *error;
+    std::string error;
   } cases[] = {
-      {"1.6 0 0 0 1", "found 5 fields, expected 8 (IOR INVERT NX NY NZ DX DY DZ) or 3 (IOR INVERT none)"},
-      {"1.6 0 0 0 1 0 0 -1 9",
-       "found 9 fields, expected 8 (IOR INVERT NX NY NZ DX DY DZ) or 3 (IOR INVERT none)"},
-      {"1.6 0 None", "found 3 fields, expected 8 (IOR INVERT NX NY NZ DX DY DZ) or 3 (IOR INVERT none)"},
-      {"1.6", "found 1 field, expected 8 (IOR INVERT NX NY NZ DX DY DZ) or 3 (IOR INVERT none)"},
+      {"1.6 0 0 0 1", "found 5 fields" + expected},
+      {"1.6 0 0 0 1 0 0 -1 9", "found 9 fields" + expected},
+      {"1.6 0 None", "found 3 fields, the last 'None', not none" + expected},
+      {"1.6", "found 1 field" + expected},
+      {"1.6 0 0 0 1 0", "found 6 fields, the last '0', not none" + expected},
+      {"1.6 0 0 0 1 0 0 none", "DZ 'none' is not a number"},
+      {"1.6 0 none 0 1 none", "NX 'none' is not a number"},
+      {"1.6 0 0 0 1x none", "NZ '1x' is not a number"},
       {"x 0 none", "IOR 'x' is not a number"},
       {"1.6 0.5 none", "INVERT '0.5' is not an integer"},
       {"1.6 4294967296 none", "INVERT '4294967296' does not fit in 32 bits"},

@@ -128,11 +128,8 @@ TEST_F(ShaderNodeTest, SamplesWithoutASurfaceOrRayAreBlack) {
     const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
     node->SetBool(kInvertId, invert);
     node->InitRender();
-    SampleRecords no_volume;
-    ExpectGrey(0.0f, node->Output(no_volume.channel));
-    SampleRecords no_ray(OrvLVector{0, 0, 1}, OrvLVector{0, 0, -1});
-    no_ray.volume.ray = nullptr;
-    ExpectGrey(0.0f, node->Output(no_ray.channel));
+    ExpectGrey(0.0f, ShadeSample(*node, SampleLine{}));
+    ExpectGrey(0.0f, ShadeSample(*node, RaylessSample(1.6f, invert, OrvLVector{0, 0, 1})));
   }
 }
 

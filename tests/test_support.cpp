@@ -10,6 +10,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "shader/fresnel_shader.h"
 #include "support/bits.h"
 #include "validate/checks/all_checks.h"
 
@@ -158,8 +159,7 @@ std::unique_ptr<Module> StartedModule(const std::string &folder, HostOptions opt
 }
 
 OrvVector Shade(const ShaderNode &node, const OrvLVector &normal, const OrvLVector &direction) {
-  const SampleRecords sample(normal, direction);
-  return node.Output(sample.channel);
+  return ShadeSample(node, VolumeSample(0.0f, 0, normal, direction));
 }
 
 CommandResult RunCommand(const std::string &command_line, const std::string &input) {

@@ -15,8 +15,8 @@
 #include "Xfresnel.h"
 #include "orvane_abi.h"
 #include "runtime/module.h"
-#include "runtime/render_records.h"
 #include "runtime/shader_node.h"
+#include "samples/sample_records.h"
 #include "support/bits.h"
 
 namespace orvane::test {

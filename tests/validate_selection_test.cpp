@@ -149,13 +149,19 @@ TEST(ValidateSelection, FailuresOnlyKeepsWhatFailedAndCountsTheSkipped) {
       failing += line.rfind("FAIL ", 0) == 0 || line.rfind("ERROR ", 0) == 0;
     EXPECT_EQ(c.failing_lines, failing) << failures.out;
   }
+  const std::string crashing_start = "--plugin " + Fixture("crash_in_start");
+  size_t skipped = 0;
+  for (const std::string &line : LinesOf(RunCommand(Host("validate " + crashing_start)).out))
+    skipped += line.rfind("SKIP ", 0) == 0;
   std::vector<std::string> start =
-      LinesOf(RunCommand(Host("validate --failures-only --plugin " + Fixture("crash_in_start"))).out);
+      LinesOf(RunCommand(Host("validate --failures-only " + crashing_start)).out);
   // Under a sanitizer, its report of the crash follows the line.
   start.erase(std::remove(start.begin(), start.end(), "    |"), start.end());
   ASSERT_EQ(4u, start.size());
   EXPECT_EQ(0u, start[0].find("FAIL registration: "));
-  EXPECT_EQ("validate: 15 checks skipped (not shown with --failures-only)", start[1]);
+  EXPECT_LT(10u, skipped); // every check that needs the shader
+  EXPECT_EQ("validate: " + std::to_string(skipped) + " checks skipped (not shown with --failures-only)",
+            start[1]);
 }
 
 } // namespace

@@ -13,8 +13,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
+#include <set>
 #include <thread>
 
+#include "support/filtered_thread.h"
 #include "support/sanitizers.h"
 #include "test_support.h"
 #include "validate/checks/all_checks.h"
@@ -55,6 +57,31 @@ const std::string kCrashed = "the module crashed (SIG";
 
 CommandResult Validate(const std::string &arguments) {
   return RunCommand(HostCommand() + " validate " + arguments);
+}
+
+// The checks a run skips because the system call filter cannot be had here
+// (under ThreadSanitizer): the system call check, or none.
+size_t SkippedForTheFilter() { return WhyNoSystemCallFilter() ? 1 : 0; }
+
+// The SKIP lines of a run but the system call check's, where its filter
+// cannot be had.
+std::vector<std::string> SkippedButForTheFilter(const std::string &out) {
+  const std::vector<std::string> skipped = LinesStartingWith(out, "SKIP ");
+  if (SkippedForTheFilter() == 0) return skipped;
+  std::vector<std::string> others;
+  for (const std::string &line : skipped)
+    if (line.rfind("SKIP " + CheckHead("no-system-call") + ": needs a system call filter", 0) != 0)
+      others.push_back(line);
+  return others;
+}
+
+// The summary of a run in which every one of checks passed, but the system
+// call check where its filter cannot be had, which is skipped; at (" at
+// strictness 5 (seed 1)") ends it.
+std::string AllPassed(size_t checks, const std::string &at) {
+  const size_t skipped = SkippedForTheFilter();
+  return "validate: all " + std::to_string(checks - skipped) + " checks passed" +
+         (skipped > 0 ? ", " + std::to_string(skipped) + " skipped," : "") + at;
 }
 
 // A run's two reports, base.json and base.xml, removed again at the end of
@@ -111,9 +138,7 @@ TEST(Validate, LargeResourcesPassTheHardestRunInTime) {
 #endif
   const CommandResult result = Validate("--strictness 10 --plugin " + plugin.folder() + timeout);
   EXPECT_EQ(0, result.status) << result.out << result.err;
-  EXPECT_EQ(
-      0u, LastLine(result.out).find("validate: all " + std::to_string(AllChecks().size()) + " checks passed"))
-      << result.out;
+  EXPECT_EQ(AllPassed(AllChecks().size(), " at strictness 10 (seed 1)"), LastLine(result.out)) << result.out;
 }
 
 // Whether any process still carries mark in its environment.
@@ -200,9 +225,11 @@ TEST(Validate, TheBuiltPluginPassesAtEveryStrictness) {
     const CommandResult result = Validate("--strictness " + std::to_string(strictness) + " --seed 7");
     EXPECT_EQ(0, result.status) << result.out << result.err;
     EXPECT_TRUE(LinesStartingWith(result.out, "FAIL").empty()) << result.out;
-    EXPECT_TRUE(LinesStartingWith(result.out, "SKIP").empty()) << result.out;
-    const size_t passed = LinesStartingWith(result.out, "PASS ").size();
-    EXPECT_EQ("validate: all " + std::to_string(passed) + " checks passed at strictness " +
+    EXPECT_TRUE(SkippedButForTheFilter(result.out).empty()) << result.out;
+    const size_t passed = LinesStartingWith(result.out, "PASS ").size(),
+                 skipped = LinesStartingWith(result.out, "SKIP ").size();
+    EXPECT_EQ("validate: all " + std::to_string(passed) + " checks passed" +
+                  (skipped > 0 ? ", " + std::to_string(skipped) + " skipped," : "") + " at strictness " +
                   std::to_string(strictness) + " (seed 7)",
               LastLine(result.out));
   }
@@ -225,7 +252,10 @@ TEST(Validate, ChecksRunInProcessGiveTheSameVerdicts) {
 
 TEST(Validate, StrictnessSelectsChecks) {
   const size_t quick = LinesStartingWith(Validate("--strictness 1").out, "PASS ").size();
-  const size_t usual = LinesStartingWith(Validate("--strictness 5").out, "PASS ").size();
+  const std::string usual_run = Validate("--strictness 5").out;
+  const size_t usual =
+      LinesStartingWith(usual_run, "PASS ").size() + LinesStartingWith(usual_run, "SKIP ").size();
+  EXPECT_TRUE(SkippedButForTheFilter(usual_run).empty()) << usual_run;
   const size_t all = LinesStartingWith(Validate("--list").out, "").size();
   EXPECT_LT(quick, usual);
   EXPECT_EQ(all, usual) << "every check runs at the default strictness";
@@ -288,6 +318,88 @@ TEST(Validate, BrokenPluginsFailTheCheckThatSeesTheFault) {
   }
 }
 
+// A module whose Output reaches the kernel (a lock it waits for, memory the
+// C library maps, a write, a sleep, an allocation on a thread that has none
+// yet) fails the system call check on every seed, naming the call and the
+// samples line; the module that only allocates and takes a lock passes
+// every other check.
+TEST(Validate, AnOutputThatReachesTheKernelFailsNamingTheCall) {
+  if (const std::optional<std::string> why = WhyNoSystemCallFilter()) GTEST_SKIP() << *why;
+  const std::string head =
+      "FAIL " + CheckHead("no-system-call") + ": expected no system call from Output, saw the system call ";
+  const struct {
+    const char *fixture;
+    const char *call; // as the line names it, or the end of its name
+  } cases[] = {
+      {"output_waits_for_lock", "futex"},
+      {"output_maps", "mmap"},
+      {"output_writes", "write"},
+      {"output_sleeps", "nanosleep"},
+      {"output_allocates_and_locks", "mmap"},
+  };
+  for (const auto &c : cases)
+    for (int seed = 1; seed <= 20; ++seed) {
+      SCOPED_TRACE(std::string(c.fixture) + ", seed " + std::to_string(seed));
+      const CommandResult result = Validate("--only no-system-call --seed " + std::to_string(seed) +
+                                            " --plugin " + Fixture(c.fixture));
+      EXPECT_EQ(1, result.status) << result.out << result.err;
+      const std::vector<std::string> fails = LinesStartingWith(result.out, "FAIL ");
+      ASSERT_EQ(1u, fails.size()) << result.out;
+      EXPECT_EQ(0u, fails.front().find(head)) << fails.front();
+      EXPECT_NE(std::string::npos,
+                fails.front().find(std::string(c.call) + " during Output of the samples line '"))
+          << fails.front();
+    }
+  const CommandResult whole = Validate("--plugin " + Fixture("output_allocates_and_locks"));
+  const std::vector<std::string> fails = LinesStartingWith(whole.out, "FAIL ");
+  ASSERT_EQ(1u, fails.size()) << whole.out;
+  EXPECT_EQ(0u, fails.front().find(head)) << fails.front();
+  EXPECT_EQ(AllChecks().size() - 1, LinesStartingWith(whole.out, "PASS ").size()) << whole.out;
+}
+
+// Under the filter a crash and a hang of Output read as they do on any
+// thread, naming the samples line; without it (--in-process) the check is
+// skipped, saying why. (A sanitizer's report of the crash makes calls of its
+// own, which the filter stops: the line then says so.)
+TEST(Validate, TheSystemCallCheckSeesCrashesAndHangsAndSaysWhyItCannotRun) {
+  const std::string line = " during Output of the samples line '1.6 0 0 0 1 0 0 -1'";
+#if ORVANE_UNDER_SANITIZERS
+  const std::string crashed = "";
+#else
+  const std::string crashed = kCrashed;
+#endif
+  const struct {
+    const char *what;
+    std::string arguments;
+    std::string seen; // the line, but its duration
+    int status;
+    bool filtered; // whether it needs the filter
+  } cases[] = {
+      {"a crash", "--plugin " + Fixture("crash_in_output"),
+       "FAIL " + CheckHead("no-system-call") + ": " + crashed, 1, true},
+      {"a hang", "--timeout " + std::string(kHangTimeout) + " --plugin " + Fixture("endless_output"),
+       "FAIL " + CheckHead("no-system-call") + ": no answer within " + kHangTimeout + " s", 1, true},
+      {"no filter", "--in-process",
+       "SKIP " + CheckHead("no-system-call") +
+           ": needs a system call filter on the thread that runs Output: --in-process runs the checks "
+           "without one",
+       0, false},
+  };
+  const std::optional<std::string> why = WhyNoSystemCallFilter();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.filtered && why) continue;
+    const CommandResult result = Validate("--only no-system-call " + c.arguments);
+    EXPECT_EQ(c.status, result.status) << result.out << result.err;
+    const std::vector<std::string> lines = LinesStartingWith(result.out, c.seen.substr(0, 5));
+    ASSERT_EQ(1u, lines.size()) << result.out;
+    EXPECT_EQ(0u, lines.front().find(c.seen)) << lines.front();
+    if (c.filtered) {
+      EXPECT_NE(std::string::npos, lines.front().find(line)) << lines.front();
+    }
+  }
+}
+
 // A module whose shading is wrong fails both checks that judge it, at every
 // strictness that runs them, each naming a samples line that gives, pasted
 // into samples, the grey the check saw; a grey that breaks no law (a zero of
@@ -323,6 +435,11 @@ TEST(Validate, WrongShadingFailsBothShadingChecksNamingALineThatShowsIt) {
        "saw "
        "0.08422101, 1 unit in the last place apart; ",
        ""},
+      {"reads_geometric_normal",
+       "expected the reference grey 0.053254444 for the samples line '1.6 0 0 0 1 0 0 -1', saw 0.053361982, "
+       "28867 units in the last place apart; ",
+       "expected normal incidence to give ((n - 1)/(n + 1))^2 within 4 units in the last place, 0.05325444 "
+       "for the samples line '1.6 0 0 0 1 0 0 -1', saw 0.053361982, "},
   };
   const std::string saw = "', saw ", line_start = "for the samples line '";
   for (const auto &c : cases) {
@@ -356,6 +473,234 @@ TEST(Validate, WrongShadingFailsBothShadingChecksNamingALineThatShowsIt) {
   }
 }
 
+// A fault that shows only when several nodes render at once, or only in
+// what Output asks of the host, fails the check that sees it on every seed
+// from 1 to 20: the one render's index shared by every node at the lowest
+// strictness that runs the check, so does Output reading the node's
+// container, and a cache of the last sample shared by every node at the
+// default. The faults are caught while the threads call in turns, in the
+// seed's order, and so name the same lines in every run.
+TEST(Validate, FaultsOfNodesRenderingAtOnceFailOnEverySeed) {
+  const std::string at_once =
+      "expected each node's greys as it gives them alone, with 8 nodes rendering at once and Output "
+      "called in turns from 3 threads in the seed's order, other nodes made and ended meanwhile, "
+      "saw others from ";
+  const struct {
+    const char *fixture;
+    const char *check;
+    std::vector<int> strictness;
+    std::string fault; // how the fault begins
+  } cases[] = {
+      {"shared_snapshot", "many-nodes", {2, 5}, at_once},
+      {"last_sample_cache", "many-nodes", {5}, at_once},
+      {"invert_from_container",
+       "quiet-render",
+       {2, 5},
+       "expected no host call from Output, the node's container included, saw 2 calls (node_container, "
+       "container_get_bool) from Output of the samples line '1.6 0 0 0 1 0 0 -1'"},
+  };
+  for (const auto &c : cases)
+    for (const int strictness : c.strictness)
+      for (int seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(std::string(c.fixture) + " at strictness " + std::to_string(strictness) + ", seed " +
+                     std::to_string(seed));
+        const CommandResult result = Validate(
+            std::string("--only ") + c.check + " --threads 3 --strictness " + std::to_string(strictness) +
+            " --seed " + std::to_string(seed) + " --plugin " + Fixture(c.fixture));
+        EXPECT_EQ(1, result.status) << result.out << result.err;
+        const std::vector<std::string> fails =
+            LinesStartingWith(result.out, "FAIL " + CheckHead(c.check) + ": ");
+        ASSERT_EQ(1u, fails.size()) << result.out;
+        EXPECT_EQ(0u, fails.front().find("FAIL " + CheckHead(c.check) + ": " + c.fault)) << fails.front();
+      }
+}
+
+// Each node the fault shows on is named by a samples line of its own index
+// and invert switch; pasted into samples, which renders one node alone, the
+// line gives the grey the check names as the node's alone, not the one it
+// saw with the other nodes rendering.
+TEST(Validate, AFaultOfNodesAtOnceNamesALineForEachNode) {
+  const std::string line_start = " for the samples line '", alone_start = "' (alone ";
+  for (const char *fixture : {"shared_snapshot", "last_sample_cache"}) {
+    SCOPED_TRACE(fixture);
+    const std::string plugin = " --plugin " + Fixture(fixture);
+    const CommandResult result = Validate("--only many-nodes --seed 4" + plugin);
+    const std::vector<std::string> fails = LinesStartingWith(result.out, "FAIL many-nodes: ");
+    ASSERT_EQ(1u, fails.size()) << result.out;
+    const std::string &fail = fails.front();
+    const size_t from = fail.find("saw others from ");
+    ASSERT_NE(std::string::npos, from) << fail;
+    const size_t named = std::stoul(fail.substr(from + 16));
+    // Each node's entry: "SEEN for the samples line 'LINE' (alone GREY)".
+    std::set<std::string> nodes;
+    for (size_t at = fail.find(line_start, from); at != std::string::npos;
+         at = fail.find(line_start, at + 1)) {
+      const size_t seen_start = fail.rfind(' ', at - 1) + 1, line_end = fail.find(alone_start, at),
+                   alone_end = fail.find(')', line_end);
+      ASSERT_NE(std::string::npos, alone_end) << fail;
+      const std::string seen = fail.substr(seen_start, at - seen_start),
+                        line = fail.substr(at + line_start.size(), line_end - at - line_start.size()),
+                        alone = fail.substr(line_end + alone_start.size(),
+                                            alone_end - line_end - alone_start.size());
+      EXPECT_NE(seen, alone) << line;
+      nodes.insert(line.substr(0, line.find(' ', line.find(' ') + 1)));
+      const CommandResult samples = RunCommand(Host("samples" + plugin), line + "\n");
+      EXPECT_EQ(0, samples.status) << samples.err;
+      EXPECT_EQ(alone + " " + alone + " " + alone + "\n", samples.out) << line;
+    }
+    EXPECT_EQ(named, nodes.size()) << "one line for each node, of its own index and invert switch: " << fail;
+  }
+}
+
+// The one index shared by every node breaks no check that renders one node
+// at a time, nor two of the same index: the check of many nodes alone sees
+// it, already at strictness 2.
+TEST(Validate, AnIndexSharedByEveryNodeFailsOnlyTheCheckOfManyNodes) {
+  for (const int strictness : {2, 5}) {
+    SCOPED_TRACE(strictness);
+    const CommandResult result =
+        Validate("--strictness " + std::to_string(strictness) + " --plugin " + Fixture("shared_snapshot"));
+    const std::vector<std::string> fails = LinesStartingWith(result.out, "FAIL ");
+    ASSERT_EQ(1u, fails.size()) << result.out;
+    EXPECT_EQ(0u, fails.front().find("FAIL many-nodes: ")) << fails.front();
+  }
+}
+
+// However many threads call, the built module gives each node its own
+// greys, and the check ends.
+TEST(Validate, ManyNodesPassOnAnyNumberOfThreads) {
+  for (const int threads : {1, 2, 5, 64}) {
+    SCOPED_TRACE(threads);
+    const CommandResult result =
+        Validate("--only many-nodes --strictness 3 --threads " + std::to_string(threads));
+    EXPECT_EQ(0, result.status) << result.out << result.err;
+    EXPECT_EQ("validate: the 1 check passed at strictness 3 (seed 1)", LastLine(result.out));
+  }
+}
+
+// Faults of Output that a render meets and the host's records once hid: a
+// ray read without looking whether there is one, the geometric normal read
+// for the shading normal, a write into a record or past the colour. Each
+// fails the run on every seed, the records' faults at strictness 2 as well,
+// its first failing line naming the call, record or field, and the samples
+// line that shows it.
+struct RenderFault {
+  const char *fixture;
+  std::vector<int> strictnesses;
+  std::string failure; // the start of the first FAIL line
+};
+
+// A fault as its test's name shows it: by its fixture.
+void PrintTo(const RenderFault &fault, std::ostream *out) { *out << fault.fixture; }
+
+class RenderFaults : public testing::TestWithParam<RenderFault> {};
+
+TEST_P(RenderFaults, FailOnEverySeedNamingWhatShowsIt) {
+  const RenderFault &c = GetParam();
+  // Under the sanitizers, whose runs take many times as long, the first and
+  // the last seed.
+  const std::vector<int> seeds = ORVANE_UNDER_SANITIZERS ? std::vector<int>{1, 20} : [] {
+    std::vector<int> all;
+    for (int seed = 1; seed <= 20; ++seed) all.push_back(seed);
+    return all;
+  }();
+  for (const int strictness : c.strictnesses) {
+    for (const int seed : seeds) {
+      SCOPED_TRACE("strictness " + std::to_string(strictness) + ", seed " + std::to_string(seed));
+      const CommandResult result = Validate("--strictness " + std::to_string(strictness) + " --seed " +
+                                            std::to_string(seed) + " --plugin " + Fixture(c.fixture));
+      EXPECT_EQ(1, result.status) << result.out << result.err;
+      const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL ");
+      ASSERT_FALSE(failures.empty()) << result.out;
+      EXPECT_EQ(0u, failures.front().find(c.failure)) << failures.front();
+    }
+  }
+}
+
+const std::string kLeftAlone =
+    ": expected Output to leave the records it is handed as they were and write only its colour, saw it ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Validate, RenderFaults,
+    testing::Values(
+        RenderFault{"unchecked_ray", {5}, "FAIL " + CheckHead("finite-output") + ": " + kCrashed},
+        RenderFault{
+            "reads_geometric_normal",
+            {5},
+            "FAIL " + CheckHead("fresnel-reference") +
+                ": expected the reference grey 0.053254444 for the samples line '1.6 0 0 0 1 0 0 -1', saw "
+                "0.053361982, 28867 units in the last place apart; "},
+        RenderFault{
+            "writes_channel_data",
+            {2, 5},
+            "FAIL " + CheckHead("finite-output") + kLeftAlone +
+                "wrote into the channel data it was handed, at p.x to p.z (bytes 0 to 11), for the samples "
+                "line '1.6 0 0 0 1 0 0 -1'"},
+        RenderFault{
+            "writes_volume_data",
+            {2, 5},
+            "FAIL " + CheckHead("finite-output") + kLeftAlone +
+                "wrote into the volume data it was handed, at bumpn.z (bytes 64 to 71), for the samples "
+                "line '1.6 0 0 0 5 0 0 -3'"},
+        RenderFault{
+            "writes_ray",
+            {2, 5},
+            "FAIL " + CheckHead("finite-output") + kLeftAlone +
+                "wrote into the ray it was handed, at v.z (bytes 40 to 47), for the samples line '1.6 0 0 "
+                "0 5 0 0 -3'"},
+        RenderFault{
+            "writes_past_colour",
+            {2, 5},
+            "FAIL " + CheckHead("finite-output") + kLeftAlone +
+                "wrote past its colour, at bytes 12 to 15 from the colour's start, of which it owns 0 to "
+                "11, for the samples line '1.6 0 0 0 1 0 0 -1'"}),
+    [](const testing::TestParamInfo<RenderFault> &fault) { return std::string(fault.param.fixture); });
+
+// The crash of a ray read without looking names the sample whose ray is
+// null, in every check that calls Output; pasted into samples, the line
+// crashes it again.
+TEST(Validate, ARayReadWithoutLookingNamesTheSampleWithoutOne) {
+  const std::string folder = Fixture("unchecked_ray");
+  const CommandResult result = Validate("--plugin " + folder);
+  const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL ");
+  ASSERT_FALSE(failures.empty()) << result.out;
+  for (const std::string &failure : failures) {
+#if ORVANE_UNDER_SANITIZERS
+    // Under the system call filter, the sanitizer's own report of the fault
+    // is stopped at its first call, which the line names instead.
+    if (failure.rfind("FAIL " + CheckHead("no-system-call") + ": ", 0) == 0) continue;
+#endif
+    EXPECT_NE(std::string::npos, failure.find(kCrashed)) << failure;
+  }
+  for (const std::string &failure : failures)
+    EXPECT_NE(std::string::npos, failure.find(" during Output of the samples line '1.6 0 0 0 1 none'"))
+        << failure;
+  const int again = RunCommand(Host("samples --plugin " + folder), "1.6 0 0 0 1 none\n").status;
+#if ORVANE_UNDER_SANITIZERS
+  EXPECT_NE(0, again);
+#else
+  EXPECT_EQ(3, again);
+#endif
+}
+
+// InitRender is handed the render's set-up, and null too: a node's first
+// render has one, so a check of one render passes a module that reads it
+// without looking, and its second has none, which crashes it; samples, whose
+// renders all have one, shades with it.
+TEST(Validate, InitRenderIsHandedTheSetUpAndNullInTurn) {
+  const std::string folder = Fixture("unchecked_render_setup");
+  const CommandResult result = Validate("--only node-lifecycle,finite-output --plugin " + folder);
+  EXPECT_EQ(1u, LinesStartingWith(result.out, "PASS " + CheckHead("finite-output")).size()) << result.out;
+  const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL ");
+  ASSERT_EQ(1u, failures.size()) << result.out;
+  EXPECT_EQ(0u, failures.front().find("FAIL " + CheckHead("node-lifecycle") + ": " + kCrashed))
+      << failures.front();
+  EXPECT_NE(std::string::npos, failures.front().find(" during InitRender")) << failures.front();
+  const CommandResult samples = RunCommand(Host("samples --plugin " + folder), "1.6 0 0 0 1 0 0 -1\n");
+  EXPECT_EQ(0, samples.status) << samples.err;
+  EXPECT_EQ("0.053254444 0.053254444 0.053254444\n", samples.out);
+}
+
 // One fault, one failure: a leak fails only the check that judges what is
 // left at unload; a module that cannot be loaded, or cannot register its
 // shader, fails the check that meets it first, every later check that needs
@@ -371,7 +716,8 @@ TEST(Validate, OneFaultIsOneFailure) {
     std::string failure; // the one FAIL line starts with it
     size_t passed;       // the checks that run without what is missing
   } cases[] = {
-      {"a leak", "--plugin " + Fixture("leak"), "FAIL release: ", AllChecks().size() - 1},
+      {"a leak", "--plugin " + Fixture("leak"),
+       "FAIL release: ", AllChecks().size() - 1 - SkippedForTheFilter()},
       {"a module without c4d_main", "--plugin " + Fixture("no_entry"),
        "FAIL " + CheckHead("loads") + ": expected a module that loads and starts, saw ", 0},
       {"an empty display name", "--plugin " + empty_name.folder(),
@@ -405,7 +751,7 @@ TEST(Validate, OneFaultIsOneFailure) {
     ASSERT_EQ(1u, fails.size()) << result.out;
     EXPECT_EQ(0u, fails.front().find(c.failure)) << fails.front();
     const std::string owner = fails.front().substr(5, fails.front().find(':') - 5);
-    for (const std::string &line : LinesStartingWith(result.out, "SKIP "))
+    for (const std::string &line : SkippedButForTheFilter(result.out))
       EXPECT_NE(std::string::npos,
                 line.find(": needs a module that loads, starts and registers its shader (see " + owner + ")"))
           << line;
@@ -835,12 +1181,14 @@ TEST(Validate, ChecksAreListedAndSelectedById) {
     const std::string id = line.substr(0, line.find(' '));
     const CommandResult one = Validate("--only " + id + " --strictness 1");
     EXPECT_EQ(0, one.status) << one.out;
-    // The one line that passed, compared whole: a run where none passed
-    // fails here and goes on to the next check.
-    const std::string title =
-        line.substr(line.find_first_not_of(' ', line.find_first_not_of(' ', id.size()) + 2));
-    EXPECT_EQ(std::vector<std::string>{"PASS " + id + ": " + title}, LinesStartingWith(one.out, "PASS "))
-        << one.out;
+    // The system call check is skipped where its filter cannot be had.
+    const std::string status = id == "no-system-call" && SkippedForTheFilter() > 0 ? "SKIP " : "PASS ";
+    const std::vector<std::string> shown = LinesStartingWith(one.out, status);
+    ASSERT_EQ(1u, shown.size()) << one.out;
+    EXPECT_EQ(0u, shown.front().find(
+                      status + id + ": " +
+                      line.substr(line.find_first_not_of(' ', line.find_first_not_of(' ', id.size()) + 2))))
+        << shown.front();
   }
   const CommandResult skipped = Validate("--strictness 1 --skip loads,registration");
   EXPECT_EQ(std::string::npos, skipped.out.find("exports c4d_main")) << skipped.out;
@@ -1244,9 +1592,7 @@ TEST(Validate, ACrashNamesTheStepItCameIn) {
 TEST(Validate, EveryCheckKeepsTheOrderOfCalls) {
   const CommandResult result = Validate("--plugin " + Fixture("render_table"));
   EXPECT_EQ(0, result.status) << result.out << result.err;
-  EXPECT_EQ("validate: all " + std::to_string(AllChecks().size()) + " checks passed at strictness 5 (seed 1)",
-            LastLine(result.out))
-      << result.out;
+  EXPECT_EQ(AllPassed(AllChecks().size(), " at strictness 5 (seed 1)"), LastLine(result.out)) << result.out;
 }
 
 // That module stays near its own size: about 25,000 renders at strictness 5
@@ -1270,7 +1616,7 @@ TEST(Validate, ACrashInOutputNamesItsSamplesLineInEveryCheck) {
   const std::string folder = Fixture("crash_in_output");
   const std::string during = " during Output of the samples line '";
   for (const char *check : {"finite-output", "threads", "quiet-render", "reload", "fresnel-snapshot",
-                            "fresnel-range", "fresnel-invert"}) {
+                            "fresnel-range", "fresnel-invert", "many-nodes"}) {
     SCOPED_TRACE(check);
     const CommandResult result = Validate(std::string("--only ") + check + " --plugin " + folder);
     const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL ");
@@ -1291,31 +1637,34 @@ TEST(Validate, ACrashInOutputNamesItsSamplesLineInEveryCheck) {
   }
 }
 
-// A crash on one of the threads the threads check starts names that
-// thread's call: the module crashes off its render's thread only, for a
-// shading normal with three positive components, and the line names such a
-// normal, not the step of the check's own thread or of another thread.
+// A crash on one of the threads a check starts names that thread's call:
+// the module crashes off its render's thread only, for a shading normal with
+// three positive components, and the line names such a normal, not the step
+// of the check's own thread or of another thread.
 TEST(Validate, ACrashOnAnotherThreadNamesThatThreadsCall) {
 #if ORVANE_UNDER_SANITIZERS
   GTEST_SKIP() << "under the sanitizers their own handlers stay, and the crashed thread is not known";
 #endif
-  const CommandResult result =
-      Validate("--only threads --threads 8 --plugin " + Fixture("crash_off_render_thread"));
-  const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL ");
-  ASSERT_EQ(1u, failures.size()) << result.out;
-  const std::string during = "the module crashed (SIGSEGV) during Output of the samples line '";
-  const size_t at = failures.front().find(during);
-  ASSERT_NE(std::string::npos, at) << failures.front();
-  // The index, invert, then the normal's three components, in C's notation.
-  const char *at_number = failures.front().c_str() + at + during.size();
-  for (int field = 0; field < 5; ++field) {
-    char *end = nullptr;
-    const double value = std::strtod(at_number, &end);
-    ASSERT_NE(at_number, end) << failures.front();
-    if (field >= 2) {
-      EXPECT_GT(value, 0.0) << failures.front();
+  for (const char *check : {"threads", "many-nodes"}) {
+    SCOPED_TRACE(check);
+    const CommandResult result = Validate(std::string("--only ") + check + " --threads 8 --plugin " +
+                                          Fixture("crash_off_render_thread"));
+    const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL ");
+    ASSERT_EQ(1u, failures.size()) << result.out;
+    const std::string during = "the module crashed (SIGSEGV) during Output of the samples line '";
+    const size_t at = failures.front().find(during);
+    ASSERT_NE(std::string::npos, at) << failures.front();
+    // The index, invert, then the normal's three components, in C's notation.
+    const char *at_number = failures.front().c_str() + at + during.size();
+    for (int field = 0; field < 5; ++field) {
+      char *end = nullptr;
+      const double value = std::strtod(at_number, &end);
+      ASSERT_NE(at_number, end) << failures.front();
+      if (field >= 2) {
+        EXPECT_GT(value, 0.0) << failures.front();
+      }
+      at_number = end;
     }
-    at_number = end;
   }
 }
 

@@ -1,9 +1,10 @@
 #!/bin/sh
 # windows_validate.sh FIXTURES PACKAGE HOST...: the Windows host's validator
-# (HOST, a command line that runs orvane-host.exe) passes the package's module
-# and runs each check in a process of its own: a crash in Output and an
-# endless Output fail their check (each line ends with the check's duration,
-# which the comparisons leave out), and the run goes on to its summary; a
+# (HOST, a command line that runs orvane-host.exe) passes the package's module,
+# skips the system call check, saying why, and runs each check in a process
+# of its own: a crash in Output and an endless Output fail their check (each
+# line ends with the check's duration, which the comparisons leave out), and
+# the run goes on to its summary; a
 # module's printing cannot pass a check, and what it starts ends with the
 # check. A crash names the step the check was at, on the thread it came (and,
 # in the validator's own process, the check, with exit status 3, also when
@@ -64,6 +65,12 @@ gone() { settles 0 "$1"; }
 ending=300 hang=20
 "$@" validate --plugin "$package" --strictness 2 --timeout "$ending" >"$out" 2>/dev/null
 expect "the package's module passes" 0 "" "$out" $?
+# Windows has no system call filter for one thread: the system call check
+# is skipped, saying so.
+"$@" validate --plugin "$package" --only no-system-call --timeout "$ending" >"$out" 2>/dev/null
+expect "the system call check is skipped, saying why" 0 \
+  "SKIP $(head_of no-system-call "$@"): needs a system call filter on the thread that runs Output: this system has no" \
+  "$out" $?
 # The shading checks hold the module to the host's own reference, computed
 # in this host, bit for bit, at the largest sizes too; a module whose
 # reflectance is 10% high, or whose back faces are white, fails both.
@@ -137,6 +144,12 @@ expect "a crash on another thread names that thread's call" 1 \
 if ! grep -q "samples line '[^ ]* [^ ]* [0-9i][^ ]* [0-9i][^ ]* [0-9i][^ ]* " "$out"; then
   fail "a crash on another thread: expected a normal of three positive components, saw:" "$out"
 fi
+# Nodes rendering at once, their Output called from threads in turns: a
+# module whose render's index is one static for every node fails the check
+# of many nodes on this host too.
+"$@" validate --plugin "$fixtures/shared_snapshot" --only many-nodes --threads 3 --timeout "$ending" >"$out" 2>/dev/null
+expect "an index shared by every node fails the check of many nodes" 1 \
+  "FAIL $(head_of many-nodes "$@"): expected each node's greys as it gives them alone, with 8 nodes rendering at once and Output called in turns from 3 threads in the seed's order" "$out" $?
 "$@" validate --plugin "$fixtures/endless_output" --only loads,finite-output --timeout "$hang" >"$out" 2>/dev/null
 expect "an endless Output fails its check" 1 \
   "FAIL $(head_of finite-output "$@"): no answer within $hang s" "$out" $?

@@ -253,7 +253,7 @@ const std::vector<Command> &Commands() {
          return StatusCode(ExitStatus::Done);
        })},
       {"sample",
-       "(--normal X,Y,Z --direction X,Y,Z | --no-volume) [OPTIONS]",
+       "(--normal X,Y,Z --direction X,Y,Z|none | --no-volume) [OPTIONS]",
        "The colour the shader returns for one sample.",
        {Option("--ior", "X", "the index of refraction", "the shader's own, " + shader_ior,
                [](Arguments &a, const Value &v) { a.sample.ior = v.Ior(); }),
@@ -264,8 +264,17 @@ const std::vector<Command> &Commands() {
         Option("--normal", "X,Y,Z", "the shading normal", "",
                [](Arguments &a, const Value &v) { a.sample.normal = v.Vector(); })
             .Required("--no-volume"),
-        Option("--direction", "X,Y,Z", "the ray direction", "",
-               [](Arguments &a, const Value &v) { a.sample.direction = v.Vector(); })
+        Option("--direction", "X,Y,Z|none", "the ray direction; none: volume data whose ray is null", "",
+               [](Arguments &a, const Value &v) {
+                 if (v.Text() == "none") {
+                   a.sample.no_ray = true;
+                   return;
+                 }
+                 // A word that is no vector is neither of the two values.
+                 if (v.Text().find(',') == std::string::npos)
+                   throw UsageError("--direction expects X,Y,Z or none, found " + Quote(v.Text()));
+                 a.sample.direction = v.Vector();
+               })
             .Required("--no-volume")},
        [](Arguments &a) { CheckSampleArguments(a.sample); },
        OnModule([](Module &m, const Arguments &a) {
@@ -274,15 +283,21 @@ const std::vector<Command> &Commands() {
        })},
       {"samples",
        "[OPTIONS] < LINES",
-       "Reads 'IOR INVERT NX NY NZ DX DY DZ' or 'IOR INVERT none' lines from standard input, writes "
-       "'R G B' for each.",
+       "Reads 'IOR INVERT NX NY NZ DX DY DZ' lines from standard input ('IOR INVERT NX NY NZ none' for "
+       "volume data whose ray is null, 'IOR INVERT none' for a sample without volume data) and writes 'R G "
+       "B' for each.",
        {},
        nullptr,
        OnModule([](Module &m, const Arguments &) { return SamplesCommand(m); })},
       {"validate",
        "[OPTIONS]",
        "Tries the module as a host would, and harder; one line per check. The shading is held to the "
-       "host's own reference grey, bit for bit, and to the laws of reflectance.",
+       "host's own reference grey, bit for bit, and to the laws of reflectance; with many nodes rendering "
+       "at once, their Output called from many threads, to the greys each node gives alone. Output is "
+       "handed the records a render hands (a geometric normal and a point apart from the shading normal, "
+       "now and then a null ray), and fails its check when it writes into them or beside its colour; it "
+       "may ask the host for nothing, not even for the node's container, and on Linux it runs under a "
+       "filter that fails any system call it makes.",
        {Integer(
             "--strictness", "", 1, 10,
             "which checks run and how hard they try: 1 quick structural ones, 2 and 3 more of them and the "
@@ -302,7 +317,8 @@ const std::vector<Command> &Commands() {
             .ShapesVerdicts(
                 Role::Always,
                 [](const Arguments &a) { return std::optional(std::to_string(a.validate.options.seed)); }),
-        Integer("--threads", "N", 1, kMostThreads, "threads for the concurrency check", "all cores",
+        Integer("--threads", "N", 1, kMostThreads,
+                "threads for the concurrency checks, threads and many-nodes", "all cores",
                 [](Arguments &a, const Value &v) { a.validate.options.threads = v.Integer(); })
             .ShapesVerdicts(Role::WhenGiven,
                             [](const Arguments &a) {
@@ -337,7 +353,8 @@ const std::vector<Command> &Commands() {
         Flag("--in-process",
              "run every check in this process, for a debugger; a crash of the module then ends the run "
              "(exit status " +
-                 StatusText(ExitStatus::Crashed) + ", naming the check and its step), and no timeout holds",
+                 StatusText(ExitStatus::Crashed) +
+                 ", naming the check and its step), no timeout holds, and the system call check is skipped",
              [](Arguments &a, const Value &) { a.validate.options.in_process = true; })
             .ShapesVerdicts(Role::WhenGiven,
                             [](const Arguments &a) {

@@ -45,6 +45,7 @@ struct SampleArguments {
   bool no_volume = false;
   std::optional<OrvLVector> normal;
   std::optional<OrvLVector> direction;
+  bool no_ray = false; // --direction none
 };
 
 struct PreviewArguments {

@@ -9,8 +9,8 @@
 #include "cli/input_lines.h"
 #include "process/crash_report.h"
 #include "process/exit_status.h"
-#include "runtime/render_records.h"
 #include "samples/sample_lines.h"
+#include "samples/sample_records.h"
 #include "shader/fresnel_shader.h"
 #include "support/numbers.h"
 #include "support/output_file.h"
@@ -75,7 +75,7 @@ void InfoCommand(Module &module) {
 
 void CheckSampleArguments(const SampleArguments &arguments) {
   // What is required, the parser holds to its table.
-  const bool vectors = arguments.normal || arguments.direction;
+  const bool vectors = arguments.normal || arguments.direction || arguments.no_ray;
   if (arguments.no_volume && vectors) throw UsageError("--no-volume takes neither --normal nor --direction");
 }
 
@@ -88,10 +88,14 @@ void SampleCommand(Module &module, const SampleArguments &arguments) {
     node->SetReal(parameters.ior, *arguments.ior);
   }
   if (arguments.invert) node->SetBool(parameters.invert, 1);
-  node->InitRender();
-  const OrvVector colour = arguments.no_volume
-                               ? node->Output(SampleRecords().channel)
-                               : node->Output(SampleRecords(*arguments.normal, *arguments.direction).channel);
+  SampleLine sample;
+  if (arguments.no_ray)
+    sample = RaylessSample(0.0f, 0, *arguments.normal);
+  else if (!arguments.no_volume)
+    sample = VolumeSample(0.0f, 0, *arguments.normal, *arguments.direction);
+  node->InitRender(&RenderSetup());
+  // The line's index and invert switch are not used: the node's are.
+  const OrvVector colour = ShadeSample(*node, sample);
   node->FreeRender();
   std::printf("%s\n", FormatColour(colour).c_str());
 }

@@ -2,8 +2,8 @@
 
 #include "render/curve_svg.h"
 #include "render/degrees.h"
-#include "runtime/render_records.h"
 #include "runtime/shader_node.h"
+#include "samples/sample_records.h"
 #include "shader/fresnel_shader.h"
 #include "support/numbers.h"
 #include "support/output_file.h"
@@ -24,12 +24,13 @@ CurveTable SampleCurves(Module &module, const std::vector<float> &iors) {
   for (const float ior : iors) {
     const std::shared_ptr<ShaderNode> node = module.NewNode(shader.id);
     node->SetReal(ior_id, ior);
-    node->InitRender();
+    node->InitRender(&RenderSetup());
     std::vector<float> greys;
     for (const double angle : table.angles) {
       const SinCos theta = SinCosDegrees(angle);
-      const SampleRecords sample(OrvLVector{0, 0, 1}, OrvLVector{theta.sin, 0, -theta.cos});
-      greys.push_back(node->Output(sample.channel).x);
+      greys.push_back(
+          ShadeSample(*node, VolumeSample(ior, 0, OrvLVector{0, 0, 1}, OrvLVector{theta.sin, 0, -theta.cos}))
+              .x);
     }
     node->FreeRender();
     table.greys.push_back(std::move(greys));

@@ -11,8 +11,8 @@
 #include "render/degrees.h"
 #include "render/ior_label.h"
 #include "render/label_font.h"
-#include "runtime/render_records.h"
 #include "runtime/shader_node.h"
+#include "samples/sample_records.h"
 #include "shader/fresnel_shader.h"
 #include "support/splitmix.h"
 #include "support/thread_group.h"
@@ -70,8 +70,9 @@ double Hit(const Sphere &s, const Ray &ray) {
 }
 
 // The grey one ray sees: the shader's on the nearest sphere, else the
-// background. The shading normal is the renderer's geometric one, from the
-// centre to the hit, not normalised; the direction is the camera ray's.
+// background. The spheres are smooth, so the shading normal is the
+// geometric one, from the centre to the hit, not normalised; the point is
+// the hit, and the ray the camera's.
 double Trace(const Scene &scene, const Ray &ray, bool flip) {
   const Sphere *nearest = nullptr;
   double best = INFINITY;
@@ -83,8 +84,13 @@ double Trace(const Scene &scene, const Ray &ray, bool flip) {
     }
   }
   if (nearest == nullptr) return kBackground;
-  const OrvLVector normal = Sub(Add(ray.origin, Scale(ray.direction, best)), nearest->centre);
-  const SampleRecords sample(flip ? Scale(normal, -1.0) : normal, ray.direction);
+  SurfaceHit hit;
+  hit.point = Add(ray.origin, Scale(ray.direction, best));
+  const OrvLVector normal = Sub(hit.point, nearest->centre);
+  hit.geometric_normal = hit.shading_normal = flip ? Scale(normal, -1.0) : normal;
+  hit.ray_origin = ray.origin;
+  hit.direction = ray.direction;
+  const SampleRecords sample(hit);
   return nearest->node->Output(sample.channel).x;
 }
 
@@ -195,7 +201,7 @@ std::vector<std::shared_ptr<ShaderNode>> RenderingNodes(Module &module, const Pr
     std::shared_ptr<ShaderNode> node = module.NewNode(shader.id);
     if (!options.iors.empty()) node->SetReal(parameters.ior, options.iors[i]);
     if (options.invert) node->SetBool(parameters.invert, 1);
-    node->InitRender();
+    node->InitRender(&RenderSetup());
     nodes.push_back(std::move(node));
   }
   return nodes;

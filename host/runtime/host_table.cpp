@@ -37,7 +37,8 @@ const char *OutOfPlace(const HostServices &services) {
 // and the entry answers fallback.
 template <typename R, typename F> R Serve(const OrvHostTable *table, const char *entry, R fallback, F body) {
   HostServices &services = ServicesOf(table);
-  services.calls.fetch_add(1, std::memory_order_relaxed);
+  const uint64_t call = services.calls.fetch_add(1, std::memory_order_relaxed);
+  services.recent_entries[call % kRecentCalls].store(entry, std::memory_order_relaxed);
   if (const char *why = OutOfPlace(services)) {
     services.accounting.Diagnose(entry + std::string(why));
     return fallback;

@@ -4,6 +4,7 @@
 #define ORVANE_HOST_RUNTIME_HOST_TABLE_H
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -29,6 +30,9 @@ struct HostOptions {
 // answers it) to the return of the end action that balances the last.
 enum class TableState { BeforeInit, Open, Ended };
 
+// How many of the last calls into the table keep the name of their entry.
+inline constexpr size_t kRecentCalls = 8;
+
 // Everything the table's entries read and change for one module.
 struct HostServices {
   std::thread::id main_thread; // the host's main thread: the one that loaded the module
@@ -38,7 +42,11 @@ struct HostServices {
   Accounting accounting;
   Registry registry;
   LiveNodes nodes;
-  std::atomic<uint64_t> calls{0};    // calls into the table so far
+  std::atomic<uint64_t> calls{0}; // calls into the table so far
+  // The entry of each of the last calls, at its number modulo kRecentCalls
+  // (the first call is number 0): what a check names when calls came where
+  // none should.
+  std::atomic<const char *> recent_entries[kRecentCalls] = {};
   size_t repeated_registrations = 0; // register_plugin refused for an id registered already
 };
 

@@ -221,6 +221,21 @@ std::shared_ptr<ShaderNode> Module::NewNode(int32_t id, bool with_container) {
   return node;
 }
 
+std::string Module::EntriesCalledSince(uint64_t calls_before) const {
+  const uint64_t calls = host_calls();
+  const uint64_t first = calls - calls_before > kRecentCalls ? calls - kRecentCalls : calls_before;
+  std::vector<std::string> named;
+  for (uint64_t call = first; call < calls; ++call) {
+    // A call on another thread may not have named its entry yet.
+    const char *entry = services_.recent_entries[call % kRecentCalls].load(std::memory_order_relaxed);
+    const std::string name = entry != nullptr ? entry : "an entry not named yet";
+    if (std::find(named.begin(), named.end(), name) == named.end()) named.push_back(name);
+  }
+  std::string text;
+  for (const std::string &name : named) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
 const RegisteredShader &Module::FirstShader() const {
   if (shaders().empty()) throw HostError(path_ + " registered no shader (is its display name empty?)");
   return shaders().front();

@@ -97,6 +97,10 @@ public:
   const Accounting &accounting() const { return services_.accounting; }
   // Calls the module made into the host's table so far.
   uint64_t host_calls() const { return services_.calls.load(); }
+  // The entries the calls since the first calls_before called, in the order
+  // called, each once: "node_container, container_get_bool"; of the last
+  // kRecentCalls calls only, when there were more.
+  std::string EntriesCalledSince(uint64_t calls_before) const;
   // Registrations the host refused so far because the id was registered
   // already, over every start of the module.
   size_t repeated_registrations() const { return services_.repeated_registrations; }

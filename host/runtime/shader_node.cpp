@@ -58,6 +58,7 @@ int32_t ShaderNode::InitRender(const void *irs) {
   Require("InitRender", State::Initialised);
   // Rendering from the call on: FreeRender balances it whatever it answers.
   state_.store(State::Rendering, std::memory_order_relaxed);
+  ++renders_begun_;
   return shader_.record.init_render(object_, &node_, irs);
 }
 

@@ -37,16 +37,23 @@ public:
   int32_t Init();
   int32_t InitRender(const void *irs = nullptr);
   void FreeRender();
+  // How many renders InitRender has begun on the node.
+  uint64_t renders_begun() const { return renders_begun_; }
   // Whether the node is between InitRender and FreeRender.
   bool rendering() const { return state_.load(std::memory_order_relaxed) == State::Rendering; }
   // One sample, during a render (CallOrderError otherwise); may run on any
   // number of threads at once. Inline, as a renderer's own call site is:
   // the host adds no call of its own to the module's.
   OrvVector Output(const OrvChannelData &cd) const {
-    if (!rendering() && !(out_of_order_ && object_ != nullptr)) RefuseOutput();
     OrvVector colour{};
-    shader_.record.output(object_, &node_, &cd, &colour);
+    OutputInto(cd, &colour);
     return colour;
+  }
+  // The same, the module writing the colour into *out, memory of the
+  // caller's that it may watch (shader/guarded_output.h).
+  void OutputInto(const OrvChannelData &cd, OrvVector *out) const {
+    if (!rendering() && !(out_of_order_ && object_ != nullptr)) RefuseOutput();
+    shader_.record.output(object_, &node_, &cd, out);
   }
   // From now on the node passes every call on to the module in whatever
   // order it comes: for tests that hold a module to what it does outside
@@ -99,6 +106,7 @@ private:
   // Output runs; read by every Output.
   std::atomic<State> state_{State::Allocated};
   bool out_of_order_ = false;
+  uint64_t renders_begun_ = 0; // the thread's that calls InitRender
 };
 
 } // namespace orvane

@@ -108,6 +108,8 @@ std::vector<SampleLine> EdgeCaseSamples() {
     none.ior = 1.6f;
     none.invert = invert;
     samples.push_back(none);
+    // A surface whose volume data holds a null ray, as a renderer may hand.
+    samples.push_back(RaylessSample(1.6f, invert, OrvLVector{0, 0, 1}));
   }
   return samples;
 }

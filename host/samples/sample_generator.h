@@ -1,4 +1,5 @@
-// Samples chosen to find faults: the shader's own edge cases, then random and
+// Samples chosen to find faults: the shader's own edge cases (among them no
+// volume data, and volume data whose ray is null), then random and
 // adversarial ones from a seed (random and near-perpendicular directions,
 // zero, huge and subnormal vectors, non-finite components, indices around 0
 // and 1, negative, tiny and huge, invert off and on, no volume data). The

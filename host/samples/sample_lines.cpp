@@ -22,6 +22,9 @@ std::vector<std::string> Fields(const std::string &line) {
   return fields;
 }
 
+// The word that stands for what a sample lacks: its volume data, or the ray.
+constexpr const char *kNone = "none";
+
 int32_t ParseInvert(const std::string &text) {
   const IntegerText parsed = ParseInteger(text);
   if (parsed.kind == IntegerText::Kind::NotInteger)
@@ -46,22 +49,30 @@ std::optional<SampleLine> ParseSampleLine(const std::string &line) {
   if (line.find('\0') != std::string::npos) throw SampleLineError("the line holds a NUL byte");
   const std::vector<std::string> fields = Fields(line);
   if (fields.empty() || fields[0][0] == '#') return std::nullopt;
-  const bool none = fields.size() == 3 && fields[2] == "none";
-  if (!none && fields.size() != 8)
+  const bool none = fields.size() == 3 && fields[2] == kNone;
+  const bool rayless = fields.size() == 6 && fields[5] == kNone;
+  if (!none && !rayless && fields.size() != 8) {
+    // A line of 3 or 6 fields is one that lacks something, and its last
+    // word says what.
+    const bool ends_in_a_word = fields.size() == 3 || fields.size() == 6;
     throw SampleLineError("found " + std::to_string(fields.size()) +
                           (fields.size() == 1 ? " field" : " fields") +
-                          ", expected 8 (IOR INVERT NX NY NZ DX DY DZ) or 3 (IOR INVERT none)");
+                          (ends_in_a_word ? ", the last " + Quote(fields.back()) + ", not " + kNone : "") +
+                          ": expected 8 (IOR INVERT NX NY NZ DX DY DZ), 6 (IOR INVERT NX NY NZ none) or 3 "
+                          "(IOR INVERT none)");
+  }
   SampleLine sample;
   sample.ior = ToSingle(ParseNumber(fields[0], "IOR"));
   sample.invert = ParseInvert(fields[1]);
   sample.has_volume = !none;
-  if (!none) {
-    static const char *const names[6] = {"NX", "NY", "NZ", "DX", "DY", "DZ"};
-    double v[6];
-    for (int i = 0; i < 6; ++i) v[i] = ParseNumber(fields[2 + i], names[i]);
-    sample.normal = OrvLVector{v[0], v[1], v[2]};
-    sample.direction = OrvLVector{v[3], v[4], v[5]};
-  }
+  sample.has_ray = !none && !rayless;
+  if (none) return sample;
+  static const char *const names[6] = {"NX", "NY", "NZ", "DX", "DY", "DZ"};
+  double v[6] = {};
+  const int numbers = sample.has_ray ? 6 : 3;
+  for (int i = 0; i < numbers; ++i) v[i] = ParseNumber(fields[2 + i], names[i]);
+  sample.normal = OrvLVector{v[0], v[1], v[2]};
+  if (sample.has_ray) sample.direction = OrvLVector{v[3], v[4], v[5]};
   return sample;
 }
 
@@ -78,6 +89,18 @@ struct LineCursor {
 
   void Put(const char *text) {
     while (*text != '\0' && at < end) *at++ = *text++;
+  }
+  // A word after a space.
+  void PutWord(const char *word) {
+    Put(" ");
+    Put(word);
+  }
+  // A vector's three numbers, each after a space.
+  void PutVector(const OrvLVector &v) {
+    for (const double x : {v.x, v.y, v.z}) {
+      Put(" ");
+      PutNumber(x);
+    }
   }
   // A number in full, or nothing more once one does not fit.
   template <typename Number> void PutNumber(Number number) {
@@ -98,12 +121,13 @@ size_t WriteSampleLine(const SampleLine &s, char *buffer, size_t size) {
   line.Put(" ");
   line.PutNumber(s.invert);
   if (!s.has_volume) {
-    line.Put(" none");
+    line.PutWord(kNone);
   } else {
-    for (const double v : {s.normal.x, s.normal.y, s.normal.z, s.direction.x, s.direction.y, s.direction.z}) {
-      line.Put(" ");
-      line.PutNumber(v);
-    }
+    line.PutVector(s.normal);
+    if (s.has_ray)
+      line.PutVector(s.direction);
+    else
+      line.PutWord(kNone);
   }
   *line.at = '\0';
   return static_cast<size_t>(line.at - buffer);

@@ -1,6 +1,7 @@
-// The lines `orvane-host samples` reads: `IOR INVERT NX NY NZ DX DY DZ`, or
-// `IOR INVERT none` for a sample without volume data, and the colours it
-// writes back.
+// The lines `orvane-host samples` reads: `IOR INVERT NX NY NZ DX DY DZ`,
+// `IOR INVERT NX NY NZ none` for a sample on a surface whose volume data
+// holds no ray, or `IOR INVERT none` for a sample without volume data, and
+// the colours it writes back.
 #ifndef ORVANE_HOST_SAMPLES_SAMPLE_LINES_H
 #define ORVANE_HOST_SAMPLES_SAMPLE_LINES_H
 
@@ -17,6 +18,9 @@ struct SampleLine {
   float ior = 0.0f;   // as the container stores it: single precision
   int32_t invert = 0; // stored as given
   bool has_volume = false;
+  // With volume data: whether it holds a ray, and so a direction; a
+  // renderer may hand a surface sample whose ray is null.
+  bool has_ray = true;
   OrvLVector normal{};
   OrvLVector direction{};
 };
@@ -30,6 +34,13 @@ inline SampleLine VolumeSample(float ior, int32_t invert, const OrvLVector &norm
   sample.has_volume = true;
   sample.normal = normal;
   sample.direction = direction;
+  return sample;
+}
+
+// A sample with volume data whose ray is null: the normal alone.
+inline SampleLine RaylessSample(float ior, int32_t invert, const OrvLVector &normal) {
+  SampleLine sample = VolumeSample(ior, invert, normal, OrvLVector{});
+  sample.has_ray = false;
   return sample;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "runtime/render_records.h"
+#include "samples/sample_records.h"
 #include "support/bits.h"
 #include "support/numbers.h"
 
@@ -44,8 +44,7 @@ std::string IorLimitsText(const RegisteredShader &shader) {
 }
 
 OrvVector ShadeSample(const ShaderNode &node, const SampleLine &sample) {
-  if (!sample.has_volume) return node.Output(SampleRecords().channel);
-  const SampleRecords records(sample.normal, sample.direction);
+  const SampleRecords records = RecordsOf(sample);
   return node.Output(records.channel);
 }
 
@@ -60,7 +59,7 @@ OrvVector SampleRenders::Shade(const SampleLine &sample) {
     invert_ = sample.invert;
     node_.SetReal(parameters_.ior, ior_);
     node_.SetBool(parameters_.invert, invert_);
-    node_.InitRender();
+    node_.InitRender(&RenderSetup());
     rendering_ = true;
   }
   return ShadeSample(node_, sample);

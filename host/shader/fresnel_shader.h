@@ -38,14 +38,14 @@ int32_t FresnelIorOf(const RegisteredShader &shader);
 bool IorOutsideLimits(const RegisteredShader &shader, float ior);
 std::string IorLimitsText(const RegisteredShader &shader);
 
-// The colour a node gives for a sample line: the line's vectors as the
-// renderer's records, or no volume data at all. The line's index and invert
-// flag are the caller's to set.
+// The colour a node gives for a sample line, on the records RecordsOf makes
+// of it (samples/sample_records.h). The line's index and invert flag are the
+// caller's to set.
 OrvVector ShadeSample(const ShaderNode &node, const SampleLine &sample);
 
 // A node shading sample lines each with its own index and invert switch: a
 // render lasts while both stay the same, and a new one begins (FreeRender,
-// both set, InitRender) when either changes.
+// both set, InitRender with the render's set-up) when either changes.
 class SampleRenders {
 public:
   SampleRenders(ShaderNode &node, const FresnelParameters &parameters)

@@ -114,7 +114,7 @@ OrvLVector Rescaled(const OrvLVector &a) {
 
 float ReferenceGrey(const SampleLine &sample) {
   using namespace reference;
-  if (!sample.has_volume) return 0.0f;
+  if (!sample.has_volume || !sample.has_ray) return 0.0f;
   // The index is squared in single precision, then widened.
   const float square = sample.ior * sample.ior;
   const double ior_squared = static_cast<double>(square);

@@ -5,11 +5,12 @@
 // on 32-bit x86), so every host computes the same bits.
 //
 // The steps, each operation rounded to double on its own in the order
-// written: no volume data gives black; a vector with a non-finite component,
-// or an index whose square is not a number, gives black too; an index so
-// large that its square overflows reflects everything. Otherwise each vector
-// whose squared length is not a normal number is first rescaled by a power of
-// two (exactly, as the module does); then the ray direction is normalised
+// written: no volume data, or volume data without a ray, gives black; a
+// vector with a non-finite component, or an index whose square is not a
+// number, gives black too; an index so large that its square overflows
+// reflects everything. Otherwise each vector whose squared length is not a
+// normal number is first rescaled by a power of two (exactly, as the module
+// does); then the ray direction is normalised
 // (D), the normal is normalised, turned to face the viewer with FaceForward
 // and normalised again (U), and Fresnel gives the reflectance for V = -D,
 // U and the index squared in single precision. Inverted, the grey is one

@@ -54,12 +54,14 @@ void RunOnItsOwnSignalStack(const std::function<void(int)> &body, int i) {
 
 } // namespace
 
-ThreadGroup::ThreadGroup(int count, const std::function<void(int)> &body) {
+ThreadGroup::ThreadGroup(int count, const std::function<void(int)> &body,
+                         const std::function<void()> &release) {
   threads_.reserve(static_cast<size_t>(count > 0 ? count : 0));
   for (int i = 0; i < count; ++i) {
     try {
       threads_.emplace_back(RunOnItsOwnSignalStack, body, i);
     } catch (const std::system_error &error) {
+      if (release) release();
       Join();
       throw ThreadStartError("cannot start " + std::to_string(count) + " threads: " + error.code().message());
     }

@@ -30,9 +30,11 @@ public:
 class ThreadGroup {
 public:
   // Starts count threads, the i-th running body(i). When one cannot start,
-  // those started are joined (they run body to its end) and ThreadStartError
-  // is thrown.
-  ThreadGroup(int count, const std::function<void(int)> &body);
+  // release runs (where given: it lets go bodies that wait for threads that
+  // never started), those started are joined (they run body to its end) and
+  // ThreadStartError is thrown.
+  ThreadGroup(int count, const std::function<void(int)> &body,
+              const std::function<void()> &release = nullptr);
   // Joins every thread not joined yet.
   ~ThreadGroup();
   void Join();

@@ -10,9 +10,9 @@
 
 namespace orvane {
 
-// Every check, generic ones of the contract and the lifecycle first, then the
-// ones that know the Fresnel shader, then those that judge its shading
-// (shading_checks.h).
+// Every check, generic ones of the contract and the lifecycle first, then
+// many nodes rendering at once (many_nodes_check.h), then the ones that know
+// the Fresnel shader, then those that judge its shading (shading_checks.h).
 const std::vector<Check> &AllChecks();
 const std::vector<Check> &LifecycleChecks();
 const std::vector<Check> &FresnelChecks();

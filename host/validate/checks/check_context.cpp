@@ -1,12 +1,16 @@
 #include "validate/checks/check_context.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 
-#include "runtime/render_records.h"
 #include "samples/sample_generator.h"
+#include "samples/sample_records.h"
 #include "shader/fresnel_shader.h"
+#include "shader/guarded_output.h"
 #include "support/joined_path.h"
 #include "support/numbers.h"
+#include "validate/checks/stray_writes.h"
 
 namespace orvane {
 
@@ -14,16 +18,28 @@ void CheckContext::Step(const char *what, const SampleLine *sample) { LeaveStep(
 
 void CheckContext::LeaveAfter(const char *what, const SampleLine *sample) { LeaveStep(what, false, sample); }
 
+// A node's renders alternate between the render's set-up and none, the
+// first with one, as the contract hands either.
 CheckContext::Render::Render(ShaderNode &node)
-    : node_(node), status_(Calling("InitRender", [&] { return node.InitRender(); })) {}
+    : node_(node), status_(Calling("InitRender", [&] {
+        return node.InitRender(node.renders_begun() % 2 == 0 ? &RenderSetup() : nullptr);
+      })) {}
 
 CheckContext::Render::~Render() {
   if (node_.rendering()) Calling("FreeRender", [this] { node_.FreeRender(); });
 }
 
-CheckContext::CheckContext(const CheckOptions &options) : options_(options) {}
+CheckContext::CheckContext(const CheckOptions &options) : options_(options) {
+  // A write an earlier check of this process left is that check's.
+  static_cast<void>(TakeStrayWrite());
+}
 
 CheckContext::~CheckContext() { Account(); }
+
+int CheckContext::threads() const {
+  if (options_.threads > 0) return options_.threads;
+  return static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+}
 
 Module &CheckContext::Load(bool accounted) { return LoadAt(options_.host.version, accounted); }
 
@@ -127,24 +143,45 @@ SampleLine CheckContext::AsRendered(const ShaderNode &node, SampleLine sample) {
 }
 
 std::string CheckContext::SamplesLine(const ShaderNode &node, const SampleLine &sample) {
-  return "the samples line '" + SampleLineText(AsRendered(node, sample)) + "'";
+  return SamplesLine(AsRendered(node, sample));
+}
+
+std::string CheckContext::SamplesLine(const SampleLine &as_run) {
+  return "the samples line '" + SampleLineText(as_run) + "'";
 }
 
 OrvVector CheckContext::Shade(const ShaderNode &node, const SampleLine &sample) {
-  if (!StepsKept()) return ShadeSample(node, sample);
-  return ShadeAsRun(node, AsRendered(node, sample));
+  if (StepsKept()) return ShadeAsRun(node, AsRendered(node, sample));
+  const GuardedColour seen = GuardedShade(node, sample);
+  if (seen.stray) KeepStrayWrite(*seen.stray, AsRendered(node, sample));
+  return seen.colour;
 }
 
 OrvVector CheckContext::ShadeAsRun(const ShaderNode &node, const SampleLine &as_run) {
   // The line as run holds the index and invert the node renders with, which
   // Output takes from the render, not from the records.
   Step("Output of", &as_run);
-  const OrvVector colour = ShadeSample(node, as_run);
+  const GuardedColour seen = GuardedShade(node, as_run);
   LeaveAfter("Output of", &as_run);
-  return colour;
+  if (seen.stray) KeepStrayWrite(*seen.stray, as_run);
+  return seen.colour;
+}
+
+void CheckContext::Abandon(std::shared_ptr<ShaderNode> node) {
+  abandoned_ = true;
+  // Never released: its end would call into the module.
+  static_cast<void>(new std::shared_ptr<ShaderNode>(std::move(node)));
 }
 
 std::optional<std::string> CheckContext::Account(bool with_left_overs) {
+  if (abandoned_) {
+    // A call into a module is under way for good: none is ended, or
+    // unloaded under it.
+    for (Loaded &loaded : modules_) static_cast<void>(loaded.module.release());
+    modules_.clear();
+    started_ = nullptr;
+    return std::nullopt;
+  }
   if (!modules_.empty()) Step("the module's end");
   std::optional<std::string> first;
   for (Loaded &loaded : modules_) {

@@ -33,6 +33,9 @@ public:
 
   const CheckOptions &options() const { return options_; }
   int strictness() const { return options_.strictness; }
+  // How many threads a check of concurrency starts: --threads, else one for
+  // each core, at least two.
+  int threads() const;
 
   // A fresh load of the module, at the run's host version. Unless accounted
   // is false, what the host records while serving it is a fault of the
@@ -72,13 +75,18 @@ public:
   // that gives the same answer: with the index and the invert switch the
   // node holds, where the shader declares them.
   std::string SamplesLine(const ShaderNode &node, const SampleLine &sample);
+  // The same of a sample already as rendered (AsRendered).
+  static std::string SamplesLine(const SampleLine &as_run);
   // sample with the index and the invert switch the node holds, where the
   // shader declares them.
   SampleLine AsRendered(const ShaderNode &node, SampleLine sample);
   // The node's colour for sample, as ShadeSample gives it, leaving the
-  // step (the samples line as run) in the journal.
+  // step (the samples line as run) in the journal; what Output wrote besides
+  // its colour is kept to fail the check (stray_writes.h).
   OrvVector Shade(const ShaderNode &node, const SampleLine &sample);
-  // The same for a sample already as rendered (AsRendered), on any thread.
+  // The same for a sample already as rendered (AsRendered), on any thread;
+  // on a filtered thread (support/filtered_thread.h) what Output calls is
+  // the module's, the guest's.
   static OrvVector ShadeAsRun(const ShaderNode &node, const SampleLine &as_run);
   // A call into the module (what it is, in words) made by call, leaving its
   // step before and, once it returns, after ("the check's own calls after
@@ -91,9 +99,9 @@ public:
     } after{what};
     return call();
   }
-  // One render of node: InitRender when it is made, FreeRender when it
-  // goes, however the check leaves (unless the render was ended already),
-  // each leaving its step.
+  // One render of node: InitRender when it is made, with the render's
+  // set-up or null in turn, FreeRender when it goes, however the check
+  // leaves (unless the render was ended already), each leaving its step.
   class Render {
   public:
     explicit Render(ShaderNode &node);
@@ -106,6 +114,12 @@ public:
     ShaderNode &node_;
     int32_t status_;
   };
+
+  // A call into node that stays under way for good (a thread of the host's
+  // kept in it): from then on the context makes no call into any module.
+  // node is kept as it is, never ended, and Account ends no module, judges
+  // none and unloads none.
+  void Abandon(std::shared_ptr<ShaderNode> node);
 
   // Shuts every module down; the first of its diagnostics or left-overs, or
   // nothing.
@@ -127,6 +141,7 @@ private:
   };
   std::vector<Loaded> modules_;
   Module *started_ = nullptr;
+  bool abandoned_ = false;
   std::vector<SampleLine> samples_;
 };
 

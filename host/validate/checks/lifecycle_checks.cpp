@@ -1,10 +1,8 @@
 // The checks every shader module must pass, whatever it shades: its entry's
 // answers, its messages, registration, the life of its nodes, its renders and
 // what it leaves behind.
-#include <algorithm>
 #include <climits>
 #include <cmath>
-#include <thread>
 
 #include "samples/sample_generator.h"
 #include "shader/fresnel_shader.h"
@@ -15,6 +13,7 @@
 #include "validate/checks/all_checks.h"
 #include "validate/checks/check_context.h"
 #include "validate/checks/main_entry_model.h"
+#include "validate/checks/system_call_check.h"
 
 namespace orvane {
 
@@ -219,9 +218,7 @@ Verdict FiniteOutput(CheckContext &context) {
 
 Verdict Threads(CheckContext &context) {
   const std::vector<SampleLine> &samples = context.Samples();
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const int configured = context.options().threads;
-  const int threads = configured > 0 ? configured : static_cast<int>(std::max(2u, cores));
+  const int threads = context.threads();
   // With the Fresnel shader, at several indices; otherwise at the defaults.
   std::vector<float> iors = {0.0f};
   const bool has_ior = DeclaresFresnelParameters(context.Shader());
@@ -264,16 +261,25 @@ Verdict Threads(CheckContext &context) {
   return std::nullopt;
 }
 
+// Output, which runs once per sample, asks the host for nothing: not the
+// node's container, whose values the render took at InitRender, nor memory.
+// The first sample whose Output called the host names the entries it called.
 Verdict QuietRender(CheckContext &context) {
   Module &module = context.Started();
   const std::shared_ptr<ShaderNode> node = context.NewNode();
   const CheckContext::Render render(*node);
-  const uint64_t calls = module.host_calls();
   const size_t allocations = module.accounting().live_allocations(),
                strings = module.accounting().string_creations();
-  for (const SampleLine &sample : context.Samples()) context.Shade(*node, sample);
-  if (module.host_calls() != calls)
-    return Expected("no host call from Output", std::to_string(module.host_calls() - calls) + " calls");
+  for (const SampleLine &sample : context.Samples()) {
+    const uint64_t calls = module.host_calls();
+    context.Shade(*node, sample);
+    const uint64_t made = module.host_calls() - calls;
+    if (made != 0)
+      return Expected("no host call from Output, the node's container included",
+                      std::to_string(made) + (made == 1 ? " call (" : " calls (") +
+                          module.EntriesCalledSince(calls) + ") from Output of " +
+                          context.SamplesLine(*node, sample));
+  }
   if (module.accounting().live_allocations() != allocations ||
       module.accounting().string_creations() != strings)
     return Expected("no allocation from Output", "memory or strings made during the render");
@@ -403,14 +409,17 @@ const std::vector<Check> &LifecycleChecks() {
        DescribedParameters},
       {"node-lifecycle", kNodeLifecycleTitle.c_str(), 2, Needs::Shader, NodeLifecycle},
       {"finite-output", "Output gives finite components for every sample", 2, Needs::Shader, FiniteOutput},
+      {"quiet-render",
+       "Output calls nothing in the host, the node's container included, and allocates nothing", 2,
+       Needs::Shader, QuietRender},
+      {"no-system-call", "Output makes no system call, on a thread under a filter that traps every one", 5,
+       Needs::Shader, NoSystemCall},
       {"missing-container", "Init and InitRender on a node without a container fail without harm", 3,
        Needs::Shader, MissingContainer},
       {"release", "nothing is left allocated and every String is destroyed when the module ends", 3,
        Needs::Shader, Release, true},
       {"threads", "Output on one node from many threads at once returns what one thread returns", 5,
        Needs::Shader, Threads},
-      {"quiet-render", "a render allocates nothing and calls nothing in the host", 5, Needs::Shader,
-       QuietRender},
       {"action-orders", "random orders of actions and messages answer as the table says", 5, Needs::Nothing,
        ActionOrders},
       {"reload", "it survives load, unload and load again, ending once per load", 5, Needs::Nothing, Reload},

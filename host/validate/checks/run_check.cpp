@@ -5,6 +5,7 @@
 #include "shader/fresnel_shader.h"
 #include "support/thread_group.h"
 #include "validate/checks/check_context.h"
+#include "validate/checks/stray_writes.h"
 
 namespace orvane {
 
@@ -30,6 +31,12 @@ CheckResult Judge(const Check &check, CheckContext &context) {
       return CheckResult{CheckStatus::Skipped, "needs " + *unmet};
     }
     fault = check.run(context);
+  } catch (const CheckNeeds &error) {
+    context.Account(check.judges_release);
+    return CheckResult{CheckStatus::Skipped, std::string("needs ") + error.what()};
+  } catch (const HostCannotRun &error) {
+    context.Account();
+    return HostFailure(error.what());
   } catch (const ModuleUnavailable &error) {
     context.Account(check.judges_release);
     return CheckResult{CheckStatus::Failed,
@@ -46,8 +53,11 @@ CheckResult Judge(const Check &check, CheckContext &context) {
   } catch (const std::exception &error) {
     fault = Fault{"the check to run", error.what()};
   }
-  // Whatever the host recorded while the check ran is a fault of the module.
+  // What Output wrote besides its colour, and whatever the host recorded
+  // while the check ran, is a fault of the module.
+  const Verdict stray = TakeStrayWrite();
   const std::optional<std::string> recorded = context.Account(check.judges_release);
+  if (!fault) fault = stray;
   if (fault) return CheckResult{CheckStatus::Failed, "expected " + fault->expected + ", saw " + fault->seen};
   if (recorded) return CheckResult{CheckStatus::Failed, "the host recorded: " + *recorded};
   return CheckResult{CheckStatus::Passed, ""};

@@ -8,6 +8,7 @@
 #define ORVANE_HOST_VALIDATE_MODEL_CHECK_H
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace orvane {
@@ -21,6 +22,21 @@ using Verdict = std::optional<Fault>;
 inline Verdict Expected(const std::string &expected, const std::string &seen) {
   return Fault{expected, seen};
 }
+
+// What a check throws when what it needs cannot be had here (in this
+// process, on this system), saying what it needs: the check is skipped,
+// "needs " and what.
+class CheckNeeds : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// What a check throws when the host's own code kept it from a verdict:
+// a host error, naming what failed.
+class HostCannotRun : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
 
 // What a check needs before it can say anything; without it, it is skipped.
 enum class Needs {
