@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "samples/sample_generator.h"
 #include "test_support.h"
 
 namespace orvane::test {
@@ -23,7 +24,8 @@ TEST(Compare, TwoCopiesOfOneBuildAreBitIdentical) {
   const CommandResult result =
       RunCommand(Host("compare --count 100 --seed 5 --other-plugin " + copy.folder()));
   EXPECT_EQ(0, result.status) << result.err;
-  EXPECT_EQ("158 samples, bit-identical\n", result.out); // 58 edge cases and 100 random samples
+  // The edge cases and 100 random samples.
+  EXPECT_EQ(std::to_string(EdgeCaseSamples().size() + 100) + " samples, bit-identical\n", result.out);
   EXPECT_EQ("", result.err);
 }
 
@@ -35,7 +37,8 @@ TEST(Compare, DifferingModulesGiveTheFirstDifferingLinesWithBothColours) {
   ASSERT_EQ(11u, lines.size()) << result.out;
   EXPECT_EQ("'1.6 0 0 0 1 0 0 -1': 0.053254444 from the first module, 0.058579892 from the second", lines[0]);
   EXPECT_EQ(0u, lines.back().find("compare: ")) << lines.back();
-  EXPECT_NE(std::string::npos, lines.back().find(" of 458 samples differ (the first 10 shown)"))
+  const std::string compared = std::to_string(EdgeCaseSamples().size() + 400);
+  EXPECT_NE(std::string::npos, lines.back().find(" of " + compared + " samples differ (the first 10 shown)"))
       << lines.back();
   // Each line, pasted into samples, gives each module's colour.
   for (size_t i = 0; i + 1 < lines.size(); ++i) {

@@ -13,6 +13,7 @@
 
 #include "loader/dynamic_library.h"
 #include "loader/macho_format.h"
+#include "samples/sample_generator.h"
 #include "support/format.h"
 #include "test_support.h"
 
@@ -268,7 +269,7 @@ TEST(MachOModules, TheUnstrippedModuleLoadsAndAnswersAsTheStrippedOne) {
       RunCommand(Host("compare --count 500 --plugin " + folders[0] + " --module " + kMacOSModule +
                       " --other-plugin " + folders[1] + " --other-module " + kMacOSModule));
   EXPECT_EQ(0, compared.status) << compared.out << compared.err;
-  EXPECT_EQ("558 samples, bit-identical\n", compared.out);
+  EXPECT_EQ(std::to_string(EdgeCaseSamples().size() + 500) + " samples, bit-identical\n", compared.out);
 }
 
 TEST(HostileMachO, ARefusedFileLeavesNoMappingBehind) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -164,7 +165,10 @@ OrvVector Shade(const ShaderNode &node, const OrvLVector &normal, const OrvLVect
 
 CommandResult RunCommand(const std::string &command_line, const std::string &input) {
   const fs::path dir = fs::temp_directory_path();
-  const std::string stem = (dir / ("orvane-cmd-" + std::to_string(getpid()))).string();
+  // Files of this call's own, so that tests may run commands on many threads.
+  static std::atomic<unsigned> calls{0};
+  const std::string stem =
+      (dir / ("orvane-cmd-" + std::to_string(getpid()) + "-" + std::to_string(calls++))).string();
   const std::string in = stem + ".in", out = stem + ".out", err = stem + ".err";
   std::ofstream(in, std::ios::binary) << input;
   const std::string full = command_line + " <" + in + " >" + out + " 2>" + err;

@@ -108,7 +108,7 @@ struct CommandResult {
   std::string out;
   std::string err;
 };
-// Runs the shell command line, feeding it input.
+// Runs the shell command line, feeding it input; on any thread.
 CommandResult RunCommand(const std::string &command_line, const std::string &input = "");
 // A refused command line: exit status 2, and exactly error as its one line on
 // standard error.

@@ -403,8 +403,8 @@ TEST(Validate, TheSystemCallCheckSeesCrashesAndHangsAndSaysWhyItCannotRun) {
 // A module whose shading is wrong fails both checks that judge it, at every
 // strictness that runs them, each naming a samples line that gives, pasted
 // into samples, the grey the check saw; a grey that breaks no law (a zero of
-// the other sign, one unit in the last place only at extreme lengths) fails
-// the reference alone.
+// the other sign) fails the reference alone. One unit in the last place
+// only at extreme lengths breaks the scale law.
 TEST(Validate, WrongShadingFailsBothShadingChecksNamingALineThatShowsIt) {
   const struct {
     const char *fixture;
@@ -434,7 +434,11 @@ TEST(Validate, WrongShadingFailsBothShadingChecksNamingALineThatShowsIt) {
        "expected the reference grey 0.084221005 for the samples line '1.6 0 1e+300 1e+300 1e+300 0 0 -1', "
        "saw "
        "0.08422101, 1 unit in the last place apart; ",
-       ""},
+       "expected scaling the normal or the direction by a power of two, to lengths from subnormal to 2^1000, "
+       "to change nothing beyond what rounding in double precision can move the grey, 0.053254444 (the grey "
+       "unscaled, the samples line '1.6 0 0 0 -1 0 0 -1') for the samples line '1.6 0 0 0 "
+       "-1.5274681817498023e-151 0 0 -1', saw 0.053254448, 1 unit in the last place apart; the exact grey is "
+       "0.05325444 to 0.053254444, so the scaled sample is the one wrong"},
       {"reads_geometric_normal",
        "expected the reference grey 0.053254444 for the samples line '1.6 0 0 0 1 0 0 -1', saw 0.053361982, "
        "28867 units in the last place apart; ",

@@ -292,12 +292,16 @@ const std::vector<Command> &Commands() {
       {"validate",
        "[OPTIONS]",
        "Tries the module as a host would, and harder; one line per check. The shading is held to the "
-       "host's own reference grey, bit for bit, and to the laws of reflectance; with many nodes rendering "
-       "at once, their Output called from many threads, to the greys each node gives alone. Output is "
-       "handed the records a render hands (a geometric normal and a point apart from the shading normal, "
-       "now and then a null ray), and fails its check when it writes into them or beside its colour; it "
-       "may ask the host for nothing, not even for the node's container, and on Linux it runs under a "
-       "filter that fails any system call it makes.",
+       "host's own reference grey, bit for bit (fresnel-reference), and to the laws of reflectance a module "
+       "built otherwise must keep (fresnel-laws): the exact reflectance at 30, 45 and 60 degrees and at "
+       "Brewster's angle, no change under scaling to any length but what rounding can make, 1 at a zero "
+       "cosine and for an index whose square overflows, black without a ray and for non-finite input, "
+       "and the laws of normal incidence, total internal reflection, back faces, matched media, the rise "
+       "with the angle and invert; with many nodes rendering at once, their Output called from many "
+       "threads, to the greys each node gives alone. Output is handed the records a render hands (a "
+       "geometric normal and a point apart from the shading normal, now and then a null ray), and fails "
+       "its check when it writes into them or beside its colour; it may ask the host for nothing, not even "
+       "for the node's container, and on Linux it runs under a filter that fails any system call it makes.",
        {Integer(
             "--strictness", "", 1, 10,
             "which checks run and how hard they try: 1 quick structural ones, 2 and 3 more of them and the "

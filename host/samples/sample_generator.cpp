@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
+#include "samples/tried_indices.h"
 #include "samples/unit_ball.h"
 #include "support/splitmix.h"
 #include "support/vec3.h"
@@ -24,7 +26,26 @@ OrvLVector NearlyPerpendicular(Random &r, const OrvLVector &n) {
   return Add(Cross(a, n), Scale(n, tilt));
 }
 
-// An index of refraction: mostly of glass, water or diamond, else near 1,
+// The edges of the index's range and what lies just beyond them: its ends,
+// their neighbours, the largest index whose square is finite in single
+// precision, the smallest whose square overflows, and the largest of all.
+float IndexAtAnEdge(Random &r) {
+  const float low = kIndexRangeLow, high = kIndexRangeHigh;
+  const float largest = std::numeric_limits<float>::max();
+  const float edges[] = {low,
+                         std::nextafter(low, 1.0f),
+                         high,
+                         std::nextafter(high, 0.0f),
+                         std::nextafter(high, largest),
+                         0x1.fffffep63f,
+                         0x1p64f,
+                         largest,
+                         -largest};
+  return edges[r.Below(sizeof edges / sizeof edges[0])];
+}
+
+// An index of refraction: for 7 samples in 16 drawn evenly over the range
+// the description gives it, else at an edge of that range, near 1,
 // negative, zero, tiny, huge or below 1 (the viewer in the denser medium).
 float RandomOrExtremeIndex(Random &r) {
   switch (r.Below(16)) {
@@ -35,8 +56,10 @@ float RandomOrExtremeIndex(Random &r) {
   case 4: return static_cast<float>(std::ldexp(r.Unit(), -r.IntBelow(140)));      // tiny
   case 5: return static_cast<float>(std::ldexp(1.0 + r.Unit(), r.IntBelow(127))); // huge
   case 6: return r.Below(2) ? 0.0f : -0.0f;
-  case 7: return static_cast<float>(r.Unit());              // the viewer in the denser medium
-  default: return static_cast<float>(1.0 + 2.0 * r.Unit()); // glass, water, diamond
+  case 7: return static_cast<float>(r.Unit()); // the viewer in the denser medium
+  case 8: return IndexAtAnEdge(r);
+  default:
+    return static_cast<float>(kIndexRangeLow + (kIndexRangeHigh - kIndexRangeLow) * r.Unit()); // the range
   }
 }
 
@@ -57,6 +80,27 @@ OrvLVector RandomOrExtremeVector(Random &r) {
   }
 }
 
+// Every tried index at a grid of angles from head-on to grazing, each with
+// invert off and on. The direction (2kN, 0, k^2 - N^2) meets the normal
+// (0, 0, 1) at the angle 2 atan(k/N), for k from 0 to N: steps of 3.8
+// degrees near the normal, narrowing to 1.9 near grazing. Both are turned
+// by the rotation (4, 3; -3, 4)/5 about the y axis, so that the dot
+// products add two terms; every component is an integer, exact on every
+// platform, and neither vector is of unit length.
+void AddAngleGrid(std::vector<SampleLine> &samples) {
+  constexpr double kSteps = 30;
+  std::vector<float> indices(std::begin(kTriedIndicesAboveOne), std::end(kTriedIndicesAboveOne));
+  indices.insert(indices.end(), std::begin(kTriedIndicesBelowOne), std::end(kTriedIndicesBelowOne));
+  for (const float ior : indices) {
+    for (double k = 0; k <= kSteps; ++k) {
+      const double x = 2 * k * kSteps, z = k * k - kSteps * kSteps;
+      const OrvLVector normal{3, 0, 4}, direction{4 * x + 3 * z, 0, -3 * x + 4 * z};
+      for (int32_t invert = 0; invert < 2; ++invert)
+        samples.push_back(VolumeSample(ior, invert, normal, direction));
+    }
+  }
+}
+
 } // namespace
 
 std::vector<SampleLine> EdgeCaseSamples() {
@@ -64,6 +108,7 @@ std::vector<SampleLine> EdgeCaseSamples() {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const double dinf = std::numeric_limits<double>::infinity();
   const double dnan = std::numeric_limits<double>::quiet_NaN();
+  const float fmax = std::numeric_limits<float>::max();
   const struct {
     float ior;
     OrvLVector n, d;
@@ -99,6 +144,14 @@ std::vector<SampleLine> EdgeCaseSamples() {
       {1.6f,
        {0x1.a5a52e8137c64p-2, -0x1.a1554a6cc83bcp-2, -0x1.82f8caca14cf4p-2},
        {-0x1.c871bdce31021p-2, -0x1.633c1da61e79cp-2, -0x1.c8f221b41918dp-4}},
+      // The top of the index's range, the largest index whose square is
+      // finite in single precision, the smallest whose square overflows, and
+      // the largest of all, at 45 degrees.
+      {kIndexRangeHigh, {0, 0, 1}, {1, 0, -1}},
+      {0x1.fffffep63f, {0, 0, 1}, {1, 0, -1}},
+      {0x1p64f, {0, 0, 1}, {1, 0, -1}},
+      {fmax, {0, 0, 1}, {1, 0, -1}},
+      {-fmax, {0, 0, 1}, {1, 0, -1}},
   };
   std::vector<SampleLine> samples;
   for (const auto &c : cases)
@@ -111,6 +164,7 @@ std::vector<SampleLine> EdgeCaseSamples() {
     // A surface whose volume data holds a null ray, as a renderer may hand.
     samples.push_back(RaylessSample(1.6f, invert, OrvLVector{0, 0, 1}));
   }
+  AddAngleGrid(samples);
   return samples;
 }
 

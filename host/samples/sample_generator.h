@@ -1,8 +1,10 @@
 // Samples chosen to find faults: the shader's own edge cases (among them no
-// volume data, and volume data whose ray is null), then random and
-// adversarial ones from a seed (random and near-perpendicular directions,
-// zero, huge and subnormal vectors, non-finite components, indices around 0
-// and 1, negative, tiny and huge, invert off and on, no volume data). The
+// volume data, and volume data whose ray is null) and a grid of angles for
+// the indices tried most closely, then random and adversarial ones from a
+// seed (random and near-perpendicular directions, zero, huge and subnormal
+// vectors, non-finite components, indices drawn evenly over the
+// description's range and at its edges, around 0 and 1, negative, tiny and
+// huge, invert off and on, no volume data). The
 // same seed gives the same samples on every platform.
 #ifndef ORVANE_HOST_SAMPLES_SAMPLE_GENERATOR_H
 #define ORVANE_HOST_SAMPLES_SAMPLE_GENERATOR_H
@@ -14,7 +16,9 @@
 
 namespace orvane {
 
-// The fixed edge cases, each with invert off and on.
+// The fixed edge cases, then every tried index (tried_indices.h) at a grid
+// of angles from head-on to grazing, each with invert off and on: the same
+// in every seed's set.
 std::vector<SampleLine> EdgeCaseSamples();
 
 // count samples from seed.

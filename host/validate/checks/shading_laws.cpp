@@ -7,120 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "shader/fresnel_shader.h"
 #include "support/bits.h"
-#include "support/numbers.h"
-#include "validate/checks/one_render.h"
+#include "validate/checks/exact_laws.h"
+#include "validate/checks/law_trial.h"
 #include "validate/checks/shading_checks.h"
 
 namespace orvane {
 
 namespace {
-
-// How near a grey must come to what its law says.
-struct Tolerance {
-  enum class Kind {
-    Exact,  // the same bits
-    Within, // within amount units in the last place
-    Falls,  // below the grey before it by amount units in the last place at most
-    AtMost, // no more than amount
-    Around, // within amount of it, either side
-  };
-  Kind kind;
-  double amount;
-};
-
-std::string Units(double amount) {
-  return FormatNumber(amount) + (amount == 1 ? " unit" : " units") + " in the last place";
-}
-
-// The tolerance as the fault says it, after the law.
-std::string Words(const Tolerance &tolerance) {
-  switch (tolerance.kind) {
-  case Tolerance::Kind::Exact: return "exactly";
-  case Tolerance::Kind::Within: return "within " + Units(tolerance.amount);
-  case Tolerance::Kind::Falls: return "beyond " + Units(tolerance.amount);
-  case Tolerance::Kind::AtMost: return "at most " + FormatNumber(tolerance.amount);
-  case Tolerance::Kind::Around: return "within " + FormatNumber(tolerance.amount);
-  }
-  return "";
-}
-
-bool IsGrey(const OrvVector &c) { return Bits(c.x) == Bits(c.y) && Bits(c.x) == Bits(c.z); }
-
-// Whether seen is a grey as near to expected as the tolerance allows.
-bool Near(const Tolerance &tolerance, float expected, const OrvVector &seen) {
-  if (!IsGrey(seen)) return false;
-  const std::optional<uint64_t> units = UnitsApart(seen.x, expected);
-  switch (tolerance.kind) {
-  case Tolerance::Kind::Exact: return Bits(seen.x) == Bits(expected);
-  case Tolerance::Kind::Within: return units && static_cast<double>(*units) <= tolerance.amount;
-  case Tolerance::Kind::Falls:
-    return seen.x >= expected || (units && static_cast<double>(*units) <= tolerance.amount);
-  case Tolerance::Kind::AtMost: return seen.x >= 0.0f && seen.x <= tolerance.amount;
-  case Tolerance::Kind::Around: return std::fabs(seen.x - expected) <= tolerance.amount;
-  }
-  return false;
-}
-
-// The renders a law asks for, all on one node of the check's.
-class LawTrial {
-public:
-  explicit LawTrial(CheckContext &context)
-      : context_(context), parameters_(FresnelParametersOf(context.Shader())), node_(context.NewNode()) {}
-
-  OneRender Render(float ior, int32_t invert = 0) {
-    return OneRender(context_, *node_, parameters_, ior, invert);
-  }
-  // The check's seeded samples: the edge cases, then random ones.
-  const std::vector<SampleLine> &Seeded() { return context_.Samples(); }
-
-private:
-  CheckContext &context_;
-  const FresnelParameters parameters_;
-  const std::shared_ptr<ShaderNode> node_;
-};
-
-struct Law;
-using Breach = Verdict (*)(LawTrial &trial, const Law &law);
-
-struct Law {
-  const char *name; // in the list of the laws broken besides the first
-  const char *says; // what the law says, after "expected"
-  Tolerance tolerance;
-  Breach breach; // the first sample that breaks the law, or nothing
-};
-
-// A breach of law: expected for the sample as render runs it, what was seen
-// and how far apart they are.
-Verdict Broken(const OneRender &render, const SampleLine &sample, float expected, const OrvVector &seen,
-               const std::string &as = "") {
-  return Fault{Show(expected) + as + " for " + render.Line(sample), SeenGrey(seen, expected)};
-}
-
-// Indices the laws are tried at, above and below 1, the shader's default
-// first; neither 0 nor 1, where the module's limits are its own choice.
-const std::vector<float> &IndicesAboveOne() {
-  static const std::vector<float> indices = {kFresnelDefaultIor, 1.1f, 1.33f, 1.5f, 2.0f, 2.42f, 3.0f, 10.0f};
-  return indices;
-}
-const std::vector<float> &IndicesBelowOne() {
-  static const std::vector<float> indices = {0.5f, 0.75f, 1 / 1.33f, 0.9f};
-  return indices;
-}
-std::vector<float> Indices() {
-  std::vector<float> all = IndicesAboveOne();
-  all.insert(all.end(), IndicesBelowOne().begin(), IndicesBelowOne().end());
-  return all;
-}
-
-// A sample whose index and invert switch are the render's, not its own.
-SampleLine Sample(const OrvLVector &normal, const OrvLVector &direction) {
-  return VolumeSample(0.0f, 0, normal, direction);
-}
-
-// The normal (0, 0, 1) met by a ray whose cosine of incidence is c.
-SampleLine AtCosine(double c) { return Sample({0, 0, 1}, {std::sqrt(1.0 - c * c), 0, -c}); }
 
 // ----------------------------------------------------------- the laws ---
 
@@ -150,15 +44,24 @@ Verdict TotalInternalReflection(LawTrial &trial, const Law &law) {
   return std::nullopt;
 }
 
-Verdict Grazing(LawTrial &trial, const Law &law) {
-  // Normals and directions whose dot product is exactly 0.
-  const SampleLine samples[] = {Sample({0, 0, 1}, {1, 0, 0}), Sample({0, 0, 1}, {0, -1, 0}),
-                                Sample({0, 0.6, 0.8}, {0, 0.8, -0.6}), Sample({0, 0, 2}, {-3, 4, 0})};
+// A zero cosine: 1, or 0 inverted, at every tried index; n = 1, where the
+// ratios are 0/0, is left out.
+Verdict ZeroCosine(LawTrial &trial, const Law &law) {
+  const SampleLine samples[] = {// Normals and directions whose dot product is exactly 0.
+                                Sample({0, 0, 1}, {1, 0, 0}), Sample({0, 0, 1}, {0, -1, 0}),
+                                Sample({0, 0.6, 0.8}, {0, 0.8, -0.6}), Sample({0, 0, 2}, {-3, 4, 0}),
+                                // A zero normal, and a zero direction.
+                                Sample({0, 0, 0}, {0, 0, -1}), Sample({0, 0, 0}, {0.3, -0.5, -0.7}),
+                                Sample({-0.0, 0, -0.0}, {1, 2, 3}), Sample({0, 0, 1}, {0, 0, 0}),
+                                Sample({0.6, 0, -0.8}, {0, -0.0, 0})};
   for (const float n : Indices()) {
-    const OneRender render = trial.Render(n);
-    for (const SampleLine &sample : samples) {
-      const OrvVector seen = render.Shade(sample);
-      if (!Near(law.tolerance, 1.0f, seen)) return Broken(render, sample, 1.0f, seen);
+    for (int32_t invert = 0; invert < 2; ++invert) {
+      const OneRender render = trial.Render(n, invert);
+      const float expected = invert != 0 ? 0.0f : 1.0f;
+      for (const SampleLine &sample : samples) {
+        const OrvVector seen = render.Shade(sample);
+        if (!Near(law.tolerance, expected, seen)) return Broken(render, sample, expected, seen);
+      }
     }
   }
   return std::nullopt;
@@ -170,10 +73,15 @@ Verdict BackFaces(LawTrial &trial, const Law &law) {
     SampleLine back = sample;
     back.normal = OrvLVector{-sample.normal.x, -sample.normal.y, -sample.normal.z};
     const OneRender render = trial.Render(sample.ior);
-    const float front = render.Shade(sample).x;
+    const OrvVector front_colour = render.Shade(sample);
+    const float front = front_colour.x;
     const OrvVector seen = render.Shade(back);
-    if (!Near(law.tolerance, front, seen))
-      return Broken(render, back, front, seen, " (the grey of its front face, " + render.Line(sample) + ")");
+    if (Near(law.tolerance, front, seen)) continue;
+    Verdict breach =
+        Broken(render, back, front, seen, " (the grey of its front face, " + render.Line(sample) + ")");
+    breach->seen += WhichIsWrong({"the front face", render.AsRun(sample), GreyOrNaN(front_colour)},
+                                 {"the back face", render.AsRun(back), GreyOrNaN(seen)});
+    return breach;
   }
   return std::nullopt;
 }
@@ -216,34 +124,64 @@ Verdict Rises(LawTrial &trial, const Law &law) {
   return std::nullopt;
 }
 
-// Whether scaling a by a power of two from 2^-64 to 2^64 keeps every product
-// of the normalisation a normal number: each component 0 or of a magnitude
-// from 2^-100 to 2^100.
-bool Moderate(const OrvLVector &a) {
-  for (const double x : {a.x, a.y, a.z}) {
-    const double magnitude = std::fabs(x);
-    if (magnitude != 0.0 && !(magnitude >= 0x1p-100 && magnitude <= 0x1p100)) return false;
-  }
-  return true;
+// The exponents the scale law gives the largest component of a vector, by
+// multiplying it by a power of two: near 1, where the squared length stays a
+// normal number (2^+-64, 2^+-500), where it is subnormal or overflows
+// (2^+-520), where it is zero or infinite (2^+-1000), and where every
+// component is subnormal (2^-1040).
+constexpr int kScaledExponents[] = {-1, 1, -64, 64, -500, 500, -520, 520, -1000, 1000, -1040};
+constexpr size_t kScalings = sizeof kScaledExponents / sizeof kScaledExponents[0];
+
+// a times 2^k, where that is exact, and 2^k times that is a again.
+std::optional<OrvLVector> ExactlyScaled(const OrvLVector &a, int k) {
+  const OrvLVector scaled{std::ldexp(a.x, k), std::ldexp(a.y, k), std::ldexp(a.z, k)};
+  for (const auto &[x, y] : {std::pair{a.x, scaled.x}, std::pair{a.y, scaled.y}, std::pair{a.z, scaled.z}})
+    if (!std::isfinite(y) || Bits(std::ldexp(y, -k)) != Bits(x)) return std::nullopt;
+  return scaled;
 }
 
-OrvLVector Scaled(const OrvLVector &a, double s) { return OrvLVector{a.x * s, a.y * s, a.z * s}; }
+// a with its largest component brought to 2^(exponent - 1) by a power of
+// two, exactly: first as it is, else with its components rounded to single
+// precision, whose 24 bits a subnormal can keep; nothing when neither is
+// exact, or a is zero or not finite.
+std::optional<std::pair<OrvLVector, OrvLVector>> Scalable(const OrvLVector &a, int exponent) {
+  const double largest = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)});
+  if (!(largest > 0.0) || !std::isfinite(largest)) return std::nullopt;
+  int e = 0;
+  std::frexp(largest, &e);
+  if (const std::optional<OrvLVector> scaled = ExactlyScaled(a, exponent - e)) return std::pair{a, *scaled};
+  const OrvLVector rounded{static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(a.z)};
+  if (const std::optional<OrvLVector> scaled = ExactlyScaled(rounded, exponent - e))
+    return std::pair{rounded, *scaled};
+  return std::nullopt;
+}
 
+// Each seeded sample with finite vectors has its normal scaled one way and
+// its direction another, the exponents taken in turn.
 Verdict Scaling(LawTrial &trial, const Law &law) {
-  static const double kPowers[] = {0x1p-64, 0x1p-1, 0x1p1, 0x1p64};
   size_t i = 0;
   for (const SampleLine &sample : trial.Seeded()) {
-    if (!sample.has_volume || !Moderate(sample.normal) || !Moderate(sample.direction)) continue;
+    if (!sample.has_volume) continue;
     ++i;
-    SampleLine normal_scaled = sample, direction_scaled = sample;
-    normal_scaled.normal = Scaled(sample.normal, kPowers[i % 4]);
-    direction_scaled.direction = Scaled(sample.direction, kPowers[(i + 1) % 4]);
-    const OneRender render = trial.Render(sample.ior);
-    const float unscaled = render.Shade(sample).x;
-    for (const SampleLine *scaled : {&normal_scaled, &direction_scaled}) {
-      const OrvVector seen = render.Shade(*scaled);
-      if (!Near(law.tolerance, unscaled, seen))
-        return Broken(render, *scaled, unscaled, seen, " (the grey unscaled, " + render.Line(sample) + ")");
+    for (const bool normal : {true, false}) {
+      const OrvLVector &vector = normal ? sample.normal : sample.direction;
+      const auto pair = Scalable(vector, kScaledExponents[(normal ? i : i + kScalings / 2) % kScalings]);
+      if (!pair) continue;
+      SampleLine unscaled = sample, scaled = sample;
+      (normal ? unscaled.normal : unscaled.direction) = pair->first;
+      (normal ? scaled.normal : scaled.direction) = pair->second;
+      const OneRender render = trial.Render(sample.ior);
+      const OrvVector unscaled_colour = render.Shade(unscaled);
+      const float grey = unscaled_colour.x;
+      const OrvVector seen = render.Shade(scaled);
+      if (Near(law.tolerance, grey, seen)) continue;
+      const Compared before{"the unscaled sample", render.AsRun(unscaled), GreyOrNaN(unscaled_colour)},
+          after{"the scaled sample", render.AsRun(scaled), GreyOrNaN(seen)};
+      if (IsGrey(seen) && BothWithinRounding(before, after)) continue;
+      Verdict breach =
+          Broken(render, scaled, grey, seen, " (the grey unscaled, " + render.Line(unscaled) + ")");
+      breach->seen += WhichIsWrong(before, after);
+      return breach;
     }
   }
   return std::nullopt;
@@ -251,16 +189,21 @@ Verdict Scaling(LawTrial &trial, const Law &law) {
 
 Verdict Inversion(LawTrial &trial, const Law &) {
   for (const SampleLine &sample : trial.Seeded()) {
-    float plain = 0.0f;
+    SampleLine plain_as_run;
+    OrvVector plain_colour{};
     {
       const OneRender render = trial.Render(sample.ior, 0);
-      plain = render.Shade(sample).x;
+      plain_as_run = render.AsRun(sample);
+      plain_colour = render.Shade(sample);
     }
+    const float plain = plain_colour.x;
     const OneRender render = trial.Render(sample.ior, 1);
     const OrvVector seen = render.Shade(sample);
-    if (!IsGrey(seen) || !IsInvertedGrey(seen.x, plain))
-      return Fault{"1 - " + Show(plain) + " for " + render.Line(sample),
-                   IsGrey(seen) ? Show(seen.x) : Show(seen)};
+    if (IsGrey(seen) && IsInvertedGrey(seen.x, plain)) continue;
+    return Fault{"1 - " + Show(plain) + " for " + render.Line(sample),
+                 (IsGrey(seen) ? Show(seen.x) : Show(seen)) +
+                     WhichIsWrong({"the plain grey", plain_as_run, GreyOrNaN(plain_colour)},
+                                  {"the inverted grey", render.AsRun(sample), GreyOrNaN(seen)})};
   }
   return std::nullopt;
 }
@@ -275,7 +218,6 @@ const Law kLaws[] = {
      "total internal reflection (n < 1 beyond the critical angle) to give 1",
      {Tolerance::Kind::Exact, 0},
      TotalInternalReflection},
-    {"grazing incidence", "grazing incidence to give 1", {Tolerance::Kind::Exact, 0}, Grazing},
     {"back faces",
      "a back face to shade as its front face (the normal reversed)",
      {Tolerance::Kind::Exact, 0},
@@ -289,13 +231,36 @@ const Law kLaws[] = {
      {Tolerance::Kind::Falls, 2},
      Rises},
     {"scale",
-     "scaling the normal or the direction by a power of two to change nothing",
-     {Tolerance::Kind::Exact, 0},
+     "scaling the normal or the direction by a power of two, to lengths from subnormal to 2^1000, to change "
+     "nothing",
+     {Tolerance::Kind::Rounding, 0},
      Scaling},
     {"invert",
      "the inverted grey to be one minus the plain grey",
      {Tolerance::Kind::Around, kInvertedGreyTolerance},
      Inversion},
+    {"zero cosine",
+     "a zero cosine (a normal perpendicular to the ray, a zero normal or a zero direction) to give 1, or 0 "
+     "inverted,",
+     {Tolerance::Kind::Around, kInvertedGreyTolerance},
+     ZeroCosine},
+    {"angles of incidence",
+     "the grey at 30, 45 and 60 degrees and at Brewster's angle to be the exact reflectance",
+     {Tolerance::Kind::Within, kExactGreyUnits},
+     AnglesOfIncidence},
+    {"overflowing squares",
+     "an index whose square overflows single precision, up to the largest float, to give a mirror: 1, or 0 "
+     "inverted,",
+     {Tolerance::Kind::Around, kInvertedGreyTolerance},
+     OverflowingSquares},
+    {"no ray",
+     "a sample without volume data or without a ray to give black, invert on or off",
+     {Tolerance::Kind::Equal, 0},
+     WithoutARay},
+    {"non-finite input",
+     "a non-finite component of either vector, or a NaN index, to give black, invert on or off",
+     {Tolerance::Kind::Equal, 0},
+     NonFiniteInput},
 };
 
 } // namespace

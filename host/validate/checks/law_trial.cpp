@@ -1,0 +1,127 @@
+#include "validate/checks/law_trial.h"
+
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <optional>
+
+#include "samples/tried_indices.h"
+#include "shader/exact_grey.h"
+#include "support/bits.h"
+#include "support/numbers.h"
+#include "validate/checks/shading_checks.h"
+
+namespace orvane {
+
+namespace {
+
+std::string Units(double amount) {
+  return FormatNumber(amount) + (amount == 1 ? " unit" : " units") + " in the last place";
+}
+
+// Whether a grey lies where rounding may take the sample's grey.
+bool WithinRounding(float grey, const GreyBounds &within_rounding) {
+  const std::optional<uint64_t> units = UnitsOutside(grey, within_rounding);
+  return units && *units == 0;
+}
+
+// "the exact grey is 0.1", with the greys rounding may give where they are
+// more.
+std::string ExactText(const GreyBounds &exact, const GreyBounds &within_rounding) {
+  const bool same =
+      Bits(exact.low) == Bits(within_rounding.low) && Bits(exact.high) == Bits(within_rounding.high);
+  return BoundsText(exact) + (same ? "" : " (within rounding " + BoundsText(within_rounding) + ")");
+}
+
+} // namespace
+
+std::string Words(const Tolerance &tolerance) {
+  switch (tolerance.kind) {
+  case Tolerance::Kind::Exact:
+  case Tolerance::Kind::Equal: return "exactly";
+  case Tolerance::Kind::Rounding: return "beyond what rounding in double precision can move the grey";
+  case Tolerance::Kind::Within: return "within " + Units(tolerance.amount);
+  case Tolerance::Kind::Falls: return "beyond " + Units(tolerance.amount);
+  case Tolerance::Kind::AtMost: return "at most " + FormatNumber(tolerance.amount);
+  case Tolerance::Kind::Around: return "within " + FormatNumber(tolerance.amount);
+  }
+  return "";
+}
+
+bool IsGrey(const OrvVector &colour) {
+  return Bits(colour.x) == Bits(colour.y) && Bits(colour.x) == Bits(colour.z);
+}
+
+float GreyOrNaN(const OrvVector &colour) {
+  return IsGrey(colour) ? colour.x : std::numeric_limits<float>::quiet_NaN();
+}
+
+bool Near(const Tolerance &tolerance, float expected, const OrvVector &seen) {
+  if (!IsGrey(seen)) return false;
+  const std::optional<uint64_t> units = UnitsApart(seen.x, expected);
+  switch (tolerance.kind) {
+  case Tolerance::Kind::Exact:
+  case Tolerance::Kind::Rounding: return Bits(seen.x) == Bits(expected);
+  case Tolerance::Kind::Equal: return seen.x == expected;
+  case Tolerance::Kind::Within: return units && static_cast<double>(*units) <= tolerance.amount;
+  case Tolerance::Kind::Falls:
+    return seen.x >= expected || (units && static_cast<double>(*units) <= tolerance.amount);
+  case Tolerance::Kind::AtMost: return seen.x >= 0.0f && seen.x <= tolerance.amount;
+  case Tolerance::Kind::Around: return std::fabs(seen.x - expected) <= tolerance.amount;
+  }
+  return false;
+}
+
+Verdict Broken(const OneRender &render, const SampleLine &sample, float expected, const OrvVector &seen,
+               const std::string &as) {
+  return Fault{Show(expected) + as + " for " + render.Line(sample), SeenGrey(seen, expected)};
+}
+
+static_assert(kTriedIndicesAboveOne[0] == kFresnelDefaultIor, "the tried indices start with the default");
+
+const std::vector<float> &IndicesAboveOne() {
+  static const std::vector<float> indices(std::begin(kTriedIndicesAboveOne), std::end(kTriedIndicesAboveOne));
+  return indices;
+}
+
+const std::vector<float> &IndicesBelowOne() {
+  static const std::vector<float> indices(std::begin(kTriedIndicesBelowOne), std::end(kTriedIndicesBelowOne));
+  return indices;
+}
+
+std::vector<float> Indices() {
+  std::vector<float> all = IndicesAboveOne();
+  all.insert(all.end(), IndicesBelowOne().begin(), IndicesBelowOne().end());
+  return all;
+}
+
+SampleLine Sample(const OrvLVector &normal, const OrvLVector &direction) {
+  return VolumeSample(0.0f, 0, normal, direction);
+}
+
+SampleLine AtCosine(double c) { return Sample({0, 0, 1}, {std::sqrt(1.0 - c * c), 0, -c}); }
+
+std::string WhichIsWrong(const Compared &first, const Compared &second) {
+  const std::optional<GreyBounds> a = ExactGrey(first.as_run), b = ExactGrey(second.as_run);
+  const std::optional<GreyBounds> a_rounded = GreyWithinRounding(first.as_run),
+                                  b_rounded = GreyWithinRounding(second.as_run);
+  if (!a || !b || !a_rounded || !b_rounded)
+    return "; which of the two is wrong it cannot tell: the grey here is the module's own choice";
+  // The exact greys, named once where they are the same.
+  const std::string exact =
+      ExactText(*a, *a_rounded) == ExactText(*b, *b_rounded)
+          ? "the exact grey is " + ExactText(*a, *a_rounded)
+          : "the exact greys are " + ExactText(*a, *a_rounded) + " and " + ExactText(*b, *b_rounded);
+  const bool first_right = WithinRounding(first.grey, *a_rounded),
+             second_right = WithinRounding(second.grey, *b_rounded);
+  if (first_right && !second_right) return "; " + exact + ", so " + second.name + " is the one wrong";
+  if (second_right && !first_right) return "; " + exact + ", so " + first.name + " is the one wrong";
+  return "; " + exact + ", which does not tell which of the two is wrong";
+}
+
+bool BothWithinRounding(const Compared &first, const Compared &second) {
+  const std::optional<GreyBounds> a = GreyWithinRounding(first.as_run), b = GreyWithinRounding(second.as_run);
+  return a && b && WithinRounding(first.grey, *a) && WithinRounding(second.grey, *b);
+}
+
+} // namespace orvane
