@@ -198,18 +198,22 @@ std::vector<sock_filter> BuildProgram(FilteredThread &thread) {
   const auto address = [](const std::atomic<uint32_t> &word) {
     return static_cast<scmp_datum_t>(reinterpret_cast<uintptr_t>(&word));
   };
+  // The rule that the call's argument number argument equals datum, with
+  // every field given: libseccomp's SCMP_A0 leaves the second datum out,
+  // which clang's warnings refuse.
+  const auto equals = [](unsigned argument, scmp_datum_t datum) {
+    return scmp_arg_cmp{argument, SCMP_CMP_EQ, datum, 0};
+  };
   // A call of another architecture's table (an x86-64 process may make
   // 32-bit calls) is trapped too.
   int failed = seccomp.attr_set(filter.get(), SCMP_FLTATR_ACT_BADARCH, SCMP_ACT_TRAP);
   failed = failed != 0 ? failed : seccomp.rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(rt_sigreturn), 0);
   failed = failed != 0 ? failed
                        : seccomp.rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(futex), 2,
-                                          SCMP_A0(SCMP_CMP_EQ, address(thread.request)),
-                                          SCMP_A1(SCMP_CMP_EQ, FUTEX_WAIT_PRIVATE));
+                                          equals(0, address(thread.request)), equals(1, FUTEX_WAIT_PRIVATE));
   failed = failed != 0 ? failed
                        : seccomp.rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(futex), 2,
-                                          SCMP_A0(SCMP_CMP_EQ, address(thread.answer)),
-                                          SCMP_A1(SCMP_CMP_EQ, FUTEX_WAKE_PRIVATE));
+                                          equals(0, address(thread.answer)), equals(1, FUTEX_WAKE_PRIVATE));
   if (failed != 0)
     throw NoSystemCallFilter(std::string("libseccomp cannot build the filter: ") + strerror(-failed));
   // libseccomp writes the program to a descriptor; it is read back here, so
