@@ -10,9 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
+#include "cli/command_help.h"
 #include "cli/command_line.h"
+#include "cli/command_table.h"
 #include "render/curve.h"
 #include "render/curve_layout.h"
 #include "render/preview.h"
@@ -213,7 +216,8 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
       {"info --host-version 11000", "orvane-host: " + BuiltPluginFolder() + "/" + kLinuxModule +
                                         " refused system init (answer -3, host version 11000)"},
       {"info --host-version eleven",
-       "orvane-host: --host-version 'eleven' is not a 32-bit integer" + HelpHint("info")},
+       "orvane-host: --host-version 'eleven' is not a whole number from -2147483648 to 2147483647" +
+           HelpHint("info")},
       {"sample --normal 0,0,1",
        "orvane-host: sample needs --no-volume, or both --normal and --direction" + HelpHint("sample")},
       {"sample --no-volume --normal 0,0,1",
@@ -232,7 +236,7 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
        "orvane-host: --ior '0x1p+-5' is not a number" + HelpHint("sample")},
       // A list with an empty name is named as the help names it.
       {"validate --only loads,,threads",
-       "orvane-host: --only expects ID,..., found 'loads,,threads'" + HelpHint("validate")},
+       "orvane-host: --only expects ID,..., found 'loads,,threads': item 2 is empty" + HelpHint("validate")},
       // An option given twice.
       {"sample --ior 1 --ior 2 --no-volume", "orvane-host: --ior is given twice" + HelpHint("sample")},
       {"sample --invert --invert --no-volume", "orvane-host: --invert is given twice" + HelpHint("sample")},
@@ -265,6 +269,7 @@ TEST(Command, ListsFormatsAndHelpReadAsAUserWritesThem) {
       {"validate --list --only 'loads, release'", "validate --list --only loads,release"},
       {"curve -o - --format SVG", "curve -o - --format svg"},
       {"curve -o - --format Csv", "curve --csv"},
+      {"curve -o - --size 300X200", "curve -o - --size 300x200"},
       {"help --help", "help help"},
   };
   for (const auto &c : cases) {
@@ -288,10 +293,86 @@ TEST(Command, ListsFormatsAndHelpReadAsAUserWritesThem) {
           {"curve -o x.svg --format PNG",
            "the name 'x.svg' says SVG and --format says 'PNG'; give one of them" + HelpHint("curve")},
           {"preview --format SVG -o -", "preview writes PNG" + HelpHint("preview")},
-          {"curve --csv --ior '1.5, ,2'", "--ior '' is not a number" + HelpHint("curve")},
+          // An empty item is named by its place, in every list.
+          {"curve --csv --ior '1.5, ,2'",
+           "--ior expects LIST, found '1.5, ,2': item 2 is empty" + HelpHint("curve")},
+          {"preview --ior 1.5,,2 -o x.png",
+           "--ior expects LIST, found '1.5,,2': item 2 is empty" + HelpHint("preview")},
+          {"curve --csv --ior 1.5,", "--ior expects LIST, found '1.5,': item 2 is empty" + HelpHint("curve")},
+          {"curve --csv --ior ,", "--ior expects LIST, found ',': item 1 is empty" + HelpHint("curve")},
+          {"sample --normal 0,,1 --direction 0,0,-1",
+           "--normal expects X,Y,Z, found '0,,1': item 2 is empty" + HelpHint("sample")},
+          {"validate --skip loads,threads,",
+           "--skip expects ID,..., found 'loads,threads,': item 3 is empty" + HelpHint("validate")},
+          // A value that is empty altogether needs one.
+          {"curve --csv --ior ' '", "--ior needs a value, not ' '" + HelpHint("curve")},
+          {"validate --only=", "--only needs a value, not ''" + HelpHint("validate")},
+          {"sample --normal '' --direction 0,0,1", "--normal needs a value, not ''" + HelpHint("sample")},
           {"help helps", "unknown command 'helps'" + HelpHint("")},
       },
       "orvane-host: ");
+}
+
+// Every integer option says its range when its value is no whole number, and
+// when it is one outside the range, however many digits it has.
+TEST(Command, AnIntegerOptionSaysItsRange) {
+  ExpectUsageErrors(
+      {
+          {"info --host-version 11.5", "--host-version '11.5' is not a whole number from -2147483648 to "
+                                       "2147483647" +
+                                           HelpHint("info")},
+          {"info --host-version 99999999999", "--host-version 99999999999 is not between -2147483648 and "
+                                              "2147483647" +
+                                                  HelpHint("info")},
+          {"validate --strictness high",
+           "--strictness 'high' is not a whole number from 1 to 10" + HelpHint("validate")},
+          {"validate --seed 0x10",
+           "--seed '0x10' is not a whole number from 0 to 2147483647" + HelpHint("validate")},
+          {"validate --seed 99999999999999999999999", "--seed 99999999999999999999999 is not between 0 and "
+                                                      "2147483647" +
+                                                          HelpHint("validate")},
+          {"validate --threads all",
+           "--threads 'all' is not a whole number from 1 to 1024" + HelpHint("validate")},
+          {"compare --other-module x.so --count many",
+           "--count 'many' is not a whole number from 0 to 1000000" + HelpHint("compare")},
+          {"compare --other-module x.so --seed ''",
+           "--seed '' is not a whole number from 0 to 2147483647" + HelpHint("compare")},
+          {"preview --samples 1e3 -o x.png",
+           "--samples '1e3' is not a whole number from 1 to 4096" + HelpHint("preview")},
+          {"preview --threads ' 2' -o x.png",
+           "--threads ' 2' is not a whole number from 1 to 1024" + HelpHint("preview")},
+          {"preview --size 8xhigh -o x.png",
+           "--size height 'high' is not a whole number from 1 to 16384" + HelpHint("preview")},
+          {"curve --csv --size Wx8",
+           "--size width 'W' is not a whole number from 1 to 16384" + HelpHint("curve")},
+      },
+      "orvane-host: ");
+}
+
+// A word after samples says that it reads standard input, and how to give
+// it the file the word names.
+TEST(Command, SamplesNamesStandardInputForAWordGiven) {
+  const ScratchFolder folder;
+  std::ofstream(folder.path() + "/lines.txt") << "1.6 0 none\n";
+  std::ofstream(folder.path() + "/my lines") << "1.6 0 none\n";
+  const std::string hint = "; samples reads standard input";
+  ExpectUsageErrors(
+      {
+          {"samples lines.txt",
+           "unexpected argument 'lines.txt'" + hint + " (< lines.txt)" + HelpHint("samples")},
+          {"samples -- lines.txt",
+           "unexpected argument 'lines.txt'" + hint + " (< lines.txt)" + HelpHint("samples")},
+          {"samples 'my lines'",
+           "unexpected argument 'my lines'" + hint + " (< 'my lines')" + HelpHint("samples")},
+          // No file of that name, or a folder: nothing to redirect.
+          {"samples 1.6 0 none", "unexpected argument '1.6'" + hint + HelpHint("samples")},
+          {"samples .", "unexpected argument '.'" + hint + HelpHint("samples")},
+          // Another command says nothing of standard input.
+          {"info lines.txt", "unexpected argument 'lines.txt'" + HelpHint("info")},
+      },
+      "orvane-host: ", [&](const std::string &arguments) {
+        return RunCommand("cd '" + folder.path() + "' && " + Host(arguments));
+      });
 }
 
 // A refused command line says what would have worked, where the host can

@@ -318,6 +318,25 @@ TEST(Validate, BrokenPluginsFailTheCheckThatSeesTheFault) {
   }
 }
 
+// The line of the first check of a run that times out names the option that
+// sets the time a check has; the lines after it, and the reports, do not.
+TEST(Validate, TheFirstTimeoutNamesTheOptionThatSetsIt) {
+  const std::string note = " (--timeout sets how long a check may take)";
+  // Whatever step the short time ends, each check is timed out.
+  const CommandResult result =
+      Validate("--only finite-output,threads --timeout 2 --json - --plugin " + Fixture("endless_output"));
+  EXPECT_EQ(1, result.status) << result.err;
+  const std::vector<std::string> lines = LinesStartingWith(result.err, "FAIL ");
+  ASSERT_EQ(2u, lines.size()) << result.err;
+  EXPECT_EQ(0u, lines[0].find("FAIL " + CheckHead("finite-output") + ": no answer within 2 s")) << lines[0];
+  EXPECT_NE(std::string::npos, lines[0].find(note)) << lines[0];
+  EXPECT_EQ(0u, lines[1].find("FAIL " + CheckHead("threads") + ": no answer within 2 s")) << lines[1];
+  EXPECT_EQ(std::string::npos, lines[1].find(note)) << lines[1];
+  const nlohmann::json json = nlohmann::json::parse(result.out);
+  for (const nlohmann::json &check : json["checks"])
+    EXPECT_EQ(std::string::npos, check["message"].get<std::string>().find("--timeout")) << check;
+}
+
 // A module whose Output reaches the kernel (a lock it waits for, memory the
 // C library maps, a write, a sleep, an allocation on a thread that has none
 // yet) fails the system call check on every seed, naming the call and the

@@ -1,54 +1,75 @@
-// The values of orvane-host's options, checked and converted, each fault named
-// in one line.
+// Everything a command line says, converted and checked: the typed fields
+// that the options of each command, declared in its own file, are bound to.
 #ifndef ORVANE_HOST_CLI_ARGUMENTS_H
 #define ORVANE_HOST_CLI_ARGUMENTS_H
 
 #include <cstdint>
-#include <stdexcept>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/command.h"
+#include "cli/output_format.h"
 #include "orvane_abi.h"
-#include "runtime/registry.h"
+#include "render/curve.h"
+#include "render/preview.h"
+#include "runtime/host_table.h"
+#include "validate/validator.h"
 
 namespace orvane {
 
-// A command line that cannot be run; ExitStatus::Unusable.
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+struct SampleArguments {
+  std::optional<float> ior; // as a container stores it
+  bool invert = false;
+  bool no_volume = false;
+  std::optional<OrvLVector> normal;
+  std::optional<OrvLVector> direction;
+  bool no_ray = false; // --direction none
 };
 
-// Input that cannot be read; ExitStatus::Unusable.
-struct InputError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+struct PreviewArguments {
+  PreviewOptions options;
+  std::string output; // absolute, or "-"
+  std::string format; // --format; empty: from the output's name
+  bool quiet = false;
 };
 
-double NumberArgument(const std::string &text, const std::string &option);
-// An integer from min to max.
-int32_t IntegerArgument(const std::string &text, const std::string &option, int32_t min, int32_t max);
-// X,Y,Z.
-OrvLVector VectorArgument(const std::string &text, const std::string &option);
-// A comma-separated list of names, none of them empty; an error names the
-// list as the option's help shows its value ("ID,...").
-std::vector<std::string> ListArgument(const std::string &text, const std::string &option,
-                                      const std::string &value);
-// A comma-separated list of indices, each as a container stores it.
-std::vector<float> IorListArgument(const std::string &text, const std::string &option);
+struct CurveArguments {
+  std::vector<float> iors = DefaultCurveIors();
+  bool csv = false;
+  std::string output;                       // absolute, or "-"; empty: standard output
+  std::string format;                       // --format; empty: from the output's name
+  std::optional<CurveSize> size;            // a plot's; empty: the page's own
+  OutputFormat written = OutputFormat::Csv; // what the checks settled on
+};
 
-// path made absolute against the working folder, as it is now, so that a
-// module that moves the working folder cannot move what the host reads and
-// writes; "-" (standard output) as it is. InputError when the working folder
-// cannot be found.
-std::string AbsolutePath(const std::string &path);
+struct CompareArguments {
+  std::string folder; // the second module's plug-in folder, absolute; empty: the first's
+  std::string module; // the second module's file; empty: the one for this platform
+  uint64_t seed = 1;
+  int32_t count = 4000; // random samples beside the edge cases
+};
 
-// Whether path names a terminal's device (/dev/tty, /dev/pts/3); false for
-// anything else, and always on Windows.
-bool NamesTerminal(const std::string &path);
+struct Arguments {
+  std::string command;
+  CommandAction action;
+  std::string program;            // how printed commands name this program (ProgramName)
+  std::vector<std::string> given; // the long names of the options given
+  std::string folder;             // the plug-in folder, absolute
+  HostOptions host;
+  SampleArguments sample;
+  PreviewArguments preview;
+  CurveArguments curve;
+  ValidateRequest validate; // whole once the command line is read
+  CompareArguments compare;
+};
 
-// Says once per run, on standard error, which of the indices lie outside the
-// limits the shader's description gives them: the host shades them as
-// given, as the application does a value a script sets.
-void WarnOfIorsOutsideLimits(const RegisteredShader &shader, const std::vector<float> &iors);
+// What the defaults are: a command line that gives no option. The help shows
+// them from here.
+inline const Arguments &DefaultArguments() {
+  static const Arguments defaults;
+  return defaults;
+}
 
 } // namespace orvane
 

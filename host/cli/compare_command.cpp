@@ -1,5 +1,6 @@
-#include "cli/compare_command.h"
-
+// orvane-host compare: one seeded set of samples through two modules, the
+// host loads both (the Linux module and the macOS one, or a build before and
+// after a change), and their colours compared bit for bit.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "cli/arguments.h"
+#include "cli/command_table.h"
+#include "cli/usage_error.h"
 #include "process/crash_report.h"
 #include "process/exit_status.h"
 #include "runtime/module.h"
@@ -76,14 +79,16 @@ bool EndClean(Compared &compared) {
   return diagnostics.empty() && left.empty();
 }
 
-} // namespace
-
-void CheckCompareArguments(const CompareArguments &arguments) {
-  if (arguments.folder.empty() && arguments.module.empty())
+void CheckCompare(Arguments &arguments) {
+  if (arguments.compare.folder.empty() && arguments.compare.module.empty())
     throw UsageError("compare needs a second module: --other-plugin DIR, --other-module FILE or both");
 }
 
-int CompareCommand(const Arguments &arguments) {
+// Prints "N samples, bit-identical", or the first differing samples lines
+// with both colours and how many differed. Answers the exit status: Done
+// when every colour has the same bits, CheckFailed when any differs, Unusable
+// when a module left diagnostics or allocations behind.
+int Compare(const Arguments &arguments) {
   const CompareArguments &options = arguments.compare;
   Compared first{arguments.folder, "", arguments.host, nullptr};
   Compared second{options.folder.empty() ? arguments.folder : options.folder, "", arguments.host, nullptr};
@@ -134,6 +139,32 @@ int CompareCommand(const Arguments &arguments) {
                     : "");
   if (!clean) return StatusCode(ExitStatus::Unusable);
   return StatusCode(differed == 0 ? ExitStatus::Done : ExitStatus::CheckFailed);
+}
+
+} // namespace
+
+const Command &CompareCommand() {
+  static const CompareArguments &defaults = DefaultArguments().compare;
+  static const Command command = {
+      "compare",
+      "(--other-plugin DIR | --other-module FILE) [OPTIONS]",
+      "Runs one seeded set of samples through two modules, the one --plugin and --module name and a "
+      "second, and compares their colours bit for bit.",
+      {Path("--other-plugin", "DIR", "the second module's plug-in folder", "the first module's",
+            [](auto &a) { return &a.compare.folder; }),
+       Text("--other-module", "FILE", "the second module's file of its folder", "the one for this platform",
+            [](auto &a) { return &a.compare.module; }),
+       Integer("--seed", "N", 0, INT32_MAX, "the seed of the random samples", std::to_string(defaults.seed),
+               [](auto &a) { return &a.compare.seed; }),
+       Integer("--count", "N", 0, 1000000,
+               "random samples beside the edge cases, each with its own index and invert switch",
+               std::to_string(defaults.count), [](auto &a) { return &a.compare.count; })},
+      CheckCompare,
+      ByItself(Compare),
+      "Prints 'N samples, bit-identical', or the first differing samples lines with both colours and how "
+      "many differed (exit status " +
+          StatusText(ExitStatus::CheckFailed) + ")."};
+  return command;
 }
 
 } // namespace orvane

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/arguments.h"
 #include "cli/command_line.h"
+#include "cli/usage_error.h"
 #include "process/crash_report.h"
 #include "process/exit_status.h"
 #include "process/standard_descriptors.h"

@@ -198,11 +198,10 @@ std::vector<sock_filter> BuildProgram(FilteredThread &thread) {
   const auto address = [](const std::atomic<uint32_t> &word) {
     return static_cast<scmp_datum_t>(reinterpret_cast<uintptr_t>(&word));
   };
-  // The rule that the call's argument number argument equals datum, with
-  // every field given: libseccomp's SCMP_A0 leaves the second datum out,
-  // which clang's warnings refuse.
-  const auto equals = [](unsigned argument, scmp_datum_t datum) {
-    return scmp_arg_cmp{argument, SCMP_CMP_EQ, datum, 0};
+  // Argument argument of the call equals value (libseccomp's SCMP_A0 and
+  // the like, with every field given, as clang's warnings want).
+  const auto equals = [](unsigned argument, scmp_datum_t value) {
+    return scmp_arg_cmp{argument, SCMP_CMP_EQ, value, 0};
   };
   // A call of another architecture's table (an x86-64 process may make
   // 32-bit calls) is trapped too.

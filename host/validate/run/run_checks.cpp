@@ -64,13 +64,43 @@ CheckRun RunOne(CheckRunner &runner, const Check &check, const CheckOptions &opt
 
 // A check's line: its verdict and id first, so that what the line says can
 // be run again or left out with --only and --skip; then its title, its
-// message, and its duration last.
-std::string CheckLine(const Check &check, const CheckResult &result, double seconds, bool colour) {
-  const std::string message = result.message.empty() ? "" : ": " + result.message;
+// message with what note adds to it, and its duration last.
+std::string CheckLine(const Check &check, const CheckResult &result, const char *note, double seconds,
+                      bool colour) {
+  const std::string message = result.message.empty() ? "" : ": " + result.message + note;
   const StatusRow &row = RowOf(result.status);
   const std::string prefix =
       colour ? std::string(row.colour) + row.prefix + kPlainColour : std::string(row.prefix);
   return prefix + " " + check.id + ": " + check.title + message + Formatted(" (%.2f s)\n", seconds);
+}
+
+// What the line of the first check of a run that timed out adds to its
+// message: the option that sets the time a check had. Nothing for any other
+// check, nor in the reports, whose messages keep to what the check found.
+const char *TimeoutNote(const CheckResult &result, bool &noted) {
+  if (result.status != CheckStatus::TimedOut || noted) return "";
+  noted = true;
+  return " (--timeout sets how long a check may take)";
+}
+
+// The check's line, where the run prints it, and what the module printed
+// meanwhile, after the line and apart from it.
+void ShowCheck(std::FILE *out, const std::string &line, const PrintedOutput &printed) {
+  std::fputs(line.c_str(), out);
+  std::fputs(PrintedLines(printed).c_str(), out);
+  Flush(out);
+}
+
+// The line of a run that was stopped: the check under way when it was, if
+// one was, and how many of those selected had finished before it.
+std::string StoppedLine(const RunReport &report, size_t selected, unsigned long long seed) {
+  const bool during =
+      !report.outcomes.empty() && report.outcomes.back().result.status == CheckStatus::Interrupted;
+  const size_t finished = report.outcomes.size() - (during ? 1 : 0);
+  if (during)
+    return Formatted("validate: stopped during %s, after %zu of %zu checks had finished (seed %llu)\n",
+                     report.outcomes.back().check->id, finished, selected, seed);
+  return Formatted("validate: stopped after %zu of %zu checks (seed %llu)\n", finished, selected, seed);
 }
 
 } // namespace
@@ -90,6 +120,7 @@ RunSummary RunChecks(const ValidateRequest &request, const std::string &module_p
   WriteReports(request, report); // marked incomplete until the end
   RunSummary summary;
   std::string unavailable_since; // the check that found the module unavailable
+  bool timeout_noted = false;
   ProgressLine progress(out, lines.progress());
   for (const Check *check : checks) {
     progress.Show(*check, report.outcomes.size() + 1, checks.size());
@@ -105,12 +136,9 @@ RunSummary RunChecks(const ValidateRequest &request, const std::string &module_p
     report.rerun = RerunCommand(report, request.program, verdict_options);
     summary.Count(result.status);
     progress.Clear();
-    if (CheckLinePrinted(result.status, request.failures_only)) {
-      std::fputs(CheckLine(*check, result, seconds, lines.colour()).c_str(), out);
-      // What the module printed meanwhile, after the line and apart from it.
-      std::fputs(PrintedLines(run.printed).c_str(), out);
-      Flush(out);
-    }
+    if (CheckLinePrinted(result.status, request.failures_only))
+      ShowCheck(out, CheckLine(*check, result, TimeoutNote(result, timeout_noted), seconds, lines.colour()),
+                run.printed);
     // The reports hold every check so far, so that a run that is stopped,
     // or dies, keeps what it learnt.
     WriteReports(request, report);
@@ -122,17 +150,7 @@ RunSummary RunChecks(const ValidateRequest &request, const std::string &module_p
   std::fputs(SkippedCountLine(summary.CountOf(CheckStatus::Skipped), request.failures_only).c_str(), out);
   const unsigned long long seed = request.options.seed;
   if (stopped) {
-    // The check under way when the run was stopped, if one was, and how
-    // many had finished before it.
-    const bool during =
-        !report.outcomes.empty() && report.outcomes.back().result.status == CheckStatus::Interrupted;
-    const size_t finished = report.outcomes.size() - (during ? 1 : 0);
-    if (during)
-      std::fprintf(out, "validate: stopped during %s, after %zu of %zu checks had finished (seed %llu)\n",
-                   report.outcomes.back().check->id, finished, checks.size(), seed);
-    else
-      std::fprintf(out, "validate: stopped after %zu of %zu checks (seed %llu)\n", finished, checks.size(),
-                   seed);
+    std::fputs(StoppedLine(report, checks.size(), seed).c_str(), out);
     Flush(out);
     summary.stopped = true;
     return summary;

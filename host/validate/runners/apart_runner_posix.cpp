@@ -125,6 +125,91 @@ struct Channels {
   }
 };
 
+// Opens the pipes and the shared page for a check; what could not be
+// opened, with errno saying why, or null.
+const char *OpenChannels(Channels &channels) {
+  if (pipe2(channels.result, O_CLOEXEC) != 0) return "cannot make a pipe for the check's answer";
+  if (pipe2(channels.printed, O_CLOEXEC) != 0) return "cannot make a pipe for the check's output";
+  void *shared = mmap(nullptr, sizeof(SharedPage), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) return "cannot share a page with the check's process";
+  channels.page = new (shared) SharedPage;
+  return nullptr;
+}
+
+// How the wait for a check's process ended: its status, or that the
+// deadline passed or the validator was stopped first.
+struct ProcessEnd {
+  int status = 0;
+  bool timed_out = false, stopped = false;
+};
+
+// What the check's process pid sends on the two pipes, kept as it comes
+// until the process ends, its time is out or the validator is stopped; then
+// every process the check started (those not in before) is ended, and what
+// is left in the pipes kept.
+ProcessEnd WaitForCheck(pid_t pid, const std::vector<ProcessId> &before, double timeout, int result_fd,
+                        int printed_fd, AnswerBytes &answer, PrintedOutput &printed) {
+  for (const int fd : {result_fd, printed_fd}) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  const auto keep_answer = [&](const char *data, size_t size) { answer.Append(data, size); };
+  const auto keep_printed = [&](const char *data, size_t size) { printed.Append(data, size); };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+  bool result_open = true, printed_open = true;
+  ProcessEnd end;
+  // The check ends when its child ends, whoever else holds the pipes.
+  while (true) {
+    const pid_t ended = waitpid(pid, &end.status, WNOHANG);
+    if (ended == pid) break;
+    if (WaitEnds()) {
+      end.stopped = true;
+      break;
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      end.timed_out = true;
+      break;
+    }
+    pollfd polled[2] = {{result_open ? result_fd : -1, POLLIN, 0},
+                        {printed_open ? printed_fd : -1, POLLIN, 0}};
+    if (poll(polled, 2, static_cast<int>(std::min<long long>(left.count(), 20))) > 0) {
+      if (polled[0].revents != 0) result_open = ReadAvailable(result_fd, keep_answer);
+      if (polled[1].revents != 0) printed_open = ReadAvailable(printed_fd, keep_printed);
+    }
+  }
+  EndEverythingOf(pid, before);
+  if (end.timed_out || end.stopped)
+    while (waitpid(pid, &end.status, 0) < 0 && errno == EINTR) {}
+  // Every writer has ended: what is left in the pipes is all there is.
+  if (result_open) ReadAvailable(result_fd, keep_answer);
+  if (printed_open) ReadAvailable(printed_fd, keep_printed);
+  return end;
+}
+
+// The check's result from how its process ended and what it left: on the
+// page (a failure of the host's own there, a signal from outside, the step
+// it was at) and in its answer, framed with token.
+CheckRun ResultOfCheck(const SharedPage &page, const ProcessEnd &end, const AnswerBytes &answer,
+                       PrintedOutput printed, const std::string &token, double timeout) {
+  const int status = end.status;
+  if (page.host_failure[0] != '\0')
+    return {HostFailure(std::string(page.host_failure, strnlen(page.host_failure, sizeof page.host_failure))),
+            std::move(printed)};
+  // A signal from outside ended the check's process: the host could not
+  // run the check, whatever the module did.
+  const int outside = page.outside.signal.load();
+  if (!end.stopped && !end.timed_out && WIFSIGNALED(status) && outside != 0 && WTERMSIG(status) == outside) {
+    const std::string step = StepText(page.step);
+    return {HostFailure("its process was ended by " + SignalText(outside) + " from process " +
+                        std::to_string(page.outside.sender.load()) + ", outside the check" +
+                        (step.empty() ? "" : " (during " + step + ")")),
+            std::move(printed)};
+  }
+  const ChildEnd child =
+      EndOfChild(end.stopped, end.timed_out, WIFSIGNALED(status) ? SignalText(WTERMSIG(status)) : "",
+                 WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  return {ResultOfChild(child, answer.bytes(), token, timeout, StepText(page.step)), std::move(printed)};
+}
+
 // Each check forked, with pipes for its answer and what it prints, and a page
 // shared with it for its steps: what Run opens for a check it closes when the
 // check has ended.
@@ -151,11 +236,7 @@ CheckRun ApartRunner::Run(const Check &check, const CheckOptions &options) {
   }
   const EndingWaits ending_waits;
   Channels channels;
-  if (pipe2(channels.result, O_CLOEXEC) != 0) return HostFailed("cannot make a pipe for the check's answer");
-  if (pipe2(channels.printed, O_CLOEXEC) != 0) return HostFailed("cannot make a pipe for the check's output");
-  void *shared = mmap(nullptr, sizeof(SharedPage), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  if (shared == MAP_FAILED) return HostFailed("cannot share a page with the check's process");
-  channels.page = new (shared) SharedPage;
+  if (const char *failed = OpenChannels(channels)) return HostFailed(failed);
   std::fflush(stdout);
   std::fflush(stderr);
   const pid_t validator = getpid();
@@ -170,58 +251,9 @@ CheckRun ApartRunner::Run(const Check &check, const CheckOptions &options) {
   close(channels.result[1]);
   close(channels.printed[1]);
   channels.result[1] = channels.printed[1] = -1;
-  const int result_fd = channels.result[0], printed_fd = channels.printed[0];
-  for (const int fd : {result_fd, printed_fd}) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-  const auto keep_answer = [&](const char *data, size_t size) { answer.Append(data, size); };
-  const auto keep_printed = [&](const char *data, size_t size) { printed.Append(data, size); };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.timeout);
-  bool result_open = true, printed_open = true, timed_out = false, stopped = false;
-  int status = 0;
-  // The check ends when its child ends, whoever else holds the pipes.
-  while (true) {
-    const pid_t ended = waitpid(pid, &status, WNOHANG);
-    if (ended == pid) break;
-    if (WaitEnds()) {
-      stopped = true;
-      break;
-    }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      timed_out = true;
-      break;
-    }
-    pollfd polled[2] = {{result_open ? result_fd : -1, POLLIN, 0},
-                        {printed_open ? printed_fd : -1, POLLIN, 0}};
-    if (poll(polled, 2, static_cast<int>(std::min<long long>(left.count(), 20))) > 0) {
-      if (polled[0].revents != 0) result_open = ReadAvailable(result_fd, keep_answer);
-      if (polled[1].revents != 0) printed_open = ReadAvailable(printed_fd, keep_printed);
-    }
-  }
-  EndEverythingOf(pid, before);
-  if (timed_out || stopped)
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-  // Every writer has ended: what is left in the pipes is all there is.
-  if (result_open) ReadAvailable(result_fd, keep_answer);
-  if (printed_open) ReadAvailable(printed_fd, keep_printed);
-  const SharedPage &page = *channels.page;
-  if (page.host_failure[0] != '\0')
-    return {HostFailure(std::string(page.host_failure, strnlen(page.host_failure, sizeof page.host_failure))),
-            std::move(printed)};
-  // A signal from outside ended the check's process: the host could not
-  // run the check, whatever the module did.
-  const int outside = page.outside.signal.load();
-  if (!stopped && !timed_out && WIFSIGNALED(status) && outside != 0 && WTERMSIG(status) == outside) {
-    const std::string step = StepText(page.step);
-    return {HostFailure("its process was ended by " + SignalText(outside) + " from process " +
-                        std::to_string(page.outside.sender.load()) + ", outside the check" +
-                        (step.empty() ? "" : " (during " + step + ")")),
-            std::move(printed)};
-  }
-  const ChildEnd end = EndOfChild(stopped, timed_out, WIFSIGNALED(status) ? SignalText(WTERMSIG(status)) : "",
-                                  WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-  return {ResultOfChild(end, answer.bytes(), token, options.timeout, StepText(page.step)),
-          std::move(printed)};
+  const ProcessEnd end =
+      WaitForCheck(pid, before, options.timeout, channels.result[0], channels.printed[0], answer, printed);
+  return ResultOfCheck(*channels.page, end, answer, std::move(printed), token, options.timeout);
 }
 
 } // namespace

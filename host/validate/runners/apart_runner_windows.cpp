@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,10 +56,11 @@ CheckResult Failure(const std::string &what) {
   return HostFailure(what + ": error " + std::to_string(GetLastError()));
 }
 
-// Runs the check's process to its end or the deadline; the result as the
-// exit code and the pipe's bytes give it.
-CheckResult RunChildProcess(const std::wstring &line, HANDLE job, HANDLE read_end, const std::string &token,
-                            double timeout) {
+// Starts the check's process for line in job, its token on its standard
+// input and what it prints going to NUL; its handles in process, or the
+// host's failure to start it.
+std::optional<CheckResult> StartChildProcess(const std::wstring &line, HANDLE job, const std::string &token,
+                                             PROCESS_INFORMATION &process) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   // The token goes into a pipe the child reads as its standard input; the
   // pipe holds it whole before the child starts.
@@ -75,7 +77,6 @@ CheckResult RunChildProcess(const std::wstring &line, HANDLE job, HANDLE read_en
   startup.hStdInput = token_read;
   startup.hStdOutput = nul;
   startup.hStdError = nul;
-  PROCESS_INFORMATION process{};
   std::wstring command = line;
   // No dialog for a crash: the child inherits the error mode. It starts
   // suspended, so that it is in the job before it can start anything.
@@ -94,6 +95,16 @@ CheckResult RunChildProcess(const std::wstring &line, HANDLE job, HANDLE read_en
     return failure;
   }
   ResumeThread(process.hThread);
+  return std::nullopt;
+}
+
+// Runs the check's process to its end or the deadline; the result as the
+// exit code and the pipe's bytes give it.
+CheckResult RunChildProcess(const std::wstring &line, HANDLE job, HANDLE read_end, const std::string &token,
+                            double timeout) {
+  PROCESS_INFORMATION process{};
+  if (const std::optional<CheckResult> failure = StartChildProcess(line, job, token, process))
+    return *failure;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
   AnswerBytes answer;
   bool timed_out = false, stopped = false;
