@@ -11,11 +11,20 @@ trap 'rm -rf "$work"' EXIT
 build="$work/fuzz build"
 mkdir -p "$build/fuzz" "$build/seeds/beta"
 # A target that passes, as libFuzzer ends a run; it notes the list of seeds
-# it was given.
+# it was given, and each seed of it that is no file, taking the names apart
+# at the commas as libFuzzer does.
 cat >"$build/fuzz/fuzz_alpha" <<'TARGET'
 #!/bin/sh
 for argument; do
-  case $argument in -seed_inputs=@*) cp "${argument#-seed_inputs=@}" "seeds-given-$(basename "$0")" ;; esac
+  case $argument in
+    -seed_inputs=@*)
+      list=${argument#-seed_inputs=@}
+      cp "$list" "seeds-given-$(basename "$0")"
+      names=$(cat "$list" && echo .)
+      IFS=,
+      for name in ${names%.}; do [ -f "$name" ] || echo "no seed '$name'" >>"seeds-missing-$(basename "$0")"; done
+      ;;
+  esac
 done
 printf '#1000\tDONE   cov: 12 ft: 34 corp: 5/67b lim: 4 exec/s: 999 rss: 30Mb\n' >&2
 echo "stat::number_of_executed_units: 1000" >&2
@@ -56,6 +65,8 @@ $out"
 seeds=$(cat "$build/seeds-given-fuzz_alpha" 2>/dev/null)
 [ "$seeds" = "seeds/alpha/a-seed,seeds/alpha/b-seed,seeds/alpha/c-seed" ] ||
   fail "the seeds should go over in the order of their names, but the list was '$seeds'"
+[ ! -e "$build/seeds-missing-fuzz_alpha" ] ||
+  fail "every seed of the list should be a file, but: $(cat "$build/seeds-missing-fuzz_alpha")"
 
 rm "$build/fuzz/fuzz_beta"
 out=$("$script" "$build" --seconds 5 2>&1)
