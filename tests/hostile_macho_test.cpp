@@ -269,7 +269,9 @@ TEST(MachOModules, TheUnstrippedModuleLoadsAndAnswersAsTheStrippedOne) {
       RunCommand(Host("compare --count 500 --plugin " + folders[0] + " --module " + kMacOSModule +
                       " --other-plugin " + folders[1] + " --other-module " + kMacOSModule));
   EXPECT_EQ(0, compared.status) << compared.out << compared.err;
-  EXPECT_EQ(std::to_string(EdgeCaseSamples().size() + 500) + " samples, bit-identical\n", compared.out);
+  EXPECT_EQ(0u, compared.out.find(std::to_string(EdgeCaseSamples().size() + 500) +
+                                  " samples, bit-identical between "))
+      << compared.out;
 }
 
 TEST(HostileMachO, ARefusedFileLeavesNoMappingBehind) {

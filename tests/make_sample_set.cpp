@@ -15,9 +15,7 @@ int main(int argc, char **argv) {
   }
   const long count = std::strtol(argv[1], nullptr, 10);
   const uint64_t seed = std::strtoull(argv[2], nullptr, 10);
-  for (const orvane::SampleLine &sample : orvane::EdgeCaseSamples())
-    std::printf("%s\n", orvane::SampleLineText(sample).c_str());
-  for (const orvane::SampleLine &sample : orvane::RandomSamples(seed, static_cast<size_t>(count)))
+  for (const orvane::SampleLine &sample : orvane::SeededSamples(seed, static_cast<size_t>(count)))
     std::printf("%s\n", orvane::SampleLineText(sample).c_str());
   return 0;
 }

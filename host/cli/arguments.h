@@ -48,6 +48,7 @@ struct CompareArguments {
   std::string module; // the second module's file; empty: the one for this platform
   uint64_t seed = 1;
   int32_t count = 4000; // random samples beside the edge cases
+  uint32_t ulp = 0;     // units in the last place two components may lie apart; 0: bit for bit
 };
 
 struct Arguments {

@@ -14,14 +14,13 @@
 #include <exception>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "cli/command_line.h"
+#include "cli/hosted_module.h"
 #include "cli/usage_error.h"
 #include "process/crash_report.h"
 #include "process/exit_status.h"
 #include "process/standard_descriptors.h"
-#include "runtime/module.h"
 #include "support/output_file.h"
 #include "support/quote.h"
 
@@ -50,24 +49,15 @@ int RunCommandLine(Arguments &arguments, int argc, char **argv) {
 
   // The validator runs the module in processes of its own; every other
   // command runs it here, and reports its crash.
-  const std::string &folder = arguments.folder;
-  const std::string path = Module::Locate(folder, arguments.host.module);
+  HostedModule hosted(arguments.folder, arguments.host);
   InstallCrashReport(arguments.program);
-  SetCrashContext(path, folder, "its loading");
-  std::unique_ptr<Module> module = Module::Load(folder, arguments.host);
-  SetCrashContext(path, folder, "its start");
-  module->StartOrThrow();
-  SetCrashContext(path, folder, "the " + arguments.command + " command");
-  const int status = arguments.action.on_module(*module, arguments);
-  SetCrashContext(path, folder, "its end");
+  hosted.LoadAndStart();
+  hosted.Doing("the " + arguments.command + " command");
+  const int status = arguments.action.on_module(hosted.module(), arguments);
+  // What the command wrote reaches its target before the module's end
+  // prints what it left.
   FinishStandardOutput();
-  const std::vector<std::string> diagnostics = module->accounting().diagnostics();
-  const std::vector<std::string> left = module->Shutdown();
-  for (const std::string &diagnostic : diagnostics)
-    std::fprintf(stderr, "orvane-host: %s\n", Escaped(diagnostic).c_str());
-  for (const std::string &leftover : left)
-    std::fprintf(stderr, "orvane-host: at unload: %s\n", Escaped(leftover).c_str());
-  return diagnostics.empty() && left.empty() ? status : StatusCode(ExitStatus::Unusable);
+  return hosted.End() ? status : StatusCode(ExitStatus::Unusable);
 }
 
 // Every usage error ends with where its help is.

@@ -32,9 +32,10 @@ struct ExitStatusRow {
 inline constexpr ExitStatusRow kExitStatusRows[] = {
     {ExitStatus::Done, "done",
      "the command did what it was asked; for validate, every selected check passed or was skipped; for "
-     "compare, every colour has the same bits in both modules"},
+     "compare, every colour has the same bits in both modules, or lies within --ulp"},
     {ExitStatus::CheckFailed, "check failed",
-     "a validate check failed, crashed, timed out or was a host error; compare found samples that differ"},
+     "a validate check failed, crashed, timed out or was a host error; compare found samples that differ "
+     "(beyond --ulp)"},
     {ExitStatus::Unusable, "unusable",
      "a command line the host cannot take, a malformed input line, a missing folder or module, another "
      "platform's module, a file that cannot be read or written; outside validate, a module that broke the "

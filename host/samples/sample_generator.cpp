@@ -190,4 +190,11 @@ std::vector<SampleLine> RandomSamples(uint64_t seed, size_t count) {
   return samples;
 }
 
+std::vector<SampleLine> SeededSamples(uint64_t seed, size_t count) {
+  std::vector<SampleLine> samples = EdgeCaseSamples();
+  const std::vector<SampleLine> random = RandomSamples(seed, count);
+  samples.insert(samples.end(), random.begin(), random.end());
+  return samples;
+}
+
 } // namespace orvane

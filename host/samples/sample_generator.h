@@ -24,6 +24,12 @@ std::vector<SampleLine> EdgeCaseSamples();
 // count samples from seed.
 std::vector<SampleLine> RandomSamples(uint64_t seed, size_t count);
 
+// A run's seeded set: the edge cases, then count random samples from seed.
+// What compare, validate's checks and the shared sample set of the
+// platforms' tests draw, so that the same seed and count give each the same
+// samples.
+std::vector<SampleLine> SeededSamples(uint64_t seed, size_t count);
+
 } // namespace orvane
 
 #endif

@@ -72,8 +72,7 @@ void SampleRenders::End() {
 }
 
 bool IsUnitGrey(const OrvVector &colour) {
-  return std::isfinite(colour.x) && colour.x >= 0.0f && colour.x <= 1.0f &&
-         Bits(colour.x) == Bits(colour.y) && Bits(colour.x) == Bits(colour.z);
+  return IsGrey(colour) && std::isfinite(colour.x) && colour.x >= 0.0f && colour.x <= 1.0f;
 }
 
 bool IsInvertedGrey(float inverted, float plain) {

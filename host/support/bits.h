@@ -28,6 +28,12 @@ inline bool SameBits(const OrvVector &a, const OrvVector &b) {
   return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y) && Bits(a.z) == Bits(b.z);
 }
 
+// Whether the colour is a grey: its three components have the same bits.
+inline bool IsGrey(const OrvVector &c) { return Bits(c.x) == Bits(c.y) && Bits(c.x) == Bits(c.z); }
+
+// Whether the colour is the grey grey: each of its components has its bits.
+inline bool IsGrey(const OrvVector &c, float grey) { return IsGrey(c) && Bits(c.x) == Bits(grey); }
+
 // How many units in the last place of single precision a and b lie apart:
 // the floats between them along the number line, +0 and -0 as one. Nothing
 // when either is NaN.

@@ -8,6 +8,7 @@
 #include "samples/sample_records.h"
 #include "shader/fresnel_shader.h"
 #include "shader/guarded_output.h"
+#include "support/colour_text.h"
 #include "support/joined_path.h"
 #include "support/numbers.h"
 #include "validate/checks/stray_writes.h"
@@ -122,12 +123,8 @@ int32_t CheckContext::IorId() { return FresnelParametersOf(Shader()).ior; }
 int32_t CheckContext::InvertId() { return FresnelParametersOf(Shader()).invert; }
 
 const std::vector<SampleLine> &CheckContext::Samples() {
-  if (samples_.empty()) {
-    samples_ = EdgeCaseSamples();
-    const size_t count = 500u * static_cast<size_t>(strictness() * strictness());
-    const std::vector<SampleLine> random = RandomSamples(options_.seed, count);
-    samples_.insert(samples_.end(), random.begin(), random.end());
-  }
+  if (samples_.empty())
+    samples_ = SeededSamples(options_.seed, 500u * static_cast<size_t>(strictness() * strictness()));
   return samples_;
 }
 
@@ -203,8 +200,6 @@ std::optional<std::string> CheckContext::Account(bool with_left_overs) {
 
 std::string Show(float x) { return FormatFloat(x); }
 
-std::string Show(const OrvVector &colour) {
-  return "(" + Show(colour.x) + ", " + Show(colour.y) + ", " + Show(colour.z) + ")";
-}
+std::string Show(const OrvVector &colour) { return ComponentsText(colour); }
 
 } // namespace orvane

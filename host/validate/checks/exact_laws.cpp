@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "shader/exact_grey.h"
+#include "support/bits.h"
 #include "validate/checks/shading_checks.h"
 
 namespace orvane {

@@ -8,16 +8,13 @@
 #include "samples/tried_indices.h"
 #include "shader/exact_grey.h"
 #include "support/bits.h"
+#include "support/colour_text.h"
 #include "support/numbers.h"
 #include "validate/checks/shading_checks.h"
 
 namespace orvane {
 
 namespace {
-
-std::string Units(double amount) {
-  return FormatNumber(amount) + (amount == 1 ? " unit" : " units") + " in the last place";
-}
 
 // Whether a grey lies where rounding may take the sample's grey.
 bool WithinRounding(float grey, const GreyBounds &within_rounding) {
@@ -40,16 +37,12 @@ std::string Words(const Tolerance &tolerance) {
   case Tolerance::Kind::Exact:
   case Tolerance::Kind::Equal: return "exactly";
   case Tolerance::Kind::Rounding: return "beyond what rounding in double precision can move the grey";
-  case Tolerance::Kind::Within: return "within " + Units(tolerance.amount);
-  case Tolerance::Kind::Falls: return "beyond " + Units(tolerance.amount);
+  case Tolerance::Kind::Within: return "within " + UnitsInTheLastPlace(tolerance.amount);
+  case Tolerance::Kind::Falls: return "beyond " + UnitsInTheLastPlace(tolerance.amount);
   case Tolerance::Kind::AtMost: return "at most " + FormatNumber(tolerance.amount);
   case Tolerance::Kind::Around: return "within " + FormatNumber(tolerance.amount);
   }
   return "";
-}
-
-bool IsGrey(const OrvVector &colour) {
-  return Bits(colour.x) == Bits(colour.y) && Bits(colour.x) == Bits(colour.z);
 }
 
 float GreyOrNaN(const OrvVector &colour) {

@@ -37,7 +37,6 @@ struct Tolerance {
 // units in the last place".
 std::string Words(const Tolerance &tolerance);
 
-bool IsGrey(const OrvVector &colour);
 // The colour's grey, or NaN when its components differ: no grey at all.
 float GreyOrNaN(const OrvVector &colour);
 

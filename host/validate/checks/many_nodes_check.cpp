@@ -21,6 +21,7 @@
 #include "samples/sample_generator.h"
 #include "shader/fresnel_shader.h"
 #include "support/bits.h"
+#include "support/colour_text.h"
 #include "support/splitmix.h"
 #include "support/thread_group.h"
 #include "support/turns.h"
@@ -176,11 +177,6 @@ std::vector<Calls> Shares(SplitMix64 &random, int workers, uint32_t samples) {
   return shares;
 }
 
-// A colour as a fault shows it: one number for a grey, else all three.
-std::string Colour(const OrvVector &c) {
-  return Bits(c.x) == Bits(c.y) && Bits(c.x) == Bits(c.z) ? Show(c.x) : Show(c);
-}
-
 // The greys that differ from what their nodes give alone: for each
 // rendering node the one whose samples line is the shortest, and of the
 // nodes made meanwhile how many differed, with the shortest line of the
@@ -230,7 +226,7 @@ private:
   };
 
   static std::string Text(const Difference &d) {
-    return Colour(d.seen) + " for " + d.line + " (alone " + Colour(d.alone) + ")";
+    return ColourText(d.seen) + " for " + d.line + " (alone " + ColourText(d.alone) + ")";
   }
   static std::string Count(size_t n, const char *what) {
     return std::to_string(n) + " " + what + (n == 1 ? "" : "s");

@@ -4,6 +4,7 @@
 
 #include "shader/reference_grey.h"
 #include "support/bits.h"
+#include "support/colour_text.h"
 #include "validate/checks/one_render.h"
 
 namespace orvane {
@@ -21,8 +22,7 @@ Verdict GreysOfTheReference(CheckContext &context) {
       const OrvVector seen = render.Shade(sample);
       const float expected = ReferenceGrey(render.AsRun(sample));
       ++compared;
-      if (Bits(seen.x) == Bits(expected) && Bits(seen.y) == Bits(expected) && Bits(seen.z) == Bits(expected))
-        continue;
+      if (IsGrey(seen, expected)) continue;
       if (differed++ == 0)
         first = Fault{Show(expected) + " for " + render.Line(sample), SeenGrey(seen, expected)};
     }
@@ -36,18 +36,12 @@ Verdict GreysOfTheReference(CheckContext &context) {
 } // namespace
 
 std::string SeenGrey(const OrvVector &seen, float expected) {
-  const bool grey = Bits(seen.x) == Bits(seen.y) && Bits(seen.x) == Bits(seen.z);
   // The first component that differs from the grey expected sets the
   // distance.
   const float differing = Bits(seen.x) != Bits(expected)   ? seen.x
                           : Bits(seen.y) != Bits(expected) ? seen.y
                                                            : seen.z;
-  const std::string text = grey ? Show(seen.x) : Show(seen);
-  const std::optional<uint64_t> units = UnitsApart(differing, expected);
-  if (!units) return text + ", not a number";
-  if (*units == 0) return text + ", a zero of the other sign";
-  return text + ", " + std::to_string(*units) + (*units == 1 ? " unit" : " units") +
-         " in the last place apart";
+  return ColourText(seen) + ", " + UnitsApartText(differing, expected);
 }
 
 const std::vector<Check> &ShadingChecks() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/bits.h"
+#include "support/colour_text.h"
 #include "validate/checks/exact_laws.h"
 #include "validate/checks/law_trial.h"
 #include "validate/checks/shading_checks.h"
@@ -92,8 +93,7 @@ Verdict MatchedMedia(LawTrial &trial, const Law &law) {
   for (int tenths = 10; tenths >= 1; --tenths) {
     const SampleLine sample = AtCosine(tenths / 10.0);
     const OrvVector seen = render.Shade(sample);
-    if (!Near(law.tolerance, 0.0f, seen))
-      return Fault{"for " + render.Line(sample), IsGrey(seen) ? Show(seen.x) : Show(seen)};
+    if (!Near(law.tolerance, 0.0f, seen)) return Fault{"for " + render.Line(sample), ColourText(seen)};
   }
   return std::nullopt;
 }
@@ -201,7 +201,7 @@ Verdict Inversion(LawTrial &trial, const Law &) {
     const OrvVector seen = render.Shade(sample);
     if (IsGrey(seen) && IsInvertedGrey(seen.x, plain)) continue;
     return Fault{"1 - " + Show(plain) + " for " + render.Line(sample),
-                 (IsGrey(seen) ? Show(seen.x) : Show(seen)) +
+                 ColourText(seen) +
                      WhichIsWrong({"the plain grey", plain_as_run, GreyOrNaN(plain_colour)},
                                   {"the inverted grey", render.AsRun(sample), GreyOrNaN(seen)})};
   }
