@@ -3,6 +3,7 @@
 // over at the end with the resource released as often as it was loaded.
 #include <dlfcn.h>
 
+#include "fuzz_plugin.h"
 #include "runtime/module.h"
 #include "validate/checks/main_entry_model.h"
 
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   using namespace orvane;
   if (size > 256) return 0;
-  std::unique_ptr<Module> module = Module::Load(ORVANE_FUZZ_PLUGIN_DIR);
+  std::unique_ptr<Module> module = Module::Load(fuzz::PluginFolder());
   MainEntryModel model;
   for (size_t i = 0; i < size; ++i) {
     const Action a = DecodeAction(data[i]);

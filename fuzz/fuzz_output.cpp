@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "fuzz_plugin.h"
 #include "runtime/module.h"
 #include "runtime/shader_node.h"
 #include "samples/sample_records.h"
@@ -19,7 +20,7 @@ struct Fixture {
   std::shared_ptr<ShaderNode> plain, other;
   int32_t ior = 0, invert = 0; // the parameters, as the description declares them
   Fixture() {
-    module = Module::Load(ORVANE_FUZZ_PLUGIN_DIR);
+    module = Module::Load(fuzz::PluginFolder());
     module->StartOrThrow();
     const RegisteredShader &shader = module->FirstShader();
     const FresnelParameters parameters = FresnelParametersOf(shader);

@@ -256,6 +256,9 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
       {"sample --normal 0,0 --direction 0,0,-1",
        "orvane-host: --normal expects X,Y,Z, found '0,0'" + HelpHint("sample")},
       {"sample --ior x --no-volume", "orvane-host: --ior 'x' is not a number" + HelpHint("sample")},
+      // Read whole as strtod reads it, or refused: strtod stops at the second sign.
+      {"sample --ior 0x1p+-5 --no-volume",
+       "orvane-host: --ior '0x1p+-5' is not a number" + HelpHint("sample")},
       // A list with an empty name is named as the help names it.
       {"validate --only loads,,threads",
        "orvane-host: --only expects ID,..., found 'loads,,threads': item 2 is empty" + HelpHint("validate")},

@@ -12,6 +12,7 @@
 
 #include "support/bits.h"
 #include "support/numbers.h"
+#include "support/quote.h"
 #include "test_support.h"
 
 namespace orvane::test {
@@ -27,18 +28,25 @@ std::optional<double> WholeTokenByStrtod(const std::string &token) {
 }
 
 TEST(Numbers, TokensReadAsStrtodReadsThemWhole) {
-  const char *const tokens[] = {// decimal, with exponents and signs
-                                "0", "-0", "+1.5", "1.", ".5", "1e3", "1E-3", "1e", "1e+", "--1", "+-1",
-                                "1.5.5", ".", "e5", "1e400", "-1e400", "1e-400", "4.9e-324",
-                                "2.2250738585072014e-308",
-                                // hexadecimal floats and their malformed neighbours
-                                "0x1p3", "0X1.8P3", "0x.8p1", "-0x1p-1074", "0x1p", "0x", "0x.", "0x.p1",
-                                "0xp3", "0x1.8", "0xg", "0x1p99999", "0x-1", "0x+1",
-                                // infinities and NaNs, spelt right and wrong
-                                "inf", "-INF", "infinity", "+Infinity", "infinit", "infx", "nan", "-NaN",
-                                "nan()", "nan(123)", "nanx", "0xinf", "-0xnan", "0xINFINITY", "0x1inf", "in"};
-  for (const char *token : tokens) {
-    SCOPED_TRACE(token);
+  const std::string tokens[] = {
+      // decimal, with exponents and signs
+      "0", "-0", "+1.5", "1.", ".5", "1e3", "1E-3", "1e", "1e+", "--1", "+-1", "1.5.5", ".", "e5", "1e400",
+      "-1e400", "1e-400", "4.9e-324", "2.2250738585072014e-308",
+      // hexadecimal floats and their malformed neighbours
+      "0x1p3", "0X1.8P3", "0x.8p1", "-0x1p-1074", "0x1p", "0x", "0x.", "0x.p1", "0xp3", "0x1.8", "0xg",
+      "0x1p99999", "0x-1", "0x+1", "0x1.p1", "1.e5",
+      // an exponent: one sign, then digits, and nothing after them
+      "0x1p+-5", "0x1p-+5", "0x1p++5", "0x1P+5", "0x1p+", "0x1p-", "0x1p5x", "0x1p1.5", "0x1e+5", "1e+-5",
+      "1e--5", "1e-", "1e5.5", "1e5e5", "0x1p5p5", "1p5", "0x1e5",
+      "0x14.99p+-" + std::string(29, '0') + "9515",
+      // infinities and NaNs, spelt right and wrong
+      "inf", "-INF", "infinity", "+Infinity", "infinit", "infx", "nan", "-NaN", "nan()", "nan(123)", "nanx",
+      "0xinf", "-0xnan", "0xINFINITY", "0x1inf", "in", "NAN(a_Z9)", "nan(a-b)", "nan(", "nan)", "nan(()",
+      "nan()x", "-nan(x)", "infinityx", "+-inf", "nan(\xc3\xa9)",
+      // text that ends a number, and a NUL byte inside one
+      "1 ", "1\n", "1,5", "1" + std::string(1, '\0') + "5"};
+  for (const std::string &token : tokens) {
+    SCOPED_TRACE(Escaped(token));
     const std::optional<double> expected = WholeTokenByStrtod(token);
     const std::optional<double> seen = ParseDouble(token);
     EXPECT_EQ(expected.has_value(), seen.has_value());
@@ -48,6 +56,14 @@ TEST(Numbers, TokensReadAsStrtodReadsThemWhole) {
       EXPECT_NE(*seen, *seen);
     else
       EXPECT_EQ(Bits(*expected), Bits(*seen));
+  }
+}
+
+// strtod skips white space before a number; the host never takes it as part
+// of one.
+TEST(Numbers, WhiteSpaceBeforeANumberIsNoPartOfIt) {
+  for (const char *token : {" 1", "\t1", "\n1", "\r-inf", "\v0x1p3", "\f.5"}) {
+    EXPECT_FALSE(ParseDouble(token)) << Escaped(token);
   }
 }
 
@@ -76,23 +92,16 @@ TEST(Numbers, FloatsPrintAsTypedAndReadBackToTheirBits) {
 // magnitude between them.
 TEST(Numbers, OutOfRangeReadsAsStrtodReadsIt) {
   const std::string zeros(400, '0');
-  const std::string tokens[] = {"0." + zeros + "1",
-                                "1" + zeros + ".0",
-                                "0." + zeros + "1e70",
-                                "1" + zeros + "e-10",
-                                "0." + zeros + "1e800",
-                                "-1" + zeros + "e-50",
-                                "1e99999999999999999999",
-                                "1e-99999999999999999999",
-                                "-0." + zeros + "1",
-                                "0x0.00000001p1060",
-                                "0x100p-1090",
-                                "-0x" + zeros + "1p-3000",
-                                "0x0." + zeros + "1p2700",
-                                "2.4703282292062327e-324",
-                                "2.4703282292062328e-324",
-                                "1.7976931348623159e308",
-                                "0e99999999999999999999"};
+  const std::string tokens[] = {
+      "0." + zeros + "1", "1" + zeros + ".0", "0." + zeros + "1e70", "1" + zeros + "e-10",
+      "0." + zeros + "1e800", "-1" + zeros + "e-50", "1e99999999999999999999", "1e-99999999999999999999",
+      "-0." + zeros + "1", "0x0.00000001p1060", "0x100p-1090", "-0x" + zeros + "1p-3000",
+      "0x0." + zeros + "1p2700", "2.4703282292062327e-324", "2.4703282292062328e-324",
+      "1.7976931348623159e308", "0e99999999999999999999",
+      // exponents of any length, with leading zeros
+      "0x14.99p-" + std::string(29, '0') + "9515", "0x1p" + std::string(29, '0') + "99999999999999999999",
+      "1e-" + std::string(400, '0') + "400", "-0x1p-" + std::string(1000, '9'),
+      "0x0.000" + zeros + "1p" + std::string(30, '0') + "1700"};
   for (const std::string &token : tokens) {
     SCOPED_TRACE(token.substr(0, 40));
     const std::optional<double> expected = WholeTokenByStrtod(token);

@@ -137,6 +137,8 @@ TEST(SampleLines, SayWhatIsWrong) {
       {"1.6 -1 none", "INVERT '-1' is neither 0 nor 1"},
       {"1.6 0 0 0 1 0 0 -1x", "DZ '-1x' is not a number"},
       {"1.6 0 0 0,1 0 0 0 -1", "NY '0,1' is not a number"},
+      {"0x14.99p+-000000000000000000000009515 1 none",
+       "IOR '0x14.99p+-000000000000000000000009515' is not a number"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);

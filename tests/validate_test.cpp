@@ -1506,7 +1506,7 @@ TEST(Validate, AStoppedRunKeepsWhatItLearnt) {
 // SIGTERM does. TERM is sent until the validator is gone, a minute at most,
 // then KILL.
 TEST(Validate, InProcessASecondStopRequestEndsAHangingRun) {
-#ifdef __SANITIZE_THREAD__
+#if ORVANE_UNDER_THREAD_SANITIZER
   GTEST_SKIP() << "under ThreadSanitizer a caught signal waits for a module that never calls the runtime";
 #endif
   const std::string mark = TempFile("in-process-hang");
@@ -1543,21 +1543,26 @@ TEST(Validate, AModuleWithoutEntryIsRefusedByEveryCommand) {
 // A run's report of every status agrees with its lines, its summary and its
 // exit status: each check's line starts with its status's prefix, JUnit
 // holds it in that status's element, the JSON summary counts what the lines
-// show, and the run fails exactly when a check's status fails it.
+// show, and the run fails exactly when a check's status fails it, with 130
+// when it was stopped.
 void ExpectReportsAgree(const CommandResult &result, Reports &reports) {
   const struct {
     const char *status, *prefix, *junit; // junit: the element, or "" for none
     bool fails;
   } rows[] = {
-      {"passed", "PASS ", "", false},         {"failed", "FAIL ", "failure", true},
-      {"crashed", "FAIL ", "failure", true},  {"timed-out", "FAIL ", "failure", true},
-      {"skipped", "SKIP ", "skipped", false}, {"host-error", "ERROR ", "error", true},
+      {"passed", "PASS ", "", false},
+      {"failed", "FAIL ", "failure", true},
+      {"crashed", "FAIL ", "failure", true},
+      {"timed-out", "FAIL ", "failure", true},
+      {"skipped", "SKIP ", "skipped", false},
+      {"host-error", "ERROR ", "error", true},
+      {"interrupted", "STOP ", "failure", true},
   };
   const nlohmann::json json = reports.Json();
   const pugi::xml_node suite = reports.Suite();
   ASSERT_TRUE(suite);
   const std::vector<std::string> lines = LinesStartingWith(result.out, "");
-  size_t line = 0, failing = 0, failures = 0, errors = 0, skipped = 0;
+  size_t line = 0, failing = 0, failures = 0, errors = 0, skipped = 0, interrupted = 0;
   for (const nlohmann::json &check : json["checks"]) {
     const std::string id = check["id"], status = check["status"];
     SCOPED_TRACE(id + " " + status);
@@ -1581,15 +1586,18 @@ void ExpectReportsAgree(const CommandResult &result, Reports &reports) {
     failures += std::string(row->junit) == "failure";
     errors += std::string(row->junit) == "error";
     skipped += std::string(row->junit) == "skipped";
+    interrupted += status == "interrupted";
     EXPECT_EQ(
         json["summary"][status].get<size_t>(),
         static_cast<size_t>(std::count_if(json["checks"].begin(), json["checks"].end(),
                                           [&](const nlohmann::json &c) { return c["status"] == status; })));
   }
-  EXPECT_EQ(failures, suite.attribute("failures").as_uint());
+  // A run that did not end, stopped, holds one failure more: its testcase
+  // "complete".
+  EXPECT_EQ(failures + (json["complete"].get<bool>() ? 0 : 1), suite.attribute("failures").as_uint());
   EXPECT_EQ(errors, suite.attribute("errors").as_uint());
   EXPECT_EQ(skipped, suite.attribute("skipped").as_uint());
-  EXPECT_EQ(failing > 0 ? 1 : 0, result.status) << result.out;
+  EXPECT_EQ(interrupted > 0 ? 130 : failing > 0 ? 1 : 0, result.status) << result.out;
   EXPECT_EQ(failing > 0, LastLine(result.out).find("validate: all ") != 0) << LastLine(result.out);
 }
 
@@ -1657,6 +1665,9 @@ TEST(Validate, EveryStatusReadsAlikeEverywhere) {
     SCOPED_TRACE(arguments);
     ExpectReportsAgree(Validate(arguments + reports.Arguments()), reports);
   }
+  SCOPED_TRACE("a run stopped while a check hangs");
+  ExpectReportsAgree(RunUntilTheCheckHangs("--only loads,finite-output" + reports.Arguments(), "TERM"),
+                     reports);
 }
 
 // A module that prints 64 MiB: the host keeps a bounded part of it, the

@@ -9,11 +9,13 @@
 
 namespace orvane {
 
-// A double, the whole of text, in C's notation: an optional sign, then a
-// decimal number with an optional exponent, a hexadecimal float (0x1.8p3),
-// inf, infinity or nan; nothing when text is anything else. Values beyond the
-// range of a double become infinity, and those below it zero or subnormal, as
-// IEEE rounding gives them.
+// A double, the whole of text, as C's strtod reads it in the C locale: an
+// optional sign, then a decimal number with an optional exponent, a
+// hexadecimal float (0x1.8p3), inf, infinity, nan or nan(CHARS); nothing
+// when strtod would stop before the end of text or read nothing, and for
+// white space before the number, which strtod skips. Values beyond the range
+// of a double become infinity, and those below it zero or subnormal, as IEEE
+// rounding gives them.
 std::optional<double> ParseDouble(const std::string &text);
 
 // How an integer may be written: in decimal digits only (the command line),
