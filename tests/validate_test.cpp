@@ -521,6 +521,18 @@ TEST(Validate, FaultsOfNodesRenderingAtOnceFailOnEverySeed) {
        {2, 5},
        "expected no host call from Output, the node's container included, saw 2 calls (node_container, "
        "container_get_bool) from Output of the samples line '1.6 0 0 0 1 0 0 -1'"},
+      // Each sample renders with its own index and invert switch, so a
+      // container asked for in some renders alone is seen too.
+      {"container_when_inverted",
+       "quiet-render",
+       {2, 5},
+       "expected no host call from Output, the node's container included, saw 2 calls (node_container, "
+       "container_get_bool) from Output of the samples line '1.6 1 0 0 1 0 0 -1'"},
+      {"container_out_of_range",
+       "quiet-render",
+       {2, 5},
+       "expected no host call from Output, the node's container included, saw 2 calls (node_container, "
+       "container_get_real) from Output of the samples line '1e+20 0 0 0 1 0 0 -1'"},
   };
   for (const auto &c : cases)
     for (const int strictness : c.strictness)
