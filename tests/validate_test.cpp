@@ -355,6 +355,9 @@ TEST(Validate, AnOutputThatReachesTheKernelFailsNamingTheCall) {
       {"output_writes", "write"},
       {"output_sleeps", "nanosleep"},
       {"output_allocates_and_locks", "mmap"},
+      // Each sample renders with its own index and invert switch, so a call
+      // made in some renders alone is trapped too.
+      {"output_warns_out_of_range", "write"},
   };
   for (const auto &c : cases)
     for (int seed = 1; seed <= 20; ++seed) {
