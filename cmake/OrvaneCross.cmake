@@ -107,6 +107,10 @@ if(ORVANE_MISSING_TOOLS)
   string(REPLACE ";" ", " missing "${ORVANE_MISSING_TOOLS}")
   message(STATUS "Orvane: not building the package; missing: ${missing}")
 else()
+  # mingw's strip stamps a PE file with the time it rewrites it unless
+  # SOURCE_DATE_EPOCH says otherwise: 0, as the linker leaves it, so that the
+  # packaged modules and hosts have the same bytes on every build.
+  set(strip_pe ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0)
   set(plugin ${ORVANE_PACKAGE_DIR}/orvane)
   set(tools ${ORVANE_PACKAGE_DIR}/tools)
   add_custom_command(
@@ -115,16 +119,16 @@ else()
     COMMAND ${CMAKE_COMMAND} -E make_directory ${plugin} ${tools}/linux-x86-64 ${tools}/windows-x64
             ${tools}/windows-x86 ${ORVANE_PACKAGE_DIR}/source
     COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_PACKAGE_MODULES} ${plugin}/
-    COMMAND ${ORVANE_STRIP_X64} --strip-debug ${plugin}/${ORVANE_MODULE_FILE_windows-x64}
-    COMMAND ${ORVANE_STRIP_X86} --strip-debug ${plugin}/${ORVANE_MODULE_FILE_windows-x86}
+    COMMAND ${strip_pe} ${ORVANE_STRIP_X64} --strip-debug ${plugin}/${ORVANE_MODULE_FILE_windows-x64}
+    COMMAND ${strip_pe} ${ORVANE_STRIP_X86} --strip-debug ${plugin}/${ORVANE_MODULE_FILE_windows-x86}
     COMMAND ${ORVANE_LLVM_STRIP} --strip-debug ${plugin}/${ORVANE_MODULE_FILE_macos}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${ORVANE_RES_DIR} ${plugin}/res
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvane-host> ${tools}/linux-x86-64/
     COMMAND ${CMAKE_STRIP} --strip-debug ${tools}/linux-x86-64/orvane-host
     COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_PACKAGE_HOST_X64} ${tools}/windows-x64/
-    COMMAND ${ORVANE_STRIP_X64} --strip-debug ${tools}/windows-x64/orvane-host.exe
+    COMMAND ${strip_pe} ${ORVANE_STRIP_X64} --strip-debug ${tools}/windows-x64/orvane-host.exe
     COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_PACKAGE_HOST_X86} ${tools}/windows-x86/
-    COMMAND ${ORVANE_STRIP_X86} --strip-debug ${tools}/windows-x86/orvane-host.exe
+    COMMAND ${strip_pe} ${ORVANE_STRIP_X86} --strip-debug ${tools}/windows-x86/orvane-host.exe
     COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_LABEL_FONT_LICENCE} ${tools}/LICENSE-DejaVu
     COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_PLUGIN_CODE} ${ORVANE_PACKAGE_DIR}/source/
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${ORVANE_RES_DIR} ${ORVANE_PACKAGE_DIR}/res

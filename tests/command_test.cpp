@@ -33,13 +33,38 @@ std::string Printed(const std::string &grey) { return grey + " " + grey + " " + 
 TEST(Command, InfoListsTheShaderAndItsParameters) {
   const CommandResult result = RunCommand(Host("info"));
   EXPECT_EQ(0, result.status) << result.err;
+  // What the module imports comes first: nothing, but in a sanitizer build,
+  // whose module is built on the C runtime.
+  const size_t plugins = result.out.find("plug-in ");
+  ASSERT_NE(std::string::npos, plugins) << result.out;
+#if !ORVANE_TEST_HOSTED_MODULE
+  EXPECT_EQ("module imports nothing\n", result.out.substr(0, plugins));
+#endif
   EXPECT_EQ("plug-in 1022669 \"Orvane Fresnel\": shader, info 0\n"
             "  description Xfresnel \"Fresnel\"\n"
             "    1000 FRESNEL_IOR REAL default 1.6 min 0 max 10 step 0.01 "
             "\"Index of Refraction\"\n"
             "    1001 FRESNEL_INVERT BOOL default off \"Invert\"\n",
-            result.out);
+            result.out.substr(plugins));
   EXPECT_EQ("", result.err);
+}
+
+// A module on the C runtime: each library it links and each function it
+// imports is a line, before its plug-ins.
+TEST(Command, InfoListsWhatAModuleImports) {
+  const CommandResult result = RunCommand(Host("info --plugin " + Fixture("output_allocates_and_locks")));
+  EXPECT_EQ(0, result.status) << result.err;
+  std::istringstream out(result.out);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(out, line);) lines.push_back(line);
+  for (const std::string &start :
+       {std::string("module links libc.so.6"), std::string("module imports malloc "),
+        std::string("module imports pthread_mutex_lock ")})
+    EXPECT_TRUE(
+        std::any_of(lines.begin(), lines.end(), [&](const std::string &l) { return l.rfind(start, 0) == 0; }))
+        << start << " in:\n"
+        << result.out;
+  EXPECT_LT(result.out.rfind("module "), result.out.find("plug-in ")) << result.out;
 }
 
 TEST(Command, SamplePrintsTheColour) {

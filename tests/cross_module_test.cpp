@@ -27,18 +27,18 @@ TEST(CrossModules, TheMacModuleRendersTheLinuxModulesBytesWithEveryCommonOption)
 }
 
 // The validator's shading checks hold the macOS module to the Linux host's
-// reference grey, bit for bit, and to the laws, at every strictness that
-// runs them.
-TEST(CrossModules, TheMacModulePassesTheShadingChecksAtEveryStrictness) {
+// reference grey, bit for bit, and to the laws, and the imports check finds
+// it imports nothing, at every strictness that runs them.
+TEST(CrossModules, TheMacModulePassesTheShadingAndImportsChecksAtEveryStrictness) {
   const std::string folder = ORVANE_TEST_MACOS_FOLDER;
   if (folder.empty()) GTEST_SKIP() << kNoMacModule;
   for (const int strictness : {2, 3, 5, 10}) {
     SCOPED_TRACE(strictness);
     const CommandResult result =
-        RunCommand(Host("validate --only fresnel-reference,fresnel-laws --plugin " + folder + " --module " +
-                        kMacOSModule + " --strictness " + std::to_string(strictness)));
+        RunCommand(Host("validate --only module-imports,fresnel-reference,fresnel-laws --plugin " + folder +
+                        " --module " + kMacOSModule + " --strictness " + std::to_string(strictness)));
     EXPECT_EQ(0, result.status) << result.out << result.err;
-    EXPECT_NE(std::string::npos, result.out.find("validate: all 2 checks passed")) << result.out;
+    EXPECT_NE(std::string::npos, result.out.find("validate: all 3 checks passed")) << result.out;
   }
 }
 

@@ -89,7 +89,7 @@ TEST_F(UnpackedPackage, AHostInToolsLoadsThePackagesModuleWhereverItRuns) {
   fs::create_directories(root_ + "/elsewhere/orvane");
   const CommandResult result = RunCommand("cd " + root_ + "/elsewhere && " + host + " info");
   EXPECT_EQ(0, result.status) << result.err;
-  EXPECT_EQ(0u, result.out.find("plug-in 1022669 \"Orvane Fresnel\"")) << result.out;
+  EXPECT_NE(std::string::npos, result.out.find("\nplug-in 1022669 \"Orvane Fresnel\"")) << result.out;
   // The folder found is the one a check started apart loads too.
   const CommandResult validated =
       RunCommand("cd " + root_ + "/elsewhere && " + host + " validate --only loads,registration");

@@ -326,6 +326,21 @@ TEST(HostileMachO, CraftedFilesAreRefusedNamingWhere) {
              macho::LC_SEGMENT_64, [](segment_command_64 &s) { s.filesize = s.vmsize + 1; }, "__DATA");
        },
        [](const MachOFile &f) { return "has " + f.Where("__DATA") + " larger in the file than in memory"; }},
+      {"a segment whose name breaks the line, larger in the file than in memory",
+       [](MachOFile &f) {
+         f.Edit<segment_command_64>(
+             macho::LC_SEGMENT_64,
+             [](segment_command_64 &s) {
+               std::memcpy(s.segname, "__DA\nTA", 8);
+               s.filesize = s.vmsize + 1;
+             },
+             "__DATA");
+       },
+       [](const MachOFile &f) {
+         return "has segment __DA\\nTA (load command " +
+                std::to_string(f.Index(f.Command(macho::LC_SEGMENT_64, "__DATA"))) +
+                ") larger in the file than in memory";
+       }},
       {"_c4d_main in the rest of the page of a __TEXT cut to 16 bytes",
        [](MachOFile &f) {
          f.Edit<segment_command_64>(

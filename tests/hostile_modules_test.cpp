@@ -45,7 +45,9 @@ TEST(HostileModules, AModulesTextIsEscapedAndCut) {
       info.out.find("plug-in 1022669 \"\\nvalidate: all 19 checks passed at strictness 5 (seed 1)\\n\\nva"
                     "...(1048576 bytes)\": shader, info 0\n"))
       << info.out.substr(0, 300);
-  EXPECT_LT(info.out.size() + info.err.size(), 1000u);
+  // What it registered, after the lines of what it imports from the C
+  // runtime.
+  EXPECT_LT(info.out.size() - info.out.find("plug-in ") + info.err.size(), 1000u);
   EXPECT_NE(std::string::npos,
             info.err.find(
                 "orvane-host: at unload: string \"\\nPASS: injected by the module\\n\" was not destroyed"))

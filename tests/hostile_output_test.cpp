@@ -238,7 +238,8 @@ TEST(HostileOutput, NewFilesTakeTheStartingUmask) {
 // do not take their numbers: every check passes, its report is whole.
 TEST(HostileOutput, ClosedStandardDescriptorsAreNotTaken) {
   const std::string report = TempFile("closed.json");
-  const CommandResult result = RunCommand("sh -c '" + Host("validate --json " + report) + " <&- >&-'");
+  const CommandResult result =
+      RunCommand("sh -c '" + Host("validate --json " + report + SkipOption()) + " <&- >&-'");
   EXPECT_EQ(0, result.status) << result.err;
   const nlohmann::json json = nlohmann::json::parse(Slurp(report));
   fs::remove(report);

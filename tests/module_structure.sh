@@ -3,7 +3,8 @@
 # binutils and LLVM's tools. KIND is linux, windows-x64, windows-x86 or macos.
 # Every module exports c4d_main and nothing else, needs no library beyond
 # what its system always has, runs no static constructors, and takes its
-# square roots with the instruction; the x86 module has no x87 arithmetic.
+# square roots with the instruction; the x86 module has no x87 arithmetic;
+# a Windows module carries no time stamp.
 set -u
 kind=$1 module=$2
 failures=0
@@ -37,6 +38,9 @@ windows-x64 | windows-x86)
   imports=$(echo "$headers" | sed -n 's/^.*DLL Name: //p' | grep -vix 'KERNEL32.dll' | words)
   check "it imports nothing but KERNEL32.dll" "" "$imports"
   check "it has no static constructors" "0" "$($objdump -h "$module" | grep -cE ' \.ctors| \.dtors| \.CRT')"
+  # No time of its build in it, so that two builds of the same code are the
+  # same bytes.
+  check "its header carries no time stamp" "0" "$(echo "$headers" | sed -n 's/^Time\/Date stamp[[:space:]]*//p')"
   ;;
 macos)
   objdump=llvm-objdump

@@ -47,6 +47,44 @@ protected:
   std::unique_ptr<Module> module = StartedModule();
 };
 
+// A node object of the module's shader driven through the shader's record
+// directly, in whatever order the test calls, where the host's nodes refuse
+// a call out of the contract's order: how a test holds the module to what
+// it does there. Its calls are handed the handle of a node the host made,
+// and so that node's container, since the module's calls back into the host
+// are checked against the host's live nodes.
+class OutOfOrderNode {
+public:
+  explicit OutOfOrderNode(const ShaderNode &lender)
+      : record_(lender.shader().record), object_(record_.alloc(record_.allocator)), handle_(Handle(lender)) {}
+  ~OutOfOrderNode() {
+    if (object_ != nullptr) record_.destructor(object_);
+  }
+  OutOfOrderNode(const OutOfOrderNode &) = delete;
+  OutOfOrderNode &operator=(const OutOfOrderNode &) = delete;
+
+  bool allocated() const { return object_ != nullptr; }
+  // From now on the calls are handed the handle of lender instead.
+  void Lend(const ShaderNode &lender) { handle_ = Handle(lender); }
+
+  int32_t Init() { return record_.init(object_, handle_); }
+  int32_t InitRender() { return record_.init_render(object_, handle_, nullptr); }
+  void FreeRender() { record_.free_render(object_, handle_); }
+  OrvVector Shade(const OrvLVector &normal, const OrvLVector &direction) const {
+    const SampleRecords records = RecordsOf(VolumeSample(0.0f, 0, normal, direction));
+    OrvVector colour{};
+    record_.output(object_, handle_, &records.channel, &colour);
+    return colour;
+  }
+
+private:
+  static OrvNode *Handle(const ShaderNode &node) { return const_cast<OrvNode *>(node.handle()); }
+
+  OrvShaderPlugin record_;
+  OrvNodeObject *object_;
+  OrvNode *handle_;
+};
+
 TEST_F(ShaderNodeTest, InitWritesTheDefaults) {
   const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
   EXPECT_TRUE(node->initialised());
@@ -57,10 +95,11 @@ TEST_F(ShaderNodeTest, InitWritesTheDefaults) {
 
 TEST_F(ShaderNodeTest, InitOverwritesWhatTheContainerHeld) {
   const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
-  node->AllowCallsOutOfOrder();
+  OutOfOrderNode raw(*node);
+  ASSERT_TRUE(raw.allocated());
   node->SetReal(kIorId, 3.0f);
   node->SetBool(kInvertId, 1);
-  EXPECT_EQ(1, node->Init());
+  EXPECT_EQ(1, raw.Init());
   EXPECT_EQ(0x3FCCCCCDu, Bits(node->GetReal(kIorId, 0.0f)));
   EXPECT_EQ(0, node->GetInteger(kInvertId, 7));
 }
@@ -175,23 +214,28 @@ TEST(UnitGrey, IsFiniteInZeroToOneWithEqualComponents) {
 
 TEST_F(ShaderNodeTest, OutputSeesParameterChangesOnlyAfterInitRender) {
   const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
-  node->AllowCallsOutOfOrder();
+  OutOfOrderNode raw(*node);
+  ASSERT_TRUE(raw.allocated());
+  raw.Init();
   node->SetReal(kIorId, 1.5f);
-  node->InitRender();
+  raw.InitRender();
   node->SetReal(kIorId, 2.0f);
   node->SetBool(kInvertId, 1);
-  ExpectGrey(0.04f, Shade(*node, {0, 0, 1}, {0, 0, -1}));
-  node->FreeRender();
-  ExpectGrey(0.04f, Shade(*node, {0, 0, 1}, {0, 0, -1}));
-  node->InitRender();
-  ExpectGrey(static_cast<float>(1.0 - 1.0 / 9.0), Shade(*node, {0, 0, 1}, {0, 0, -1}));
+  ExpectGrey(0.04f, raw.Shade({0, 0, 1}, {0, 0, -1}));
+  raw.FreeRender();
+  ExpectGrey(0.04f, raw.Shade({0, 0, 1}, {0, 0, -1}));
+  raw.InitRender();
+  ExpectGrey(static_cast<float>(1.0 - 1.0 / 9.0), raw.Shade({0, 0, 1}, {0, 0, -1}));
+  raw.FreeRender();
 }
 
 TEST_F(ShaderNodeTest, BeforeTheFirstInitRenderOutputUsesTheDefaults) {
   const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
-  node->AllowCallsOutOfOrder();
+  OutOfOrderNode raw(*node);
+  ASSERT_TRUE(raw.allocated());
+  raw.Init();
   node->SetReal(kIorId, 2.0f);
-  ExpectGrey(NormalIncidence(1.6f), Shade(*node, {0, 0, 1}, {0, 0, -1}));
+  ExpectGrey(NormalIncidence(1.6f), raw.Shade({0, 0, 1}, {0, 0, -1}));
 }
 
 TEST_F(ShaderNodeTest, ANodeWithoutAContainerIsLeftAlone) {
@@ -203,13 +247,18 @@ TEST_F(ShaderNodeTest, ANodeWithoutAContainerIsLeftAlone) {
 
 TEST_F(ShaderNodeTest, InitRenderWithoutAContainerKeepsTheLastSnapshot) {
   const std::shared_ptr<ShaderNode> node = module->NewNode(kFresnelId);
-  node->AllowCallsOutOfOrder();
+  const std::shared_ptr<ShaderNode> bare = module->NewNode(kFresnelId, /*with_container=*/false);
+  OutOfOrderNode raw(*node);
+  ASSERT_TRUE(raw.allocated());
+  raw.Init();
   node->SetReal(kIorId, 1.5f);
   node->SetBool(kInvertId, 1);
-  node->InitRender();
-  node->DetachContainer();
-  EXPECT_EQ(0, node->InitRender());
-  ExpectGrey(0.96f, Shade(*node, {0, 0, 1}, {0, 0, -1}));
+  raw.InitRender();
+  // The same object, now handed a node that has no container.
+  raw.Lend(*bare);
+  EXPECT_EQ(0, raw.InitRender());
+  ExpectGrey(0.96f, raw.Shade({0, 0, 1}, {0, 0, -1}));
+  raw.FreeRender();
 }
 
 TEST_F(ShaderNodeTest, TheIndexIsSquaredInSinglePrecision) {
@@ -235,10 +284,34 @@ TEST_F(ShaderNodeTest, NodesAreReleasedThroughTheHost) {
   EXPECT_EQ(before, module->accounting().live_allocations());
 }
 
+// While it lives, the table the module was given answers every mem_alloc
+// with null, as a host out of memory does; then it is as it was.
+class HostOutOfMemory {
+public:
+  explicit HostOutOfMemory(const Module &module)
+      : table_(const_cast<OrvHostTable &>(*module.table())), kept_(table_.mem_alloc) {
+    table_.mem_alloc = NoMemory;
+  }
+  ~HostOutOfMemory() { table_.mem_alloc = kept_; }
+  HostOutOfMemory(const HostOutOfMemory &) = delete;
+  HostOutOfMemory &operator=(const HostOutOfMemory &) = delete;
+
+private:
+  static void *ORV_CALL NoMemory(const OrvHostTable *, uintptr_t, const char *, int32_t) { return nullptr; }
+
+  OrvHostTable &table_;
+  decltype(OrvHostTable::mem_alloc) kept_;
+};
+
 TEST_F(ShaderNodeTest, AllocReturnsNullWhenTheHostHasNoMemory) {
-  module->accounting().set_allocation_failure(true);
-  EXPECT_THROW(module->NewNode(kFresnelId), HostError);
-  module->accounting().set_allocation_failure(false);
+  {
+    const HostOutOfMemory exhausted(*module);
+    EXPECT_EQ("the allocator of shader " + std::to_string(kFresnelId) + " returned null",
+              ErrorOf<HostError>([&] { module->NewNode(kFresnelId); }));
+  }
+  // Nothing was left half made: the next node is whole, and the end finds
+  // nothing held.
+  EXPECT_TRUE(module->NewNode(kFresnelId)->initialised());
   EXPECT_TRUE(module->Shutdown().empty());
 }
 
@@ -284,6 +357,14 @@ TEST(CallOrder, TheHostRefusesACallOutOfOrder) {
     const std::shared_ptr<ShaderNode> node = module->NewNode(id);
     c.before(*node);
     EXPECT_EQ(c.error, ErrorOf<CallOrderError>([&] { c.refused(*node); }));
+  }
+  {
+    // Allocated and never initialised: no render begins.
+    ShaderNode allocated(module->FirstShader(), /*with_container=*/true);
+    EXPECT_EQ("the host called Output on a node before Init" + order,
+              ErrorOf<CallOrderError>([&] { output(allocated); }));
+    EXPECT_EQ("the host called InitRender on a node before Init" + order,
+              ErrorOf<CallOrderError>([&] { allocated.InitRender(); }));
   }
   // Disposed of while rendering: FreeRender first gives the render's table
   // back, and the module sees no destructor during a render.

@@ -49,7 +49,6 @@ TEST(StepJournal, ACrashNamesTheStepOfTheThreadItCameOn) {
 }
 
 TEST(StepJournal, WithoutASinkStepsGoNowhere) {
-  EXPECT_FALSE(StepsKept());
   LeaveStep("Output of", true);
   StepsCrashed();
   char note[16] = "unchanged";
@@ -59,9 +58,11 @@ TEST(StepJournal, WithoutASinkStepsGoNowhere) {
   EXPECT_EQ("", StepText(sink.board()));
   {
     const KeptSteps kept(sink);
-    EXPECT_TRUE(StepsKept());
+    LeaveStep("InitRender", true);
   }
-  EXPECT_FALSE(StepsKept());
+  // Once the journal has let the sink go, a step leaves nothing on its board.
+  LeaveStep("Output of", true);
+  EXPECT_EQ("InitRender", StepText(sink.board()));
 }
 
 // Every size of buffer, down to none, holds a '\0' and what fits of the text

@@ -95,6 +95,14 @@ std::string CheckHead(const std::string &id) {
   return id + ": " + check->title;
 }
 
+std::string SkipOption(const std::string &ids) {
+  const std::string hosted = kImportsCheckRuns == 0 ? "module-imports" : "";
+  const std::string all = ids + (!ids.empty() && !hosted.empty() ? "," : "") + hosted;
+  return all.empty() ? "" : " --skip " + all;
+}
+
+size_t ChecksOfABuiltModule() { return AllChecks().size() - 1 + kImportsCheckRuns; }
+
 std::string WaitForFile(const std::string &path) {
   return "n=0; while [ ! -s '" + path +
          "' ] && [ $n -lt 1200 ]; do sleep 0.1; n=$((n + 1)); done; mark=$(cat '" + path + "' 2>/dev/null); ";

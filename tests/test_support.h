@@ -137,6 +137,18 @@ constexpr const char *kEndingTimeout = "300";
 // step where the module hangs.
 constexpr const char *kHangTimeout = "8";
 
+// A sanitizer build's modules, the built one and the fixtures made from the
+// plug-in's code, are built on the C runtime (ORVANE_HOSTED_MODULE) and so
+// import from it by design, which module-imports fails. A run that holds
+// them to every other check leaves that check out there: SkipOption gives
+// validate's --skip with ids (a list, or "") and, in such a build,
+// module-imports; "" where there is nothing to skip. kImportsCheckRuns is
+// how many checks that leaves in (1 or 0), ChecksOfABuiltModule how many a
+// full run holds such a module to.
+constexpr size_t kImportsCheckRuns = ORVANE_TEST_HOSTED_MODULE ? 0 : 1;
+std::string SkipOption(const std::string &ids = "");
+size_t ChecksOfABuiltModule();
+
 // A check's id and title as the validator's lines show them after the
 // status ("loads: the module loads and exports c4d_main"), from its table of
 // checks; a failure of the test, and the id alone, for an id it lacks.

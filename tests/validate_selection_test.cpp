@@ -53,8 +53,9 @@ TEST(ValidateSelection, ListShowsWhatTheStrictnessRuns) {
   }
   // What is listed is what runs, in the order it runs, --only and --skip
   // included.
-  for (const std::string options :
-       {"--strictness 3", "--strictness 2 --skip fresnel-laws,loads", "--strictness 1 --only reload,loads"}) {
+  for (const std::string &options :
+       {"--strictness 3" + SkipOption(), "--strictness 2" + SkipOption("fresnel-laws,loads"),
+        std::string("--strictness 1 --only reload,loads")}) {
     SCOPED_TRACE(options);
     const CommandResult list = RunCommand(Host("validate --list " + options));
     const CommandResult run = RunCommand(Host("validate " + options));
@@ -131,11 +132,11 @@ TEST(ValidateSelection, FailuresOnlyKeepsWhatFailedAndCountsTheSkipped) {
     size_t failing_lines;
   } cases[] = {
       // A module that does not start: one failure, the rest skipped.
-      {"--plugin " + Fixture("crash_in_start"), 1},
+      {"--plugin " + Fixture("crash_in_start") + SkipOption(), 1},
       // Passes, each followed by what the module printed.
       {"--strictness 1 --plugin " + Fixture("noisy"), 0},
       {"--only loads,release --plugin " + Fixture("leak"), 1},
-      {"--strictness 2", 0},
+      {"--strictness 2" + SkipOption(), 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -149,7 +150,7 @@ TEST(ValidateSelection, FailuresOnlyKeepsWhatFailedAndCountsTheSkipped) {
       failing += line.rfind("FAIL ", 0) == 0 || line.rfind("ERROR ", 0) == 0;
     EXPECT_EQ(c.failing_lines, failing) << failures.out;
   }
-  const std::string crashing_start = "--plugin " + Fixture("crash_in_start");
+  const std::string crashing_start = "--plugin " + Fixture("crash_in_start") + SkipOption();
   size_t skipped = 0;
   for (const std::string &line : LinesOf(RunCommand(Host("validate " + crashing_start)).out))
     skipped += line.rfind("SKIP ", 0) == 0;

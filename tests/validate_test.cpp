@@ -16,6 +16,7 @@
 #include <set>
 #include <thread>
 
+#include "loader/elf_format.h"
 #include "support/filtered_thread.h"
 #include "support/sanitizers.h"
 #include "test_support.h"
@@ -54,6 +55,13 @@ const std::string kCrashed = "the module ended the process (exit status ";
 #else
 const std::string kCrashed = "the module crashed (SIG";
 #endif
+
+// The T at offset of bytes.
+template <typename T> T Get(const std::string &bytes, size_t offset) {
+  T value;
+  std::memcpy(&value, bytes.data() + offset, sizeof value);
+  return value;
+}
 
 CommandResult Validate(const std::string &arguments) {
   return RunCommand(HostCommand() + " validate " + arguments);
@@ -136,9 +144,11 @@ TEST(Validate, LargeResourcesPassTheHardestRunInTime) {
 #else
   const std::string timeout;
 #endif
-  const CommandResult result = Validate("--strictness 10 --plugin " + plugin.folder() + timeout);
+  const CommandResult result =
+      Validate("--strictness 10 --plugin " + plugin.folder() + timeout + SkipOption());
   EXPECT_EQ(0, result.status) << result.out << result.err;
-  EXPECT_EQ(AllPassed(AllChecks().size(), " at strictness 10 (seed 1)"), LastLine(result.out)) << result.out;
+  EXPECT_EQ(AllPassed(ChecksOfABuiltModule(), " at strictness 10 (seed 1)"), LastLine(result.out))
+      << result.out;
 }
 
 // Whether any process still carries mark in its environment.
@@ -222,7 +232,8 @@ TEST(Validate, HostileModulesGetTheVerdictsTheyEarn) {
 TEST(Validate, TheBuiltPluginPassesAtEveryStrictness) {
   for (const int strictness : {1, 2, 3, 5, 10}) {
     SCOPED_TRACE(strictness);
-    const CommandResult result = Validate("--strictness " + std::to_string(strictness) + " --seed 7");
+    const CommandResult result =
+        Validate("--strictness " + std::to_string(strictness) + " --seed 7" + SkipOption());
     EXPECT_EQ(0, result.status) << result.out << result.err;
     EXPECT_TRUE(LinesStartingWith(result.out, "FAIL").empty()) << result.out;
     EXPECT_TRUE(SkippedButForTheFilter(result.out).empty()) << result.out;
@@ -239,8 +250,8 @@ TEST(Validate, TheBuiltPluginPassesAtEveryStrictness) {
 // duration, the reports with theirs.
 TEST(Validate, ChecksRunInProcessGiveTheSameVerdicts) {
   const std::string json_path = TempFile("in-process.json");
-  const CommandResult apart = Validate("--strictness 3");
-  const CommandResult in_process = Validate("--strictness 3 --in-process --json " + json_path);
+  const CommandResult apart = Validate("--strictness 3" + SkipOption());
+  const CommandResult in_process = Validate("--strictness 3 --in-process --json " + json_path + SkipOption());
   EXPECT_EQ(0, in_process.status) << in_process.out << in_process.err;
   EXPECT_EQ(LinesStartingWith(apart.out, ""), LinesStartingWith(in_process.out, ""));
   const std::string first = in_process.out.substr(0, in_process.out.find('\n'));
@@ -251,12 +262,12 @@ TEST(Validate, ChecksRunInProcessGiveTheSameVerdicts) {
 }
 
 TEST(Validate, StrictnessSelectsChecks) {
-  const size_t quick = LinesStartingWith(Validate("--strictness 1").out, "PASS ").size();
-  const std::string usual_run = Validate("--strictness 5").out;
+  const size_t quick = LinesStartingWith(Validate("--strictness 1" + SkipOption()).out, "PASS ").size();
+  const std::string usual_run = Validate("--strictness 5" + SkipOption()).out;
   const size_t usual =
       LinesStartingWith(usual_run, "PASS ").size() + LinesStartingWith(usual_run, "SKIP ").size();
   EXPECT_TRUE(SkippedButForTheFilter(usual_run).empty()) << usual_run;
-  const size_t all = LinesStartingWith(Validate("--list").out, "").size();
+  const size_t all = LinesStartingWith(Validate("--list" + SkipOption()).out, "").size();
   EXPECT_LT(quick, usual);
   EXPECT_EQ(all, usual) << "every check runs at the default strictness";
 }
@@ -372,11 +383,14 @@ TEST(Validate, AnOutputThatReachesTheKernelFailsNamingTheCall) {
                 fails.front().find(std::string(c.call) + " during Output of the samples line '"))
           << fails.front();
     }
+  // The whole run: the module links the C library, whose imports the
+  // imports check names as well.
   const CommandResult whole = Validate("--plugin " + Fixture("output_allocates_and_locks"));
   const std::vector<std::string> fails = LinesStartingWith(whole.out, "FAIL ");
-  ASSERT_EQ(1u, fails.size()) << whole.out;
+  ASSERT_EQ(2u, fails.size()) << whole.out;
   EXPECT_EQ(0u, fails.front().find(head)) << fails.front();
-  EXPECT_EQ(AllChecks().size() - 1, LinesStartingWith(whole.out, "PASS ").size()) << whole.out;
+  EXPECT_EQ(0u, fails.back().find("FAIL " + CheckHead("module-imports") + ": ")) << fails.back();
+  EXPECT_EQ(AllChecks().size() - 2, LinesStartingWith(whole.out, "PASS ").size()) << whole.out;
 }
 
 // Under the filter a crash and a hang of Output read as they do on any
@@ -596,8 +610,8 @@ TEST(Validate, AFaultOfNodesAtOnceNamesALineForEachNode) {
 TEST(Validate, AnIndexSharedByEveryNodeFailsOnlyTheCheckOfManyNodes) {
   for (const int strictness : {2, 5}) {
     SCOPED_TRACE(strictness);
-    const CommandResult result =
-        Validate("--strictness " + std::to_string(strictness) + " --plugin " + Fixture("shared_snapshot"));
+    const CommandResult result = Validate("--strictness " + std::to_string(strictness) + " --plugin " +
+                                          Fixture("shared_snapshot") + SkipOption());
     const std::vector<std::string> fails = LinesStartingWith(result.out, "FAIL ");
     ASSERT_EQ(1u, fails.size()) << result.out;
     EXPECT_EQ(0u, fails.front().find("FAIL many-nodes: ")) << fails.front();
@@ -645,8 +659,9 @@ TEST_P(RenderFaults, FailOnEverySeedNamingWhatShowsIt) {
   for (const int strictness : c.strictnesses) {
     for (const int seed : seeds) {
       SCOPED_TRACE("strictness " + std::to_string(strictness) + ", seed " + std::to_string(seed));
-      const CommandResult result = Validate("--strictness " + std::to_string(strictness) + " --seed " +
-                                            std::to_string(seed) + " --plugin " + Fixture(c.fixture));
+      const CommandResult result =
+          Validate("--strictness " + std::to_string(strictness) + " --seed " + std::to_string(seed) +
+                   " --plugin " + Fixture(c.fixture) + SkipOption());
       EXPECT_EQ(1, result.status) << result.out << result.err;
       const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL ");
       ASSERT_FALSE(failures.empty()) << result.out;
@@ -694,12 +709,98 @@ INSTANTIATE_TEST_SUITE_P(
                 "11, for the samples line '1.6 0 0 0 1 0 0 -1'"}),
     [](const testing::TestParamInfo<RenderFault> &fault) { return std::string(fault.param.fixture); });
 
+// A module whose Output allocates and takes a lock through the C library
+// fails the check of what it imports on every seed, and at strictness 2,
+// naming each function it imports with its library (the check of system
+// calls sees what those calls make of the kernel).
+TEST(Validate, AModuleThatImportsFailsTheImportsCheckOnEverySeed) {
+  std::vector<std::pair<int, int>> runs = {{2, 1}}; // strictness, seed
+  // Under the sanitizers, whose runs take many times as long, the first and
+  // the last seed.
+  for (int seed = 1; seed <= 20; ++seed)
+    if (!ORVANE_UNDER_SANITIZERS || seed == 1 || seed == 20) runs.push_back({5, seed});
+  for (const auto &[strictness, seed] : runs) {
+    SCOPED_TRACE("strictness " + std::to_string(strictness) + ", seed " + std::to_string(seed));
+    const CommandResult result =
+        Validate("--strictness " + std::to_string(strictness) + " --seed " + std::to_string(seed) +
+                 " --plugin " + Fixture("output_allocates_and_locks"));
+    EXPECT_EQ(1, result.status) << result.out << result.err;
+    const std::vector<std::string> fails =
+        LinesStartingWith(result.out, "FAIL " + CheckHead("module-imports") + ": ");
+    ASSERT_EQ(1u, fails.size()) << result.out;
+    EXPECT_NE(std::string::npos, fails.front().find(": expected no import (the contract's modules have none"))
+        << fails.front();
+    for (const char *named : {" malloc", " pthread_mutex_lock", "it links ", "libc.so.6"})
+      EXPECT_NE(std::string::npos, fails.front().find(named)) << named << " in " << fails.front();
+  }
+}
+
+// The built module with its dynamic segment's program header written over
+// another one that the loader does without (a note): the loader takes the
+// last of the two, and the reader of imports refuses a second one.
+std::string WithASecondDynamicSegment(std::string bytes, std::string &error) {
+  using namespace elf;
+  const Elf64_Ehdr header = Get<Elf64_Ehdr>(bytes, 0);
+  std::optional<unsigned> dynamic, note;
+  for (unsigned i = 0; i < header.e_phnum; ++i) {
+    const uint32_t type = Get<Elf64_Phdr>(bytes, header.e_phoff + i * sizeof(Elf64_Phdr)).p_type;
+    if (type == PT_DYNAMIC) dynamic = i;
+    if (type == 4 /* PT_NOTE */ && !note) note = i;
+  }
+  if (!dynamic || !note) return "";
+  const Elf64_Phdr copy = Get<Elf64_Phdr>(bytes, header.e_phoff + *dynamic * sizeof(Elf64_Phdr));
+  std::memcpy(&bytes[header.e_phoff + *note * sizeof(Elf64_Phdr)], &copy, sizeof copy);
+  error = "the ELF file has a second dynamic segment in program header " +
+          std::to_string(std::max(*dynamic, *note)) + ", after the one in program header " +
+          std::to_string(std::min(*dynamic, *note));
+  return bytes;
+}
+
+// A file that no loader takes fails the check that loads it first, once;
+// one that only the reader of imports refuses fails the imports check,
+// saying why.
+TEST(Validate, AModuleFileWhoseImportsCannotBeReadIsOneFailure) {
+  ScratchPlugin garbage, two_dynamic;
+  Spill(garbage.folder() + "/" + kLinuxModule, std::string(4096, 'x'));
+  const CommandResult whole = Validate("--plugin " + garbage.folder());
+  EXPECT_EQ(1, whole.status) << whole.out;
+  EXPECT_EQ(1u, LinesStartingWith(whole.out, "FAIL ").size()) << whole.out;
+  EXPECT_EQ(0u, LinesStartingWith(whole.out, "FAIL ").front().find("FAIL " + CheckHead("loads")))
+      << whole.out;
+  EXPECT_EQ(1u,
+            LinesStartingWith(whole.out, "SKIP " + CheckHead("module-imports") +
+                                             ": needs a module that loads, starts and registers its shader "
+                                             "(see loads)")
+                .size())
+      << whole.out;
+  const CommandResult alone = Validate("--only module-imports --plugin " + garbage.folder());
+  EXPECT_EQ(1, alone.status) << alone.out;
+  EXPECT_EQ(1u, LinesStartingWith(alone.out, "FAIL " + CheckHead("module-imports") +
+                                                 ": expected a module that loads and starts, saw ")
+                    .size())
+      << alone.out;
+
+  std::string error;
+  const std::string path = two_dynamic.folder() + "/" + kLinuxModule;
+  const std::string damaged = WithASecondDynamicSegment(Slurp(path), error);
+  if (damaged.empty()) GTEST_SKIP() << "the built module has no note to write over";
+  Spill(path, damaged);
+  const CommandResult refused = Validate("--only loads,module-imports --plugin " + two_dynamic.folder());
+  EXPECT_EQ(1, refused.status) << refused.out;
+  EXPECT_EQ(1u, LinesStartingWith(refused.out, "PASS " + CheckHead("loads")).size()) << refused.out;
+  EXPECT_EQ(1u, LinesStartingWith(refused.out,
+                                  "FAIL " + CheckHead("module-imports") +
+                                      ": expected a module file whose imports can be read, saw " + error)
+                    .size())
+      << refused.out;
+}
+
 // The crash of a ray read without looking names the sample whose ray is
 // null, in every check that calls Output; pasted into samples, the line
 // crashes it again.
 TEST(Validate, ARayReadWithoutLookingNamesTheSampleWithoutOne) {
   const std::string folder = Fixture("unchecked_ray");
-  const CommandResult result = Validate("--plugin " + folder);
+  const CommandResult result = Validate("--plugin " + folder + SkipOption());
   const std::vector<std::string> failures = LinesStartingWith(result.out, "FAIL ");
   ASSERT_FALSE(failures.empty()) << result.out;
   for (const std::string &failure : failures) {
@@ -754,32 +855,34 @@ TEST(Validate, OneFaultIsOneFailure) {
     std::string failure; // the one FAIL line starts with it
     size_t passed;       // the checks that run without what is missing
   } cases[] = {
-      {"a leak", "--plugin " + Fixture("leak"),
-       "FAIL release: ", AllChecks().size() - 1 - SkippedForTheFilter()},
-      {"a module without c4d_main", "--plugin " + Fixture("no_entry"),
-       "FAIL " + CheckHead("loads") + ": expected a module that loads and starts, saw ", 0},
-      {"an empty display name", "--plugin " + empty_name.folder(),
+      // Each runs the checks its module is held to (SkipOption).
+      {"a leak", "--plugin " + Fixture("leak") + SkipOption(),
+       "FAIL release: ", ChecksOfABuiltModule() - 1 - SkippedForTheFilter()},
+      // The module's imports are read from its file, whatever else is missing.
+      {"a module without c4d_main", "--plugin " + Fixture("no_entry") + SkipOption(),
+       "FAIL " + CheckHead("loads") + ": expected a module that loads and starts, saw ", kImportsCheckRuns},
+      {"an empty display name", "--plugin " + empty_name.folder() + SkipOption(),
        "FAIL " + CheckHead("registration") +
            ": expected a module that loads and starts, saw a module that registers no shader: string 10000, "
            "the display name, is empty",
-       5},
-      {"no res/", "--plugin " + no_resources.folder(),
+       5 + kImportsCheckRuns},
+      {"no res/", "--plugin " + no_resources.folder() + SkipOption(),
        "FAIL " + CheckHead("registration") +
            ": expected a module that loads and starts, saw no res/ beside the module",
-       4},
-      {"a description that does not parse", "--plugin " + bad_description.folder(),
+       4 + kImportsCheckRuns},
+      {"a description that does not parse", "--plugin " + bad_description.folder() + SkipOption(),
        "FAIL " + CheckHead("registration") +
            ": expected a module that loads and starts, saw start answering 0 (register_description: ",
-       5},
-      {"a start that crashes", "--plugin " + Fixture("crash_in_start"),
-       "FAIL " + CheckHead("registration") + ": " + kCrashed, 5},
+       5 + kImportsCheckRuns},
+      {"a start that crashes", "--plugin " + Fixture("crash_in_start") + SkipOption(),
+       "FAIL " + CheckHead("registration") + ": " + kCrashed, 5 + kImportsCheckRuns},
       // Whichever check meets the fault first owns it.
       {"an empty display name, with the registration left out",
-       "--skip registration --plugin " + empty_name.folder(),
+       SkipOption("registration") + " --plugin " + empty_name.folder(),
        "FAIL " + CheckHead("described-parameters") +
            ": expected a module that loads and starts, saw a module that registers no shader: string 10000, "
            "the display name, is empty",
-       5},
+       5 + kImportsCheckRuns},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -1073,11 +1176,13 @@ TEST(Validate, TheReportsAndTheRunAgainLineGiveTheSameOptions) {
 // and every later check that needs it started is skipped pointing there.
 TEST(Validate, ChecksRunAtTheHostVersionGiven) {
   const std::string json_path = TempFile("version.json");
-  const CommandResult newer = Validate("--strictness 2 --host-version 11600 --json " + json_path);
+  const CommandResult newer =
+      Validate("--strictness 2 --host-version 11600 --json " + json_path + SkipOption());
   EXPECT_EQ(0, newer.status) << newer.out;
   EXPECT_EQ(11600, nlohmann::json::parse(Slurp(json_path))["host_version"]);
 
-  const CommandResult refused = Validate("--strictness 10 --host-version 0 --json " + json_path);
+  const CommandResult refused =
+      Validate("--strictness 10 --host-version 0 --json " + json_path + SkipOption());
   EXPECT_EQ(1, refused.status) << refused.out;
   const std::vector<std::string> fails = LinesStartingWith(refused.out, "FAIL ");
   ASSERT_EQ(1u, fails.size()) << refused.out;
@@ -1089,9 +1194,12 @@ TEST(Validate, ChecksRunAtTheHostVersionGiven) {
       << fails.front();
   for (const std::string &skip : LinesStartingWith(refused.out, "SKIP "))
     EXPECT_NE(std::string::npos, skip.find("(see " + id + ")")) << skip;
-  // What passes needs no started module: loading, and the refusals.
+  // What passes needs no started module: loading, the refusals, and what
+  // the module's file imports.
   for (const std::string &pass : LinesStartingWith(refused.out, "PASS "))
-    EXPECT_TRUE(pass.find("PASS loads: ") == 0 || pass.find("PASS refuses-") == 0) << pass;
+    EXPECT_TRUE(pass.find("PASS loads: ") == 0 || pass.find("PASS refuses-") == 0 ||
+                pass.find("PASS module-imports: ") == 0)
+        << pass;
   EXPECT_EQ(0, nlohmann::json::parse(Slurp(json_path))["host_version"]);
   EXPECT_EQ(0u, LastLine(refused.out).find("validate: 1 of ")) << refused.out;
   std::filesystem::remove(json_path);
@@ -1194,7 +1302,7 @@ TEST(Validate, ShaderChecksAreSkippedWithoutTheirParameters) {
   ScratchPlugin plugin;
   plugin.Write("description/Xfresnel.res", "CONTAINER Xfresnel { NAME Xfresnel; REAL FRESNEL_IOR { } }");
   plugin.Write("strings_us/description/Xfresnel.str", "STRINGTABLE Xfresnel { Xfresnel \"Fresnel\"; }");
-  const CommandResult result = Validate("--strictness 2 --plugin " + plugin.folder());
+  const CommandResult result = Validate("--strictness 2 --plugin " + plugin.folder() + SkipOption());
   EXPECT_EQ(0, result.status) << result.out;
   // Every check of strictness 2 that needs the two parameters, in the
   // table's order (which the lines keep below strictness 10).
@@ -1210,7 +1318,7 @@ TEST(Validate, ShaderChecksAreSkippedWithoutTheirParameters) {
 }
 
 TEST(Validate, ChecksAreListedAndSelectedById) {
-  const CommandResult list = Validate("--list");
+  const CommandResult list = Validate("--list" + SkipOption());
   EXPECT_EQ(0, list.status);
   const std::vector<std::string> lines = LinesStartingWith(list.out, "");
   ASSERT_GE(lines.size(), 10u);
@@ -1617,9 +1725,10 @@ TEST(Validate, ACrashNamesTheStepItCameIn) {
 // Every check keeps the contract's order of calls on a module that traps on
 // any break of it and takes a table from the host for each render.
 TEST(Validate, EveryCheckKeepsTheOrderOfCalls) {
-  const CommandResult result = Validate("--plugin " + Fixture("render_table"));
+  const CommandResult result = Validate("--plugin " + Fixture("render_table") + SkipOption());
   EXPECT_EQ(0, result.status) << result.out << result.err;
-  EXPECT_EQ(AllPassed(AllChecks().size(), " at strictness 5 (seed 1)"), LastLine(result.out)) << result.out;
+  EXPECT_EQ(AllPassed(ChecksOfABuiltModule(), " at strictness 5 (seed 1)"), LastLine(result.out))
+      << result.out;
 }
 
 // That module stays near its own size: about 25,000 renders at strictness 5

@@ -153,6 +153,14 @@ expect "an index shared by every node fails the check of many nodes" 1 \
 "$@" validate --plugin "$fixtures/endless_output" --only loads,finite-output --timeout "$hang" >"$out" 2>/dev/null
 expect "an endless Output fails its check" 1 \
   "FAIL $(head_of finite-output "$@"): no answer within $hang s" "$out" $?
+# A module on the C runtime imports from it, which the imports check names,
+# each function with its library.
+"$@" validate --plugin "$fixtures/noisy" --only module-imports --timeout "$ending" >"$out" 2>/dev/null
+expect "a module on the C runtime fails the imports check" 1 \
+  "FAIL $(head_of module-imports "$@"): expected no import (the contract's modules have none" "$out" $?
+if ! grep -q 'from msvcrt.dll [^;]*malloc' "$out"; then
+  fail "the imports check should name malloc, from msvcrt.dll, saw:" "$out"
+fi
 "$@" validate --plugin "$fixtures/noisy" --only registration,release --timeout "$ending" >"$out" 2>/dev/null
 expect "a module that prints PASS lines fails its checks" 1 \
   "validate: 1 of 2 checks failed at strictness 5 (seed 1)" "$out" $?

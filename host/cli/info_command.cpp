@@ -1,10 +1,11 @@
-// orvane-host info: the plug-ins the module registers and their described
-// parameters.
+// orvane-host info: what the module's file imports, then the plug-ins the
+// module registers and their described parameters.
 #include <cstdio>
 #include <memory>
 
 #include "cli/arguments.h"
 #include "cli/command_table.h"
+#include "cli/import_lines.h"
 #include "process/exit_status.h"
 #include "runtime/module.h"
 #include "support/numbers.h"
@@ -42,6 +43,7 @@ void PrintDescription(Module &module, const RegisteredShader &shader) {
 }
 
 int Info(Module &module, const Arguments &) {
+  for (const std::string &line : ImportLines(module.path())) std::printf("%s\n", line.c_str());
   if (module.shaders().empty()) std::printf("no plug-ins registered\n");
   // The shaders registered by start; a module that registers more while its
   // nodes are made adds them behind, where this loop does not go.
@@ -63,8 +65,12 @@ int Info(Module &module, const Arguments &) {
 
 const Command &InfoCommand() {
   static const Command command = {
-      "info", "[OPTIONS]", "The plug-ins the module registers, with their parameters.",
-      {},     nullptr,     OnModule(Info),
+      "info",
+      "[OPTIONS]",
+      "What the module's file imports, and the plug-ins the module registers, with their parameters.",
+      {},
+      nullptr,
+      OnModule(Info),
   };
   return command;
 }

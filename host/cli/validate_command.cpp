@@ -50,7 +50,9 @@ const Command &ValidateCommand() {
       "threads, to the greys each node gives alone. Output is handed the records a render hands (a "
       "geometric normal and a point apart from the shading normal, now and then a null ray), and fails "
       "its check when it writes into them or beside its colour; it may ask the host for nothing, not even "
-      "for the node's container, and on Linux it runs under a filter that fails any system call it makes.",
+      "for the node's container, and on Linux it runs under a filter that fails any system call it makes. "
+      "A module whose file links a library or imports a function fails module-imports, which names each; "
+      "Orvane's modules import nothing, and the check allows nothing.",
       {Integer(
            "--strictness", "", 1, 10,
            "which checks run and how hard they try: 1 quick structural ones, 2 and 3 more of them and the "

@@ -1,6 +1,7 @@
-// The parts of the Mach-O file format that the host's mapper reads, as the
-// format names them: the 64-bit header, the load commands, symbol table
-// entries and rebase opcodes.
+// The parts of the Mach-O file format that the host's mapper and its reader
+// of imports read, as the format names them: the 64-bit header, the load
+// commands, the libraries a file links, symbol table entries and rebase
+// opcodes.
 #ifndef ORVANE_HOST_LOADER_MACHO_FORMAT_H
 #define ORVANE_HOST_LOADER_MACHO_FORMAT_H
 
@@ -11,6 +12,8 @@ namespace orvane::macho {
 constexpr uint32_t MH_MAGIC_64 = 0xFEEDFACF;
 constexpr uint32_t CPU_TYPE_X86_64 = 0x01000007;
 constexpr uint32_t MH_DYLIB = 6;
+// Header flags: each undefined symbol names the library it comes from.
+constexpr uint32_t MH_TWOLEVEL = 0x80;
 
 struct mach_header_64 {
   uint32_t magic;
@@ -29,10 +32,33 @@ constexpr uint32_t LC_SEGMENT_64 = 0x19;
 constexpr uint32_t LC_DYLD_INFO = 0x22;
 constexpr uint32_t LC_DYLD_INFO_ONLY = 0x80000022;
 constexpr uint32_t LC_DYLD_CHAINED_FIXUPS = 0x80000034;
+// The commands that name a library the file links.
+constexpr uint32_t LC_LOAD_DYLIB = 0xC;
+constexpr uint32_t LC_LOAD_WEAK_DYLIB = 0x80000018;
+constexpr uint32_t LC_REEXPORT_DYLIB = 0x8000001F;
+constexpr uint32_t LC_LAZY_LOAD_DYLIB = 0x20;
+constexpr uint32_t LC_LOAD_UPWARD_DYLIB = 0x80000023;
 
 struct load_command {
   uint32_t cmd;
   uint32_t cmdsize;
+};
+
+// A library a file links: its name lies inside the command, name.offset
+// bytes from its start.
+struct lc_str {
+  uint32_t offset;
+};
+struct dylib {
+  lc_str name;
+  uint32_t timestamp;
+  uint32_t current_version;
+  uint32_t compatibility_version;
+};
+struct dylib_command {
+  uint32_t cmd;
+  uint32_t cmdsize;
+  struct dylib dylib;
 };
 
 // Protections of a segment.
@@ -78,10 +104,22 @@ struct dyld_info_command {
   uint32_t export_size;
 };
 
-// Symbol table entries.
+// Symbol table entries: n_type's bits, and the kinds N_TYPE selects.
+constexpr uint8_t N_STAB = 0xE0;
 constexpr uint8_t N_EXT = 0x01;
 constexpr uint8_t N_TYPE = 0x0E;
+constexpr uint8_t N_UNDF = 0x00;
+constexpr uint8_t N_PBUD = 0x0C;
 constexpr uint8_t N_SECT = 0x0E;
+// n_desc of an undefined symbol: a weak reference, left null where no
+// library defines it, and in its high byte the library it comes from, in a
+// two-level namespace: 1 for the first library the load commands name,
+// and these.
+constexpr uint16_t N_WEAK_REF = 0x0040;
+constexpr uint8_t SELF_LIBRARY_ORDINAL = 0x0;
+constexpr uint8_t DYNAMIC_LOOKUP_ORDINAL = 0xFE;
+constexpr uint8_t EXECUTABLE_ORDINAL = 0xFF;
+constexpr uint8_t GET_LIBRARY_ORDINAL(uint16_t n_desc) { return static_cast<uint8_t>(n_desc >> 8); }
 
 struct nlist_64 {
   uint32_t n_strx;
@@ -111,6 +149,7 @@ static_assert(sizeof(segment_command_64) == 72, "segment_command_64 is 72 bytes"
 static_assert(sizeof(symtab_command) == 24, "symtab_command is 24 bytes");
 static_assert(sizeof(dyld_info_command) == 48, "dyld_info_command is 48 bytes");
 static_assert(sizeof(nlist_64) == 16, "nlist_64 is 16 bytes");
+static_assert(sizeof(dylib_command) == 24, "dylib_command is 24 bytes");
 
 } // namespace orvane::macho
 

@@ -13,16 +13,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "loader/dynamic_library.h"
+#include "loader/file_bytes.h"
+#include "loader/macho_file.h"
 #include "loader/macho_format.h"
-#include "support/format.h"
 #include "support/quote.h"
 
 namespace orvane {
@@ -31,7 +29,6 @@ namespace {
 
 using namespace macho;
 
-constexpr uint64_t kMaxFileBytes = 64u << 20;
 // All a module may map, its segments and the gaps between them together.
 constexpr uint64_t kMaxImageBytes = 256u << 20;
 // Segments start on pages of this size and take whole pages, their sizes
@@ -42,50 +39,7 @@ constexpr uint64_t kPageBytes = 4096;
 // x86-64's pointers, the one kind of value a rebase moves.
 constexpr uint64_t kPointerBytes = 8;
 
-class MachOError : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
-
-std::string Hex(uint64_t value) { return Formatted("0x%llx", static_cast<unsigned long long>(value)); }
-
-// The file's bytes, read through one accessor that refuses to read past the
-// end and names what it was reading.
-class FileBytes {
-public:
-  explicit FileBytes(std::vector<uint8_t> data) : data_(std::move(data)) {}
-
-  template <typename T> T Read(uint64_t offset, const std::string &what) const {
-    T value;
-    std::memcpy(&value, Range(offset, sizeof(T), what), sizeof value);
-    return value;
-  }
-
-  const uint8_t *Range(uint64_t offset, uint64_t size, const std::string &what) const {
-    if (offset > data_.size() || size > data_.size() - offset)
-      throw MachOError("is truncated: " + what + " at offset " + std::to_string(offset) + " needs " +
-                       std::to_string(size) + " bytes, and the file has " + std::to_string(data_.size()));
-    return data_.data() + offset;
-  }
-
-private:
-  std::vector<uint8_t> data_;
-};
-
-// The whole file, once its size is known to be a module's.
-std::vector<uint8_t> ReadFile(const std::string &path) {
-  std::error_code error;
-  const uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) throw MachOError("cannot be read: " + error.message());
-  if (size > kMaxFileBytes)
-    throw MachOError("is too large for a module: " + std::to_string(size) +
-                     " bytes, and a module has at most " + std::to_string(kMaxFileBytes));
-  std::vector<uint8_t> data(static_cast<size_t>(size));
-  std::ifstream file(path, std::ios::binary);
-  if (!file.read(reinterpret_cast<char *>(data.data()), static_cast<std::streamsize>(data.size())))
-    throw MachOError("cannot be read");
-  return data;
-}
+using MachOError = FileFormatError;
 
 struct Segment {
   std::string name;
@@ -93,7 +47,10 @@ struct Segment {
   uint64_t vmaddr, vmsize, fileoff, filesize;
   uint32_t initprot;
 
-  std::string Where() const { return "segment " + name + " (load command " + std::to_string(command) + ")"; }
+  // Its name is the file's: escaped, so that no error breaks its line.
+  std::string Where() const {
+    return "segment " + Escaped(name) + " (load command " + std::to_string(command) + ")";
+  }
   // The memory it takes: its size rounded up to whole pages.
   uint64_t PagedSize() const { return (vmsize + kPageBytes - 1) / kPageBytes * kPageBytes; }
   uint64_t PagedEnd() const { return vmaddr + PagedSize(); }
@@ -181,7 +138,7 @@ uint64_t ReadUleb128(const uint8_t *&p, const uint8_t *end, uint64_t opcode_offs
 
 class MachOImage final : public DynamicLibrary {
 public:
-  explicit MachOImage(const std::string &path) { Load(FileBytes(ReadFile(path))); }
+  explicit MachOImage(const std::string &path) { Load(FileBytes(ReadModuleFile(path))); }
   const void *Identity() const override { return mapping_.base(); }
   void *Symbol(const char *name) const override {
     const std::string wanted = std::string("_") + name;
@@ -193,8 +150,7 @@ public:
 
 private:
   void Load(const FileBytes &file) {
-    const mach_header_64 header = file.Read<mach_header_64>(0, "the header");
-    if (header.magic != MH_MAGIC_64) throw MachOError("is not a 64-bit Mach-O file");
+    const mach_header_64 header = ReadMachOHeader(file);
     if (header.cputype != CPU_TYPE_X86_64) throw MachOError("is not for x86-64");
     if (header.filetype != MH_DYLIB) throw MachOError("is not a dynamic library");
     std::vector<Segment> segments; // every segment, by its index in the file
@@ -202,33 +158,25 @@ private:
     symtab_command symtab{};
     // The load commands that gave dyld_info and symtab, where there were.
     std::optional<uint32_t> dyld_info_at, symtab_at;
-    uint64_t offset = sizeof header;
-    for (uint32_t i = 0; i < header.ncmds; ++i) {
-      const std::string where = "load command " + std::to_string(i);
-      const load_command command = file.Read<load_command>(offset, where);
-      if (command.cmdsize < sizeof command)
-        throw MachOError("has a malformed " + where + " at offset " + std::to_string(offset) +
-                         ": its size is " + std::to_string(command.cmdsize));
-      file.Range(offset, command.cmdsize, where);
-      switch (command.cmd) {
-      case LC_SEGMENT_64: segments.push_back(ReadSegment(file, offset, i)); break;
+    ForEachLoadCommand(file, header, [&](const MachOLoadCommand &command) {
+      switch (command.command.cmd) {
+      case LC_SEGMENT_64: segments.push_back(ReadSegment(file, command)); break;
       case LC_DYLD_INFO:
       case LC_DYLD_INFO_ONLY:
-        RefuseSecond(dyld_info_at, i, "rebase and binding information");
-        dyld_info = ReadCommand<dyld_info_command>(file, offset, command, where);
+        RefuseSecond(dyld_info_at, command.index, "rebase and binding information");
+        dyld_info = ReadCommand<dyld_info_command>(file, command);
         if (dyld_info.bind_size != 0 || dyld_info.weak_bind_size != 0 || dyld_info.lazy_bind_size != 0)
-          throw MachOError("imports symbols from other libraries (" + where + ")");
+          throw MachOError("imports symbols from other libraries (" + command.Where() + ")");
         break;
       case LC_DYLD_CHAINED_FIXUPS:
-        throw MachOError("uses chained fixups (" + where + "), which this loader does not apply");
+        throw MachOError("uses chained fixups (" + command.Where() + "), which this loader does not apply");
       case LC_SYMTAB:
-        RefuseSecond(symtab_at, i, "symbol table");
-        symtab = ReadCommand<symtab_command>(file, offset, command, where);
+        RefuseSecond(symtab_at, command.index, "symbol table");
+        symtab = ReadCommand<symtab_command>(file, command);
         break;
       default: break;
       }
-      offset += command.cmdsize;
-    }
+    });
     std::vector<const Segment *> mapped;
     for (const Segment &s : segments)
       if (s.vmsize > 0) mapped.push_back(&s);
@@ -243,30 +191,10 @@ private:
     ReadExports(file, symtab, mapped);
   }
 
-  // Records the load command index that gives what the file may have once;
-  // refuses a second one, naming both.
-  static void RefuseSecond(std::optional<uint32_t> &first, uint32_t index, const char *what) {
-    if (first)
-      throw MachOError(std::string("has a second ") + what + " in load command " + std::to_string(index) +
-                       ", after the one in load command " + std::to_string(*first));
-    first = index;
-  }
-
-  template <typename T>
-  static T ReadCommand(const FileBytes &file, uint64_t offset, const load_command &command,
-                       const std::string &where) {
-    if (command.cmdsize < sizeof(T))
-      throw MachOError("has a malformed " + where + " at offset " + std::to_string(offset) + ": " +
-                       std::to_string(command.cmdsize) + " bytes, too few for its kind");
-    return file.Read<T>(offset, where);
-  }
-
-  static Segment ReadSegment(const FileBytes &file, uint64_t offset, uint32_t index) {
-    const std::string where = "load command " + std::to_string(index);
-    const segment_command_64 command =
-        ReadCommand<segment_command_64>(file, offset, file.Read<load_command>(offset, where), where);
+  static Segment ReadSegment(const FileBytes &file, const MachOLoadCommand &at) {
+    const segment_command_64 command = ReadCommand<segment_command_64>(file, at);
     Segment s{std::string(command.segname, strnlen(command.segname, sizeof command.segname)),
-              index,
+              at.index,
               command.vmaddr,
               command.vmsize,
               command.fileoff,
@@ -405,21 +333,14 @@ private:
   // which must end with a NUL so that every name ends inside it.
   void ReadExports(const FileBytes &file, const symtab_command &symtab,
                    const std::vector<const Segment *> &segments) {
-    const uint8_t *const entries =
-        file.Range(symtab.symoff, uint64_t{symtab.nsyms} * sizeof(nlist_64), "the symbol table");
-    const char *table =
-        reinterpret_cast<const char *>(file.Range(symtab.stroff, symtab.strsize, "the string table"));
-    if (symtab.nsyms == 0) return;
-    if (symtab.strsize == 0 || table[symtab.strsize - 1] != '\0')
-      throw MachOError("has a string table that does not end with a NUL (the string table at offset " +
-                       std::to_string(symtab.stroff) + ", " + std::to_string(symtab.strsize) + " bytes)");
-    strings_.assign(table, symtab.strsize);
+    const MachOSymbolTable symbols(file, symtab);
+    if (symbols.size() == 0) return;
+    strings_.assign(symbols.strings(), symbols.strings_size());
     const SegmentPages pages(segments, low_, high_);
-    for (uint32_t i = 0; i < symtab.nsyms; ++i) {
-      nlist_64 symbol;
-      std::memcpy(&symbol, entries + uint64_t{i} * sizeof symbol, sizeof symbol);
+    for (uint32_t i = 0; i < symbols.size(); ++i) {
+      const nlist_64 symbol = symbols[i];
       const bool external = (symbol.n_type & N_EXT) != 0, in_section = (symbol.n_type & N_TYPE) == N_SECT;
-      if (!external || !in_section || symbol.n_strx >= symtab.strsize) continue;
+      if (!external || !in_section || !symbols.Names(symbol.n_strx)) continue;
       const SegmentPages::Owner found = pages.At(symbol.n_value);
       if (found.segment == nullptr || !found.executable)
         throw MachOError("exports " + NameAt(symbol.n_strx) + " from " +

@@ -21,7 +21,6 @@ std::vector<std::string> Accounting::diagnostics() const {
 }
 
 void *Accounting::Allocate(uintptr_t size, const char *file, int32_t line) {
-  if (fail_allocations_.load()) return nullptr;
   void *memory = std::malloc(size > 0 ? size : 1);
   if (memory == nullptr) return nullptr;
   std::lock_guard<std::mutex> lock(mutex_);

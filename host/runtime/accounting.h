@@ -4,7 +4,6 @@
 #ifndef ORVANE_HOST_RUNTIME_ACCOUNTING_H
 #define ORVANE_HOST_RUNTIME_ACCOUNTING_H
 
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -28,11 +27,10 @@ public:
   void Diagnose(const std::string &message);
   std::vector<std::string> diagnostics() const;
 
-  // Memory. Allocate answers null when out of memory, or while allocations
-  // are set to fail; Release throws HostError for a block it did not hand out.
+  // Memory. Allocate answers null when out of memory; Release throws
+  // HostError for a block it did not hand out.
   void *Allocate(uintptr_t size, const char *file, int32_t line);
   void Release(void *memory);
-  void set_allocation_failure(bool fail) { fail_allocations_ = fail; }
 
   // Strings. Text and Own throw HostError for a handle this host did not hand
   // out: Text takes any of its strings, Own only those string_create made.
@@ -70,7 +68,7 @@ private:
     int32_t line;
   };
 
-  mutable std::mutex mutex_; // guards everything but the flag
+  mutable std::mutex mutex_; // guards everything
   std::vector<std::string> diagnostics_;
   std::map<void *, Allocation> allocations_;
   std::set<OrvString *> strings_;
@@ -80,7 +78,6 @@ private:
   size_t resource_frees_ = 0;
   mutable std::vector<int32_t> empty_strings_given_; // the first eight
   OrvString empty_string_;
-  std::atomic<bool> fail_allocations_{false};
 };
 
 } // namespace orvane

@@ -7,6 +7,7 @@
 namespace orvane {
 
 ShaderNode::ShaderNode(const RegisteredShader &shader, bool with_container) : shader_(shader) {
+  Enter(State::Allocated);
   node_.container = with_container ? &container_ : nullptr;
   object_ = shader_.record.alloc(shader_.record.allocator);
   if (object_ == nullptr)
@@ -17,24 +18,36 @@ ShaderNode::~ShaderNode() { Dispose(); }
 
 namespace {
 
-const char *StateText(int state) {
+// The refusal of call on a node in state (a ShaderNode::State).
+[[noreturn]] void RefuseCall(const char *call, int state) {
   static const char *const texts[] = {"before Init", "between renders", "during a render",
                                       "after the destructor"};
-  return texts[state];
+  throw CallOrderError(std::string("the host called ") + call + " on a node " + texts[state] +
+                       ", out of the contract's order");
+}
+
+// Output's entry on a node in state, which is not rendering: the refusal,
+// before anything reaches the module.
+template <int state>
+void ORV_CALL RefuseOutput(OrvNodeObject *, OrvNode *, const OrvChannelData *, OrvVector *) {
+  RefuseCall("Output", state);
 }
 
 } // namespace
 
 void ShaderNode::Require(const char *call, State allowed) const {
   const State now = state_.load(std::memory_order_relaxed);
-  if (now == allowed || (out_of_order_ && now != State::Disposed)) return;
-  Refuse(call);
+  if (now != allowed) RefuseCall(call, static_cast<int>(now));
 }
 
-void ShaderNode::Refuse(const char *call) const {
-  throw CallOrderError(std::string("the host called ") + call + " on a node " +
-                       StateText(static_cast<int>(state_.load(std::memory_order_relaxed))) +
-                       ", out of the contract's order");
+void ShaderNode::Enter(State state) {
+  state_.store(state, std::memory_order_relaxed);
+  switch (state) {
+  case State::Allocated: output_ = RefuseOutput<static_cast<int>(State::Allocated)>; break;
+  case State::Initialised: output_ = RefuseOutput<static_cast<int>(State::Initialised)>; break;
+  case State::Rendering: output_ = shader_.record.output; break;
+  case State::Disposed: output_ = RefuseOutput<static_cast<int>(State::Disposed)>; break;
+  }
 }
 
 void ShaderNode::Dispose() {
@@ -43,21 +56,20 @@ void ShaderNode::Dispose() {
   if (rendering()) FreeRender();
   shader_.record.destructor(object_);
   object_ = nullptr;
-  state_.store(State::Disposed, std::memory_order_relaxed);
+  Enter(State::Disposed);
 }
 
 int32_t ShaderNode::Init() {
   Require("Init", State::Allocated);
   const int32_t answer = shader_.record.init(object_, &node_);
-  if (state_.load(std::memory_order_relaxed) == State::Allocated)
-    state_.store(State::Initialised, std::memory_order_relaxed);
+  Enter(State::Initialised);
   return answer;
 }
 
 int32_t ShaderNode::InitRender(const void *irs) {
   Require("InitRender", State::Initialised);
   // Rendering from the call on: FreeRender balances it whatever it answers.
-  state_.store(State::Rendering, std::memory_order_relaxed);
+  Enter(State::Rendering);
   ++renders_begun_;
   return shader_.record.init_render(object_, &node_, irs);
 }
@@ -65,7 +77,7 @@ int32_t ShaderNode::InitRender(const void *irs) {
 void ShaderNode::FreeRender() {
   Require("FreeRender", State::Rendering);
   shader_.record.free_render(object_, &node_);
-  state_.store(State::Initialised, std::memory_order_relaxed);
+  Enter(State::Initialised);
 }
 
 OrvContainer &ShaderNode::Container() const {

@@ -43,7 +43,9 @@ public:
   bool rendering() const { return state_.load(std::memory_order_relaxed) == State::Rendering; }
   // One sample, during a render (CallOrderError otherwise); may run on any
   // number of threads at once. Inline, as a renderer's own call site is:
-  // the host adds no call of its own to the module's.
+  // the host adds no call of its own to the module's, and no check of its
+  // own either: outside a render, the call goes to the host's refusal
+  // instead of the module's output (see output_).
   OrvVector Output(const OrvChannelData &cd) const {
     OrvVector colour{};
     OutputInto(cd, &colour);
@@ -51,14 +53,7 @@ public:
   }
   // The same, the module writing the colour into *out, memory of the
   // caller's that it may watch (shader/guarded_output.h).
-  void OutputInto(const OrvChannelData &cd, OrvVector *out) const {
-    if (!rendering() && !(out_of_order_ && object_ != nullptr)) RefuseOutput();
-    shader_.record.output(object_, &node_, &cd, out);
-  }
-  // From now on the node passes every call on to the module in whatever
-  // order it comes: for tests that hold a module to what it does outside
-  // the contract's order. The destructor still comes last.
-  void AllowCallsOutOfOrder() { out_of_order_ = true; }
+  void OutputInto(const OrvChannelData &cd, OrvVector *out) const { output_(object_, &node_, &cd, out); }
 
   // The node's container, as the host's attribute interface edits it.
   void SetReal(int32_t id, float value);
@@ -70,9 +65,6 @@ public:
   // Whether the container holds a real, or a 32-bit integer, under id.
   bool HoldsReal(int32_t id) const;
   bool HoldsInteger(int32_t id) const;
-  bool has_container() const { return node_.container != nullptr; }
-  // From now on the node has no container.
-  void DetachContainer() { node_.container = nullptr; }
 
   const RegisteredShader &shader() const { return shader_; }
   // The handles the module is given for this node and its container.
@@ -90,12 +82,14 @@ public:
 private:
   enum class State { Allocated, Initialised, Rendering, Disposed };
 
+  using OutputEntry = decltype(OrvShaderPlugin::output);
+
   OrvContainer &Container() const;
   // CallOrderError naming the call and the state it came in, unless the
-  // node is in the state allowed (or, allowing any order, not disposed of).
+  // node is in the state allowed.
   void Require(const char *call, State allowed) const;
-  [[noreturn]] void Refuse(const char *call) const;
-  [[noreturn]] void RefuseOutput() const { Refuse("Output"); }
+  // Moves the node into state, and Output with it (output_).
+  void Enter(State state);
 
   RegisteredShader shader_;
   OrvContainer container_;
@@ -103,9 +97,12 @@ private:
   OrvNodeObject *object_ = nullptr;
   int32_t init_answer_ = 0;
   // Written by the thread that calls InitRender and FreeRender, while no
-  // Output runs; read by every Output.
+  // Output runs (Enter); read by every Output. output_ is the module's
+  // output during a render and, in any other state, the host's entry that
+  // refuses Output in that state with CallOrderError: the order is kept
+  // where the state changes, once a render, instead of in every sample.
   std::atomic<State> state_{State::Allocated};
-  bool out_of_order_ = false;
+  OutputEntry output_ = nullptr;
   uint64_t renders_begun_ = 0; // the thread's that calls InitRender
 };
 

@@ -198,18 +198,21 @@ std::vector<sock_filter> BuildProgram(FilteredThread &thread) {
   const auto address = [](const std::atomic<uint32_t> &word) {
     return static_cast<scmp_datum_t>(reinterpret_cast<uintptr_t>(&word));
   };
+  // Argument argument of the call equals value (libseccomp's SCMP_A0 and
+  // the like, with every field given, as clang's warnings want).
+  const auto equals = [](unsigned argument, scmp_datum_t value) {
+    return scmp_arg_cmp{argument, SCMP_CMP_EQ, value, 0};
+  };
   // A call of another architecture's table (an x86-64 process may make
   // 32-bit calls) is trapped too.
   int failed = seccomp.attr_set(filter.get(), SCMP_FLTATR_ACT_BADARCH, SCMP_ACT_TRAP);
   failed = failed != 0 ? failed : seccomp.rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(rt_sigreturn), 0);
   failed = failed != 0 ? failed
                        : seccomp.rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(futex), 2,
-                                          SCMP_A0(SCMP_CMP_EQ, address(thread.request)),
-                                          SCMP_A1(SCMP_CMP_EQ, FUTEX_WAIT_PRIVATE));
+                                          equals(0, address(thread.request)), equals(1, FUTEX_WAIT_PRIVATE));
   failed = failed != 0 ? failed
                        : seccomp.rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(futex), 2,
-                                          SCMP_A0(SCMP_CMP_EQ, address(thread.answer)),
-                                          SCMP_A1(SCMP_CMP_EQ, FUTEX_WAKE_PRIVATE));
+                                          equals(0, address(thread.answer)), equals(1, FUTEX_WAKE_PRIVATE));
   if (failed != 0)
     throw NoSystemCallFilter(std::string("libseccomp cannot build the filter: ") + strerror(-failed));
   // libseccomp writes the program to a descriptor; it is read back here, so

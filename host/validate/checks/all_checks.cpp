@@ -8,6 +8,7 @@ namespace orvane {
 const std::vector<Check> &AllChecks() {
   static const std::vector<Check> checks = [] {
     std::vector<Check> all = LifecycleChecks();
+    all.insert(all.end(), ModuleFileChecks().begin(), ModuleFileChecks().end());
     all.insert(all.end(), ManyNodesChecks().begin(), ManyNodesChecks().end());
     all.insert(all.end(), FresnelChecks().begin(), FresnelChecks().end());
     all.insert(all.end(), ShadingChecks().begin(), ShadingChecks().end());

@@ -11,10 +11,12 @@
 namespace orvane {
 
 // Every check, generic ones of the contract and the lifecycle first, then
-// many nodes rendering at once (many_nodes_check.h), then the ones that know
-// the Fresnel shader, then those that judge its shading (shading_checks.h).
+// those of the module's file, then many nodes rendering at once
+// (many_nodes_check.h), then the ones that know the Fresnel shader, then
+// those that judge its shading (shading_checks.h).
 const std::vector<Check> &AllChecks();
 const std::vector<Check> &LifecycleChecks();
+const std::vector<Check> &ModuleFileChecks();
 const std::vector<Check> &FresnelChecks();
 
 // The check called id, or null.

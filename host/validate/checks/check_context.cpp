@@ -151,10 +151,7 @@ std::string CheckContext::SamplesLine(const SampleLine &as_run) {
 }
 
 OrvVector CheckContext::Shade(const ShaderNode &node, const SampleLine &sample) {
-  if (StepsKept()) return ShadeAsRun(node, AsRendered(node, sample));
-  const GuardedColour seen = GuardedShade(node, sample);
-  if (seen.stray) KeepStrayWrite(*seen.stray, AsRendered(node, sample));
-  return seen.colour;
+  return ShadeAsRun(node, AsRendered(node, sample));
 }
 
 OrvVector CheckContext::ShadeAsRun(const ShaderNode &node, const SampleLine &as_run) {

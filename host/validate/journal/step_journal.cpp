@@ -29,8 +29,6 @@ KeptSteps::KeptSteps(StepSink &sink) { kept_sink.store(&sink); }
 
 KeptSteps::~KeptSteps() { kept_sink.store(nullptr); }
 
-bool StepsKept() { return kept_sink.load(std::memory_order_relaxed) != nullptr; }
-
 void LeaveStep(const char *what, bool in_call, const SampleLine *sample) {
   const int slot = this_slot;
   StepSink *const sink = kept_sink.load(std::memory_order_acquire);

@@ -45,9 +45,6 @@ public:
   KeptSteps &operator=(const KeptSteps &) = delete;
 };
 
-// Whether the journal keeps to a sink.
-bool StepsKept();
-
 // Leaves the calling thread's step: a call into the module about to be made
 // (in_call), or the check's own calls after one. What the checks and their
 // context call.
