@@ -70,9 +70,16 @@ TEST(ShadingLaws, EachFaultFailsTheLawsOnEverySeedNamingTheLineThatShowsIt) {
       {"uncommon_faces_away", scaling, "so the scaled sample is the one wrong", {}},
       {"uncommon_ratio_without_k", scaling, "so the scaled sample is the one wrong", {"zero cosine"}},
       {"overflowing_index_black", "an index whose square overflows single precision", "", {}},
-      {"no_volume_inverted", "a sample without volume data or without a ray to give black", "", {}},
+      {"no_volume_inverted",
+       "a sample without volume data or without a ray, invert on or off, to give black exactly, 0 for ",
+       "",
+       {}},
       {"zero_normal_black", scaling, "so the scaled sample is the one wrong", {"zero cosine"}},
-      {"fast_math", "a non-finite component of either vector, or a NaN index, to give black", "", {}},
+      {"fast_math",
+       "a non-finite component of either vector, or a NaN index, invert on or off, to give black exactly, 0 "
+       "for ",
+       "",
+       {}},
   };
   constexpr int kSeeds = 20;
   std::vector<std::string> runs;

@@ -366,6 +366,9 @@ TEST(Validate, AnOutputThatReachesTheKernelFailsNamingTheCall) {
       {"output_writes", "write"},
       {"output_sleeps", "nanosleep"},
       {"output_allocates_and_locks", "mmap"},
+      // Each sample renders with its own index and invert switch, so a call
+      // made in some renders alone is trapped too.
+      {"output_warns_out_of_range", "write"},
   };
   for (const auto &c : cases)
     for (int seed = 1; seed <= 20; ++seed) {
@@ -535,6 +538,18 @@ TEST(Validate, FaultsOfNodesRenderingAtOnceFailOnEverySeed) {
        {2, 5},
        "expected no host call from Output, the node's container included, saw 2 calls (node_container, "
        "container_get_bool) from Output of the samples line '1.6 0 0 0 1 0 0 -1'"},
+      // Each sample renders with its own index and invert switch, so a
+      // container asked for in some renders alone is seen too.
+      {"container_when_inverted",
+       "quiet-render",
+       {2, 5},
+       "expected no host call from Output, the node's container included, saw 2 calls (node_container, "
+       "container_get_bool) from Output of the samples line '1.6 1 0 0 1 0 0 -1'"},
+      {"container_out_of_range",
+       "quiet-render",
+       {2, 5},
+       "expected no host call from Output, the node's container included, saw 2 calls (node_container, "
+       "container_get_real) from Output of the samples line '1e+20 0 0 0 1 0 0 -1'"},
   };
   for (const auto &c : cases)
     for (const int strictness : c.strictness)

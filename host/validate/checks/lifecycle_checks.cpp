@@ -3,6 +3,7 @@
 // what it leaves behind.
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include "samples/sample_generator.h"
 #include "shader/fresnel_shader.h"
@@ -14,6 +15,7 @@
 #include "validate/checks/check_context.h"
 #include "validate/checks/failing_sample_keeper.h"
 #include "validate/checks/main_entry_model.h"
+#include "validate/checks/one_render.h"
 #include "validate/checks/system_call_check.h"
 
 namespace orvane {
@@ -267,27 +269,42 @@ Verdict Threads(CheckContext &context) {
 
 // Output, which runs once per sample, asks the host for nothing: not the
 // node's container, whose values the render took at InitRender, nor memory.
-// The first sample whose Output called the host names the entries it called.
+// Where the shader declares the Fresnel parameters, each sample renders with
+// its own index and invert switch, so that a call made for some of them
+// alone is seen too (the switch read back only when it is on, the index only
+// when it lies outside its limits). The first sample whose Output called the
+// host names the entries it called.
 Verdict QuietRender(CheckContext &context) {
   Module &module = context.Started();
   const std::shared_ptr<ShaderNode> node = context.NewNode();
-  const CheckContext::Render render(*node);
-  const size_t allocations = module.accounting().live_allocations(),
-               strings = module.accounting().string_creations();
+  std::optional<FresnelParameters> parameters;
+  if (DeclaresFresnelParameters(context.Shader())) parameters = FresnelParametersOf(context.Shader());
+  // Without them, one render at the defaults.
+  std::optional<CheckContext::Render> at_defaults;
+  if (!parameters) at_defaults.emplace(*node);
   for (const SampleLine &sample : context.Samples()) {
+    std::optional<OneRender> own;
+    if (parameters) own.emplace(context, *node, *parameters, sample.ior, sample.invert);
     const uint64_t calls = module.host_calls();
+    const size_t allocations = module.accounting().live_allocations(),
+                 strings = module.accounting().string_creations();
     context.Shade(*node, sample);
     const uint64_t made = module.host_calls() - calls;
-    if (made == 0) continue;
-    const std::string expected = "no host call from Output, the node's container included",
-                      seen = std::to_string(made) + (made == 1 ? " call (" : " calls (") +
-                             module.EntriesCalledSince(calls) + ") from Output";
-    KeepFailingSample(context.AsRendered(*node, sample), expected, seen);
-    return Expected(expected, seen + " of " + context.SamplesLine(*node, sample));
+    if (made != 0) {
+      const std::string expected = "no host call from Output, the node's container included",
+                        seen = std::to_string(made) + (made == 1 ? " call (" : " calls (") +
+                               module.EntriesCalledSince(calls) + ") from Output";
+      KeepFailingSample(context.AsRendered(*node, sample), expected, seen);
+      return Expected(expected, seen + " of " + context.SamplesLine(*node, sample));
+    }
+    if (module.accounting().live_allocations() != allocations ||
+        module.accounting().string_creations() != strings) {
+      KeepFailingSample(context.AsRendered(*node, sample), "no allocation from Output",
+                        "memory or strings made during Output");
+      return Expected("no allocation from Output",
+                      "memory or strings made during Output of " + context.SamplesLine(*node, sample));
+    }
   }
-  if (module.accounting().live_allocations() != allocations ||
-      module.accounting().string_creations() != strings)
-    return Expected("no allocation from Output", "memory or strings made during the render");
   return std::nullopt;
 }
 

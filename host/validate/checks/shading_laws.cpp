@@ -247,11 +247,11 @@ const Law kLaws[] = {
      {Tolerance::Kind::Around, kInvertedGreyTolerance},
      OverflowingSquares},
     {"no ray",
-     "a sample without volume data or without a ray to give black, invert on or off",
+     "a sample without volume data or without a ray, invert on or off, to give black",
      {Tolerance::Kind::Equal, 0},
      WithoutARay},
     {"non-finite input",
-     "a non-finite component of either vector, or a NaN index, to give black, invert on or off",
+     "a non-finite component of either vector, or a NaN index, invert on or off, to give black",
      {Tolerance::Kind::Equal, 0},
      NonFiniteInput},
 };

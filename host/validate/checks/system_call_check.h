@@ -7,9 +7,11 @@
 
 namespace orvane {
 
-// A new node's render of every sample, each Output on the filtered thread:
-// a call trapped there fails the check, naming it and the samples line it
-// came in; one the host's own code made there is a host error. Skipped,
+// Every sample rendered with its own index and invert switch (where the
+// shader declares them; else at the defaults), on new nodes that render a
+// block of samples at once, each Output on the filtered thread: a call
+// trapped there fails the check, naming it and the samples line it came in;
+// one the host's own code made there is a host error. Skipped,
 // saying why, where the filter cannot be had (--in-process, a system or a
 // kernel without one, a sanitizer's runtime that makes calls of its own).
 Verdict NoSystemCall(CheckContext &context);
