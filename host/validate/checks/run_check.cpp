@@ -58,12 +58,16 @@ CheckResult Judge(const Check &check, CheckContext &context) {
   const Verdict stray = TakeStrayWrite();
   const std::optional<std::string> recorded = context.Account(check.judges_release);
   if (!fault) fault = stray;
-  if (fault) return CheckResult{CheckStatus::Failed, "expected " + fault->expected + ", saw " + fault->seen};
+  if (fault) return FaultResult(*fault);
   if (recorded) return CheckResult{CheckStatus::Failed, "the host recorded: " + *recorded};
   return CheckResult{CheckStatus::Passed, ""};
 }
 
 } // namespace
+
+CheckResult FaultResult(const Fault &fault) {
+  return CheckResult{CheckStatus::Failed, "expected " + fault.expected + ", saw " + fault.seen};
+}
 
 CheckResult RunCheck(const Check &check, const CheckOptions &options) {
   // The one place where what a check throws becomes its result: the body's

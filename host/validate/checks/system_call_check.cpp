@@ -3,8 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "support/filtered_thread.h"
 #include "validate/checks/check_context.h"
+#include "validate/checks/run_check.h"
+#include "validate/journal/step_journal.h"
 
 namespace orvane {
 
@@ -21,15 +22,13 @@ struct FilteredRender {
   std::vector<OrvVector> *colours;
 };
 
-// On the filtered thread: each sample through Output, marked with its
-// index, leaving its steps on a slot of the thread's own.
+// On the filtered thread: each sample through Output, leaving its steps on
+// a slot of the thread's own, where a trapped call is named.
 void ShadeFiltered(void *argument) {
   const FilteredRender &render = *static_cast<const FilteredRender *>(argument);
   const ThreadSteps steps(0);
-  for (size_t i = 0; i < render.as_run->size(); ++i) {
-    MarkFilteredStep(i);
+  for (size_t i = 0; i < render.as_run->size(); ++i)
     (*render.colours)[i] = CheckContext::ShadeAsRun(*render.node, (*render.as_run)[i]);
-  }
 }
 
 } // namespace
@@ -53,21 +52,27 @@ Verdict NoSystemCall(CheckContext &context) {
     throw CheckNeeds(kFilterNeeded + std::string(error.what()));
   }
   if (!call) return std::nullopt;
-  // The filtered thread stays in the call: the render is never ended, nor
-  // the node, nor the module.
+  // The filtered thread stays in the call, holding what it held: the
+  // process ends here, before anything of it is freed or allocated.
+  EndAtTrappedCall(*call);
+  // A process that must go on (none that runs this check) keeps the render,
+  // the node and the module for good: a call into them is under way.
   static_cast<void>(render.release());
   context.Abandon(node);
-  const std::string where = call->mark < samples.size()
-                                ? " during Output of " + context.SamplesLine(*node, samples[call->mark])
-                                : "";
-  if (call->in_crash_handler)
-    return Expected("Output to return",
-                    "it crash" + where + ", its crash's handler stopped by the filter at the system call " +
-                        call->name);
-  if (!call->in_guest)
-    throw HostCannotRun("the host's own code made the system call " + call->name +
-                        " on the thread that runs Output, outside Output" + where);
-  return Expected("no system call from Output", "the system call " + call->name + where);
+  throw HostCannotRun("a system call was trapped on the thread that runs Output, in a process that cannot "
+                      "end at it");
+}
+
+CheckResult TrappedCallResult(const TrappedCall &call, const std::string &step) {
+  const std::string name = SystemCallName(call), where = step.empty() ? "" : " during " + step;
+  if (call.in_crash_handler)
+    return FaultResult(
+        {"Output to return",
+         "it crash" + where + ", its crash's handler stopped by the filter at the system call " + name});
+  if (!call.in_guest)
+    return HostFailure("the host's own code made the system call " + name +
+                       " on the thread that runs Output, outside Output" + where);
+  return FaultResult({"no system call from Output", "the system call " + name + where});
 }
 
 } // namespace orvane
