@@ -1,6 +1,6 @@
 // The filtered thread: a body that makes no system call runs to its end and
 // hands its results back; the first call one makes is trapped, named and
-// placed (its mark, whether the guest's), and the body goes no further;
+// placed (whether the guest's), and the body goes no further;
 // a crash on the thread ends the process as the crash would, however its
 // handler is stopped; and a forked copy of the process gets a thread of its
 // own.
@@ -20,7 +20,7 @@
 namespace orvane::test {
 namespace {
 
-// What a body does at its step 500 of 1000, marked by each step's index.
+// What a body does at its step 500 of 1000.
 enum class Act { Nothing, GuestCall, OwnCall, GuestWaitsForLock, GuestCrashes };
 
 struct Body {
@@ -32,7 +32,6 @@ struct Body {
 void RunBody(void *context) {
   Body &body = *static_cast<Body *>(context);
   for (int i = 0; i < 1000; ++i) {
-    MarkFilteredStep(static_cast<uint64_t>(i));
     if (i == 500) {
       if (body.act == Act::OwnCall) syscall(SYS_getppid);
       const GuestCode guest;
@@ -74,13 +73,12 @@ TEST_F(FilteredThread, TheFirstCallIsTrappedNamedAndPlaced) {
     Body body{c.act, &held};
     const std::optional<TrappedCall> call = RunFiltered(RunBody, &body);
     if (c.name == nullptr) {
-      EXPECT_FALSE(call) << call->name;
+      EXPECT_FALSE(call) << SystemCallName(*call);
       EXPECT_EQ(1000, body.steps.load());
       continue;
     }
     ASSERT_TRUE(call);
-    EXPECT_EQ(c.name, call->name);
-    EXPECT_EQ(500u, call->mark);
+    EXPECT_EQ(c.name, SystemCallName(*call));
     EXPECT_EQ(c.in_guest, call->in_guest);
     EXPECT_EQ(500, body.steps.load()) << "the body went on after its call was trapped";
   }
@@ -109,7 +107,7 @@ TEST_F(FilteredThread, AForkedProcessGetsAThreadOfItsOwn) {
   if (child == 0) {
     Body body{Act::GuestCall};
     const std::optional<TrappedCall> call = RunFiltered(RunBody, &body);
-    _exit(call && call->name == "getppid" ? 0 : 1);
+    _exit(call && call->number == SYS_getppid ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(child, waitpid(child, &status, 0));

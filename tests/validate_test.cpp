@@ -350,9 +350,10 @@ TEST(Validate, TheFirstTimeoutNamesTheOptionThatSetsIt) {
 
 // A module whose Output reaches the kernel (a lock it waits for, memory the
 // C library maps, a write, a sleep, an allocation on a thread that has none
-// yet) fails the system call check on every seed, naming the call and the
-// samples line; the module that only allocates and takes a lock passes
-// every other check.
+// yet, a write with the heap's lock held, which the check's process would
+// wait for if it went on after the call) fails the system call check on
+// every seed, naming the call and the samples line; the module that only
+// allocates and takes a lock passes every other check.
 TEST(Validate, AnOutputThatReachesTheKernelFailsNamingTheCall) {
   if (const std::optional<std::string> why = WhyNoSystemCallFilter()) GTEST_SKIP() << *why;
   const std::string head =
@@ -369,6 +370,7 @@ TEST(Validate, AnOutputThatReachesTheKernelFailsNamingTheCall) {
       // Each sample renders with its own index and invert switch, so a call
       // made in some renders alone is trapped too.
       {"output_warns_out_of_range", "write"},
+      {"output_holds_the_heap", "write"},
   };
   for (const auto &c : cases)
     for (int seed = 1; seed <= 20; ++seed) {

@@ -78,14 +78,13 @@ struct FilteredThread {
   std::atomic<uint32_t> answer{kStarting};
   void (*body)(void *) = nullptr;
   void *context = nullptr;
-  // Where the body is, written by the thread only, read by its handler.
-  std::atomic<uint64_t> mark{0};
+  // Whether the body is in its guest's code, written by the thread only,
+  // read by its handler.
   std::atomic<bool> in_guest{false};
   // The trap's record, written once by the handler before it sets the
   // answer to kTrapped.
   int number = 0;
   uint32_t architecture = 0;
-  uint64_t trapped_mark = 0;
   bool trapped_in_guest = false;
   int crash_signal = 0;    // the crash whose handler the call came in, or 0
   bool in_handler = false; // the call came in a signal handler (a crash's)
@@ -100,7 +99,7 @@ struct FilteredThread {
 
 thread_local FilteredThread *this_thread = nullptr;
 
-static_assert(std::atomic<uint32_t>::is_always_lock_free && std::atomic<uint64_t>::is_always_lock_free,
+static_assert(std::atomic<uint32_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "the trap handler writes the thread's atomics");
 
 long Futex(std::atomic<uint32_t> &word, int operation, uint32_t value) {
@@ -175,7 +174,6 @@ void OnTrap(int signal, siginfo_t *info, void *context) {
   }
   thread->number = info->si_syscall;
   thread->architecture = info->si_arch;
-  thread->trapped_mark = thread->mark.load(std::memory_order_relaxed);
   thread->trapped_in_guest = thread->in_guest.load(std::memory_order_relaxed);
   if (context != nullptr) {
     const ucontext_t &interrupted = *static_cast<const ucontext_t *>(context);
@@ -317,16 +315,6 @@ FilteredThread *StartFilteredThread() {
   return thread.release();
 }
 
-// The call's name in the kernel's table of its architecture.
-std::string CallName(uint32_t architecture, int number) {
-  const SeccompLibrary &seccomp = Seccomp();
-  char *const name = seccomp.syscall_resolve_num_arch(architecture, number);
-  std::string text = name != nullptr ? name : "system call " + std::to_string(number);
-  std::free(name);
-  if (architecture != seccomp.arch_native()) text += " (of another architecture's table)";
-  return text;
-}
-
 std::mutex running;
 // The process's filtered thread, ready for a body; null before the first
 // or after a trap kept it.
@@ -363,7 +351,6 @@ std::optional<TrappedCall> RunFiltered(void (*body)(void *), void *context) {
   const uint32_t handed = thread.request.load(std::memory_order_relaxed) + 1;
   thread.body = body;
   thread.context = context;
-  thread.mark.store(0, std::memory_order_relaxed);
   thread.request.store(handed, std::memory_order_release);
   Wake(thread.request);
   if (AwaitAnswer(thread, handed - 1) != kTrapped) return std::nullopt;
@@ -382,17 +369,26 @@ std::optional<TrappedCall> RunFiltered(void (*body)(void *), void *context) {
     std::abort();
   }
   TrappedCall call;
-  call.name = CallName(thread.architecture, thread.number);
   call.number = thread.number;
-  call.mark = thread.trapped_mark;
+  call.architecture = thread.architecture;
   call.in_guest = thread.trapped_in_guest;
   call.in_crash_handler = thread.in_handler;
   return call;
 }
 
-void MarkFilteredStep(uint64_t mark) {
-  if (FilteredThread *const thread = this_thread) thread->mark.store(mark, std::memory_order_relaxed);
-  std::atomic_signal_fence(std::memory_order_seq_cst);
+std::string SystemCallName(const TrappedCall &call) {
+  const std::string number = "system call " + std::to_string(call.number);
+  try {
+    const SeccompLibrary &seccomp = Seccomp();
+    char *const name = seccomp.syscall_resolve_num_arch(call.architecture, call.number);
+    std::string text = name != nullptr ? name : number;
+    std::free(name);
+    if (call.architecture != seccomp.arch_native()) text += " (of another architecture's table)";
+    return text;
+  } catch (const NoSystemCallFilter &) {
+    // No libseccomp in this process: the number alone.
+    return number;
+  }
 }
 
 GuestCode::GuestCode() {

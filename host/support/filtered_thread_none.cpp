@@ -12,7 +12,7 @@ std::optional<TrappedCall> RunFiltered(void (*)(void *), void *) {
   throw NoSystemCallFilter(*WhyNoSystemCallFilter());
 }
 
-void MarkFilteredStep(uint64_t) {}
+std::string SystemCallName(const TrappedCall &call) { return "system call " + std::to_string(call.number); }
 
 GuestCode::GuestCode() = default;
 

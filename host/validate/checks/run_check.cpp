@@ -60,7 +60,7 @@ CheckResult Judge(const Check &check, CheckContext &context) {
   const std::optional<std::string> recorded = context.Account(check.judges_release);
   if (!fault) fault = stray;
   if (fault) {
-    CheckResult failed{CheckStatus::Failed, "expected " + fault->expected + ", saw " + fault->seen};
+    CheckResult failed = FaultResult(*fault);
     failed.failing = TakeFailingSamples();
     return failed;
   }
@@ -69,6 +69,10 @@ CheckResult Judge(const Check &check, CheckContext &context) {
 }
 
 } // namespace
+
+CheckResult FaultResult(const Fault &fault) {
+  return CheckResult{CheckStatus::Failed, "expected " + fault.expected + ", saw " + fault.seen};
+}
 
 CheckResult RunCheck(const Check &check, const CheckOptions &options) {
   // The one place where what a check throws becomes its result: the body's

@@ -9,6 +9,9 @@
 
 namespace orvane {
 
+// The result of a fault a check found: failed, "expected …, saw …".
+CheckResult FaultResult(const Fault &fault);
+
 // Runs one check where it stands: whether what it needs is there, its body,
 // and the host's records of everything it loaded. It throws nothing.
 CheckResult RunCheck(const Check &check, const CheckOptions &options);

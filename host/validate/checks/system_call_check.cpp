@@ -8,8 +8,9 @@
 #include "shader/fresnel_shader.h"
 #include "support/filtered_thread.h"
 #include "validate/checks/check_context.h"
-#include "validate/checks/failing_sample_keeper.h"
 #include "validate/checks/one_render.h"
+#include "validate/checks/run_check.h"
+#include "validate/journal/step_journal.h"
 
 namespace orvane {
 
@@ -33,13 +34,12 @@ struct FilteredBlock {
   size_t first, end;
 };
 
-// On the filtered thread: each sample of the block through Output, marked
-// with its index, leaving its steps on a slot of the thread's own.
+// On the filtered thread: each sample of the block through Output, leaving
+// its steps on a slot of the thread's own, where a trapped call is named.
 void ShadeFiltered(void *argument) {
   const FilteredBlock &block = *static_cast<const FilteredBlock *>(argument);
   const ThreadSteps steps(0);
   for (size_t i = block.first; i < block.end; ++i) {
-    MarkFilteredStep(i);
     const ShaderNode &node = *(*block.nodes)[(i - block.first) % block.nodes->size()];
     (*block.colours)[i] = CheckContext::ShadeAsRun(node, (*block.as_run)[i]);
   }
@@ -86,25 +86,35 @@ Verdict NoSystemCall(CheckContext &context) {
     }
   }
   if (!call) return std::nullopt;
-  // The filtered thread stays in the call: no render is ended, nor any node,
-  // nor the module.
+  // The filtered thread stays in the call, holding what it held: the
+  // process ends here, before anything of it is freed or allocated.
+  EndAtTrappedCall(*call);
+  // A process that must go on (none that runs this check) keeps the renders,
+  // the nodes and the module for good: a call into them is under way.
   for (std::unique_ptr<OneRender> &render : own) static_cast<void>(render.release());
   static_cast<void>(at_defaults.release());
   for (std::shared_ptr<ShaderNode> &node : nodes) context.Abandon(std::move(node));
-  const bool marked = call->mark < samples.size();
-  const std::string where = marked ? " during Output of " + CheckContext::SamplesLine(as_run[call->mark]) : "";
-  if (call->in_crash_handler) {
-    const std::string handler =
-        ", its crash's handler stopped by the filter at the system call " + call->name;
-    if (marked) KeepFailingSample(as_run[call->mark], "Output to return", "it crash" + handler);
-    return Expected("Output to return", "it crash" + where + handler);
-  }
-  if (!call->in_guest)
-    throw HostCannotRun("the host's own code made the system call " + call->name +
-                        " on the thread that runs Output, outside Output" + where);
-  if (marked)
-    KeepFailingSample(as_run[call->mark], "no system call from Output", "the system call " + call->name);
-  return Expected("no system call from Output", "the system call " + call->name + where);
+  throw HostCannotRun("a system call was trapped on the thread that runs Output, in a process that cannot "
+                      "end at it");
+}
+
+CheckResult TrappedCallResult(const TrappedCall &call, const std::string &step,
+                              const std::optional<SampleLine> &sample) {
+  const std::string name = SystemCallName(call), where = step.empty() ? "" : " during " + step;
+  if (!call.in_crash_handler && !call.in_guest)
+    return HostFailure("the host's own code made the system call " + name +
+                       " on the thread that runs Output, outside Output" + where);
+  const Fault fault = call.in_crash_handler ? Fault{"Output to return",
+                                                    "it crash, its crash's handler stopped by the filter at "
+                                                    "the system call " +
+                                                        name}
+                                            : Fault{"no system call from Output", "the system call " + name};
+  CheckResult result = FaultResult({fault.expected, fault.seen + where});
+  // The sample the step was at is the check's failing sample.
+  if (sample)
+    result.failing.kept.push_back(
+        {SampleLineText(*sample), "expected " + fault.expected + ", saw " + fault.seen});
+  return result;
 }
 
 } // namespace orvane

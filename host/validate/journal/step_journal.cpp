@@ -25,6 +25,8 @@ size_t StepSink::WriteNote(char *buffer, size_t size) {
   return 0;
 }
 
+void StepSink::EndAtTrappedCall(const TrappedCall &) {}
+
 KeptSteps::KeptSteps(StepSink &sink) { kept_sink.store(&sink); }
 
 KeptSteps::~KeptSteps() { kept_sink.store(nullptr); }
@@ -44,6 +46,10 @@ ThreadSteps::~ThreadSteps() {
 
 void StepsCrashed() {
   if (StepSink *const sink = kept_sink.load()) sink->Crashed();
+}
+
+void EndAtTrappedCall(const TrappedCall &call) {
+  if (StepSink *const sink = kept_sink.load()) sink->EndAtTrappedCall(call);
 }
 
 size_t WriteCheckUnderWay(char *buffer, size_t size) {

@@ -16,6 +16,7 @@
 #include <cstddef>
 
 #include "samples/sample_lines.h"
+#include "support/filtered_thread.h"
 #include "validate/journal/steps.h"
 
 namespace orvane {
@@ -34,6 +35,13 @@ public:
   // buffer as WriteStep writes; by default nothing. Called where Crashed
   // is, after it.
   virtual size_t WriteNote(char *buffer, size_t size);
+  // The filter trapped call on the check's filtered thread
+  // (support/filtered_thread.h), which stays in it holding whatever it
+  // held, the heap's locks among them. A sink whose process is the check's
+  // own keeps the call for the validator, which names it at the step the
+  // board holds, and ends the process there, allocating nothing and taking
+  // no lock. This one, for a process that must go on, does nothing.
+  virtual void EndAtTrappedCall(const TrappedCall &call);
 };
 
 // While it lives, the journal keeps to sink; then to none.
@@ -64,6 +72,11 @@ public:
 // for the handler that caught the crash. It allocates nothing and takes no
 // lock.
 void StepsCrashed();
+
+// Ends the check's process at a call the filter trapped on its filtered
+// thread, through the sink (StepSink::EndAtTrappedCall). It allocates
+// nothing and takes no lock; it returns only where no sink ends its process.
+void EndAtTrappedCall(const TrappedCall &call);
 
 // The note of a crash report of this process: tells the sink of the crash
 // and writes its note ("at check finite-output, during Output of the

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -21,7 +22,9 @@
 #include <utility>
 #include <vector>
 
+#include "support/filtered_thread.h"
 #include "support/signal_names.h"
+#include "validate/checks/system_call_check.h"
 #include "validate/journal/step_journal.h"
 #include "validate/runners/answer_bytes.h"
 #include "validate/runners/apart_runner.h"
@@ -41,11 +44,14 @@ constexpr int kResultDescriptor = 3;
 
 // The memory the validator shares with a check's process: the step the
 // check is at, what the host itself could not do in that process before
-// the check began, and a signal from outside that ended it.
+// the check began, a signal from outside that ended it, and a system call
+// trapped on its filtered thread, at which it ended.
 struct SharedPage {
   StepBoard step;
   char host_failure[200] = "";
   OutsideSignal outside;
+  std::atomic<bool> trapped{false}; // trapped_call holds the call
+  TrappedCall trapped_call;
 };
 
 // The descriptor, or a copy above the ones the check's process places
@@ -59,6 +65,13 @@ class SharedPageSink : public StepSink {
 public:
   explicit SharedPageSink(SharedPage &page) : page_(page) {}
   StepBoard &board() override { return page_.step; }
+  // The call on the page, and the process's end without its answer: the
+  // validator gives the check's result from the page.
+  void EndAtTrappedCall(const TrappedCall &call) override {
+    page_.trapped_call = call;
+    page_.trapped.store(true, std::memory_order_release);
+    _exit(0);
+  }
 
 private:
   SharedPage &page_;
@@ -197,6 +210,10 @@ CheckRun ResultOfCheck(const SharedPage &page, const ProcessEnd &end, const Answ
   if (page.host_failure[0] != '\0')
     return {HostFailure(std::string(page.host_failure, strnlen(page.host_failure, sizeof page.host_failure))),
             std::move(printed)};
+  // The process ended at a call trapped on its filtered thread, leaving it
+  // here: whatever ended the process after, the call is the check's result.
+  if (!end.stopped && page.trapped.load(std::memory_order_acquire))
+    return {TrappedCallResult(page.trapped_call, StepText(page.step), StepSample(page.step)), std::move(printed)};
   // A signal from outside ended the check's process: the host could not
   // run the check, whatever the module did.
   const int outside = page.outside.signal.load();
