@@ -306,8 +306,10 @@ TEST(Compare, TakesTheSamplesOfAFile) {
   EXPECT_EQ("4 samples, bit-identical" + between_copies,
             RunCommand(away + Host("compare --samples - --other-plugin " + copy.folder()), Slurp(file)).out);
   const std::string bright = Fixture("bright_reflectance");
-  const std::string built_name = Named(BuiltModule()), bright_name = Named(FixtureModule("bright_reflectance"));
-  const CommandResult differing = RunCommand(away + Host("compare --samples " + file + " --other-plugin " + bright));
+  const std::string built_name = Named(BuiltModule()),
+                    bright_name = Named(FixtureModule("bright_reflectance"));
+  const CommandResult differing =
+      RunCommand(away + Host("compare --samples " + file + " --other-plugin " + bright));
   EXPECT_EQ(1, differing.status);
   EXPECT_EQ("'1.6 0 0 0 1 0 0 -1': 0.053254444 from " + built_name + ", 0.058579892 from " + bright_name +
                 ", 1429539 units in the last place apart",
@@ -321,9 +323,10 @@ TEST(Compare, TakesTheSamplesOfAFile) {
   size_t saved = 0;
   for (const std::string &line : LinesOf(Slurp(failures))) saved += !line.empty() && line[0] != '#';
   ASSERT_LT(0u, saved);
-  const CommandResult each = RunCommand(away + Host("compare --samples " + failures + " --other-plugin " + bright));
-  EXPECT_EQ("compare: " + std::to_string(saved) + " of " + std::to_string(saved) + " samples differ between " +
-                built_name + " and " + bright_name + " (the first 10 shown)",
+  const CommandResult each =
+      RunCommand(away + Host("compare --samples " + failures + " --other-plugin " + bright));
+  EXPECT_EQ("compare: " + std::to_string(saved) + " of " + std::to_string(saved) +
+                " samples differ between " + built_name + " and " + bright_name + " (the first 10 shown)",
             LinesOf(each.out).back());
 }
 

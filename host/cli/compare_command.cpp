@@ -219,7 +219,8 @@ const Command &CompareCommand() {
   static const Command command = {
       "compare",
       "(--other-plugin DIR | --other-module FILE) [OPTIONS]",
-      "Runs one seeded set of samples (or the samples lines of a file) through two modules, the one --plugin and --module name and a "
+      "Runs one seeded set of samples (or the samples lines of a file) through two modules, the one --plugin "
+      "and --module name and a "
       "second, and compares their colours bit for bit, or within --ulp units in the last place.",
       {Path("--other-plugin", "DIR", "the second module's plug-in folder", "the first module's",
             [](auto &a) { return &a.compare.folder; }),

@@ -16,7 +16,8 @@ std::string FailedIds(const RunReport &report) {
   return ids;
 }
 
-std::string UnfinishedIds(const RunReport &report, size_t left_out, const std::vector<const Check *> &selected) {
+std::string UnfinishedIds(const RunReport &report, size_t left_out,
+                          const std::vector<const Check *> &selected) {
   std::string ids;
   const std::vector<CheckOutcome> &outcomes = report.outcomes;
   if (outcomes.size() > left_out && outcomes.back().result.status == CheckStatus::Interrupted)

@@ -21,7 +21,8 @@ std::string FailedIds(const RunReport &report);
 // finish: the one the stop interrupted, if one was, then those of selected
 // (the run's checks, in its order) that never started; "" when none. The
 // report's first left_out outcomes are the checks --skip left out.
-std::string UnfinishedIds(const RunReport &report, size_t left_out, const std::vector<const Check *> &selected);
+std::string UnfinishedIds(const RunReport &report, size_t left_out,
+                          const std::vector<const Check *> &selected);
 
 // `PROGRAM validate --only IDS` and the options: each that has a value, and
 // of those that count only when given, those given; no words for no ids.

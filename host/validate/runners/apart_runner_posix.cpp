@@ -213,7 +213,8 @@ CheckRun ResultOfCheck(const SharedPage &page, const ProcessEnd &end, const Answ
   // The process ended at a call trapped on its filtered thread, leaving it
   // here: whatever ended the process after, the call is the check's result.
   if (!end.stopped && page.trapped.load(std::memory_order_acquire))
-    return {TrappedCallResult(page.trapped_call, StepText(page.step), StepSample(page.step)), std::move(printed)};
+    return {TrappedCallResult(page.trapped_call, StepText(page.step), StepSample(page.step)),
+            std::move(printed)};
   // A signal from outside ended the check's process: the host could not
   // run the check, whatever the module did.
   const int outside = page.outside.signal.load();
