@@ -395,6 +395,23 @@ TEST(Validate, AnOutputThatReachesTheKernelFailsNamingTheCall) {
   EXPECT_EQ(AllChecks().size() - 2, LinesStartingWith(whole.out, "PASS ").size()) << whole.out;
 }
 
+// A shader that does not declare the index and the invert switch has every
+// sample rendered on one node, whose render is begun before its Output
+// calls, not on a node of each sample that no render began: the plain
+// shader of a module whose description is not registered, whose Output
+// makes no call, passes.
+TEST(Validate, AShaderWithoutTheParametersPassesTheSystemCallCheckOnOneNode) {
+  if (const std::optional<std::string> why = WhyNoSystemCallFilter()) GTEST_SKIP() << *why;
+  for (const char *strictness : {"2", "5"}) {
+    SCOPED_TRACE(strictness);
+    const CommandResult result = Validate(std::string("--only no-system-call --strictness ") + strictness +
+                                          " --plugin " + Fixture("odd_text"));
+    EXPECT_EQ(0, result.status) << result.out << result.err;
+    EXPECT_EQ(1u, LinesStartingWith(result.out, "PASS " + CheckHead("no-system-call") + " (").size())
+        << result.out;
+  }
+}
+
 // Under the filter a crash and a hang of Output read as they do on any
 // thread, naming the samples line; without it (--in-process) the check is
 // skipped, saying why. (A sanitizer's report of the crash makes calls of its
