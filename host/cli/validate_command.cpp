@@ -3,6 +3,7 @@
 // rest.
 #include "cli/arguments.h"
 #include "cli/command_table.h"
+#include "cli/help_text.h"
 #include "cli/usage_error.h"
 #include "process/exit_status.h"
 #include "support/numbers.h"
@@ -21,6 +22,13 @@ void CompleteValidateRequest(Arguments &arguments, std::vector<VerdictOption> ve
   request.options.host = arguments.host;
   request.program = arguments.program;
   request.verdict_options = std::move(verdict_options);
+}
+
+// The statuses a check can end in, after the options in the help.
+std::string CheckStatusesSection() {
+  std::vector<HelpEntry> entries;
+  for (const CheckStatusHelp &row : CheckStatusesHelp()) entries.push_back({row.term, row.text});
+  return "Check statuses:\n" + HelpTable(entries);
 }
 
 // One value of --skip: a check with its reason (ID=REASON, the reason
@@ -136,6 +144,7 @@ const Command &ValidateCommand() {
       "terminal the check under way is shown as a status line, which its result line replaces.",
       nullptr,
       CompleteValidateRequest,
+      CheckStatusesSection,
   };
   return command;
 }
