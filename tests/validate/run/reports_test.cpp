@@ -1,7 +1,8 @@
 // The JSON and JUnit reports of a validate run: every check and failure in
 // them whatever the module's texts hold, a run that died read as
 // incomplete, a report that cannot be written failing the run, and every
-// status reading alike in the lines, the reports and the exit status.
+// status, the host's own failures among them, reading alike in the lines,
+// the reports and the exit status.
 #include <gtest/gtest.h>
 
 #include <algorithm>
