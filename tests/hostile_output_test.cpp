@@ -35,6 +35,9 @@ TEST(HostileOutput, WriteErrorsAreErrorsAndTheDeviceStays) {
       {"validate --strictness 1 > /dev/full", "",
        "orvane-host: cannot write the check lines: No space left on device"},
       {"curve --csv > /dev/full", "", "orvane-host: cannot write standard output: No space left on device"},
+      // Help longer than the output's buffer, which reaches the device at once.
+      {"validate --help > /dev/full", "",
+       "orvane-host: cannot write standard output: No space left on device"},
       {"preview --size 8x8 --samples 1 -o /dev/full", "",
        "orvane-host: cannot write /dev/full: No space left on device"},
   };
