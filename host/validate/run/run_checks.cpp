@@ -28,18 +28,25 @@ namespace {
 // The most of a check's message the lines and reports show.
 constexpr size_t kReportedMessageCharacters = 1024;
 
+// Whether a write of the reports is the run's last: at its end, whether it
+// finished or was stopped.
+enum class ReportWrite { DuringTheRun, AtTheEnd };
+
 // A report on standard output, or on anything else written in place, is
-// written once, whole, at the end.
-template <typename Format> void WriteReport(const std::string &path, const RunReport &report, Format format) {
-  if (path.empty() || (!report.complete && WrittenInPlace(path))) return;
+// written once, whole, at the end, a stopped run's too; a file is rewritten
+// at every write.
+template <typename Format>
+void WriteReport(const std::string &path, const RunReport &report, ReportWrite write, Format format) {
+  if (path.empty() || (write == ReportWrite::DuringTheRun && WrittenInPlace(path))) return;
   WriteOutputFile(path, format(report));
 }
 
 // The reports, and the failing samples' file, which is written as they are.
-void WriteReports(const ValidateRequest &request, const RunReport &report) {
-  WriteReport(request.json, report, JsonReport);
-  WriteReport(request.junit, report, JunitReport);
-  WriteReport(request.save_failures, report, [&request](const RunReport &run) {
+void WriteReports(const ValidateRequest &request, const RunReport &report,
+                  ReportWrite write = ReportWrite::DuringTheRun) {
+  WriteReport(request.json, report, write, JsonReport);
+  WriteReport(request.junit, report, write, JunitReport);
+  WriteReport(request.save_failures, report, write, [&request](const RunReport &run) {
     return FailuresFile(run, request.options.strictness, request.options.seed);
   });
 }
@@ -215,7 +222,7 @@ RunSummary RunChecks(const ValidateRequest &request, const std::string &module_p
     std::fputs(RerunLine(kRerunUnfinished, report.rerun, unfinished).c_str(), out);
     std::fputs(StoppedLine(report, selection.left_out.size(), checks.size(), seed).c_str(), out);
     Flush(out);
-    WriteReports(request, report);
+    WriteReports(request, report, ReportWrite::AtTheEnd);
     summary.stopped = true;
     return summary;
   }
@@ -223,7 +230,7 @@ RunSummary RunChecks(const ValidateRequest &request, const std::string &module_p
   std::fputs(SummaryLine(summary, request.options.strictness, seed).c_str(), out);
   Flush(out);
   report.complete = true;
-  WriteReports(request, report);
+  WriteReports(request, report, ReportWrite::AtTheEnd);
   return summary;
 }
 
