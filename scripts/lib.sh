@@ -3,7 +3,7 @@
 # lines, only when the step fails. Sourced, not run.
 
 # The Debian packages, each list written here alone (docs/packages.md quotes
-# them, and tests/docs_packages.sh holds it to these words).
+# them, and tests/docs/docs_packages.sh holds it to these words).
 # shellcheck disable=SC2034 # used by the scripts that source this file
 # Every build: the Linux module, the host and the tests.
 build_packages="g++ cmake ninja-build binutils pkg-config libgtest-dev libbenchmark-dev nlohmann-json3-dev libpugixml-dev clang-format libstb-dev libcairo2-dev libseccomp-dev fonts-dejavu-core"

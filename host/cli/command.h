@@ -46,6 +46,9 @@ struct Command {
   // it is read and checked, with the options of it that shape verdicts;
   // may be null.
   void (*complete)(Arguments &arguments, std::vector<VerdictOption> verdict_options) = nullptr;
+  // What the help adds after the options (validate's statuses), or null for
+  // nothing.
+  std::string (*more_help)() = nullptr;
 };
 
 } // namespace orvane

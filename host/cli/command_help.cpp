@@ -48,7 +48,9 @@ std::string CommandHelp(const Command &command) {
   if (!command.note.empty()) out += "\n" + HelpParagraph(command.note);
   out += "\nOptions:\n";
   for (const OptionRow &row : RowsOf(command)) out += OptionHelp(row);
-  return out + HelpTable({kHelpEntry});
+  out += HelpTable({kHelpEntry});
+  if (command.more_help) out += "\n" + command.more_help();
+  return out;
 }
 
 } // namespace orvane

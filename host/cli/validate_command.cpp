@@ -3,7 +3,9 @@
 // rest.
 #include "cli/arguments.h"
 #include "cli/command_table.h"
+#include "cli/help_text.h"
 #include "cli/usage_error.h"
+#include "cli/word_list.h"
 #include "process/exit_status.h"
 #include "support/numbers.h"
 #include "support/quote.h"
@@ -21,6 +23,31 @@ void CompleteValidateRequest(Arguments &arguments, std::vector<VerdictOption> ve
   request.options.host = arguments.host;
   request.program = arguments.program;
   request.verdict_options = std::move(verdict_options);
+}
+
+// The options that shape the verdicts, as the option tables mark them, and
+// what the reports and the rerun command give of each.
+std::string VerdictOptionsParagraph() {
+  std::vector<std::string> all, always, when_given;
+  for (const std::vector<Option> *table : {&CommonOptions(), &KnownCommand("validate").options})
+    for (const Option &option : *table)
+      if (option.shapes) {
+        all.push_back(option.LongName());
+        (*option.shapes == VerdictOption::Role::WhenGiven ? when_given : always).push_back(option.LongName());
+      }
+  return HelpParagraph("The options that shape the verdicts are " + Joined(all, ", ", " and ") +
+                       ". The reports record each (the module by its path); the command that runs again "
+                       "what failed gives " +
+                       Joined(always, ", ", " and ") + " always, and " + Joined(when_given, ", ", " and ") +
+                       " where they were given.");
+}
+
+// After the options in the help: the options that shape the verdicts, and
+// the statuses a check can end in.
+std::string ValidateMoreHelp() {
+  std::vector<HelpEntry> statuses;
+  for (const CheckStatusHelp &row : CheckStatusesHelp()) statuses.push_back({row.term, row.text});
+  return VerdictOptionsParagraph() + "\nCheck statuses:\n" + HelpTable(statuses);
 }
 
 // One value of --skip: a check with its reason (ID=REASON, the reason
@@ -136,6 +163,7 @@ const Command &ValidateCommand() {
       "terminal the check under way is shown as a status line, which its result line replaces.",
       nullptr,
       CompleteValidateRequest,
+      ValidateMoreHelp,
   };
   return command;
 }

@@ -8,10 +8,11 @@
 // The handler uses only what is safe in a signal handler: the line is made
 // beforehand, whole, whenever what the host does changes, and the handler
 // writes it and ends the process. Whichever thread crashes first writes the
-// one line; a thread that crashes meanwhile waits for that end. It catches faults of the process itself that reach
-// it as a signal (a store through null, an illegal instruction, a division by
-// zero, an abort); the same signal sent by another process ends the host as
-// that signal does by default, with no line, for the module did nothing.
+// one line; a thread that crashes meanwhile waits for that end. It catches
+// faults of the process itself that reach it as a signal (a store through
+// null, an illegal instruction, a division by zero, an abort); the same
+// signal sent by another process ends the host as that signal does by
+// default, with no line, for the module did nothing.
 // A module that ends the process itself while the command runs it, with
 // exit or quick_exit (from any thread), ends it so too: "ended the process
 // in the samples command (exit status 0)", the status where the C library

@@ -1,16 +1,16 @@
 #include "runtime/module.h"
 
-#include "loader/module_kind.h"
-#include "support/file_path.h"
-#include "support/joined_path.h"
-#include "support/shell_words.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <set>
 #include <system_error>
 #include <thread>
+
+#include "loader/module_kind.h"
+#include "support/file_path.h"
+#include "support/joined_path.h"
+#include "support/shell_words.h"
 
 namespace orvane {
 

@@ -16,8 +16,9 @@ size_t EditDistance(const std::string &a, const std::string &b);
 // "; did you mean 'NAME'?" for the one name nearest to typed when it is
 // close: typed the start of it, or a third of its letters edited at most.
 // Names are compared without their leading dashes, so that an option's "--"
-// counts for nothing, and with ASCII letters of either case alike. "" when none is close, when two are equally near, or
-// when typed is shorter than 2 or longer than 64 characters.
+// counts for nothing, and with ASCII letters of either case alike. "" when
+// none is close, when two are equally near, or when typed is shorter than 2
+// or longer than 64 characters.
 std::string DidYouMean(const std::string &typed, const std::vector<std::string> &names);
 
 } // namespace orvane

@@ -13,6 +13,7 @@
 #include "support/output_file.h"
 #include "support/quote.h"
 #include "validate/journal/step_journal.h"
+#include "validate/model/check_status.h"
 #include "validate/run/check_lines.h"
 #include "validate/run/check_selection.h"
 #include "validate/run/run_checks.h"
@@ -21,6 +22,17 @@
 namespace orvane {
 
 namespace {
+
+// " (JUnit <failure>)" for a status JUnit holds in an element, "" for none.
+std::string JunitNote(JunitElement element) {
+  switch (element) {
+  case JunitElement::None: return "";
+  case JunitElement::Failure: return " (JUnit <failure>)";
+  case JunitElement::Error: return " (JUnit <error>)";
+  case JunitElement::Skipped: return " (JUnit <skipped>)";
+  }
+  return "";
+}
 
 // What the run writes, by the option that names each file.
 std::vector<std::pair<const char *, const std::string *>> Written(const ValidateRequest &request) {
@@ -102,6 +114,13 @@ int Validate(const ValidateRequest &request) {
   // A stopped run ends as a program stopped by SIGINT does.
   if (summary.stopped) return StatusCode(ExitStatus::Stopped);
   return StatusCode(summary.Failing() == 0 ? ExitStatus::Done : ExitStatus::CheckFailed);
+}
+
+std::vector<CheckStatusHelp> CheckStatusesHelp() {
+  std::vector<CheckStatusHelp> rows;
+  for (const StatusRow &row : kStatusRows)
+    rows.push_back({std::string(row.prefix) + " " + row.report_name, row.meaning + JunitNote(row.junit)});
+  return rows;
 }
 
 } // namespace orvane

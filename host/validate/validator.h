@@ -8,9 +8,23 @@
 #ifndef ORVANE_HOST_VALIDATE_VALIDATOR_H
 #define ORVANE_HOST_VALIDATE_VALIDATOR_H
 
+#include <string>
+#include <vector>
+
 #include "validate/model/validate_request.h"
 
 namespace orvane {
+
+// A status a check can end in, as validate's help lists it: the prefix of
+// its line and its name in the reports ("FAIL failed"), and what it means,
+// with the element JUnit holds it in.
+struct CheckStatusHelp {
+  std::string term;
+  std::string text;
+};
+
+// Every status, in the order of the table of statuses; for the help.
+std::vector<CheckStatusHelp> CheckStatusesHelp();
 
 // Runs request and answers the exit status: done when every check passed
 // or was skipped (and for a list, or a check's own process), check failed

@@ -1,10 +1,10 @@
 #include "validate/checks/stray_writes.h"
 
-#include "validate/checks/failing_sample_keeper.h"
-
 #include <atomic>
 #include <mutex>
 #include <optional>
+
+#include "validate/checks/failing_sample_keeper.h"
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
 // What --failures-only leaves of a run's check lines: the lines of the
-// checks whose status fails the run (model/check_status.h's rows: failed,
-// crashed, timed out, host error, interrupted), and, for the skipped checks
-// whose lines it leaves out, one line that counts them.
+// checks whose status fails the run (as its row in model/check_status.h
+// says), and, for the skipped checks whose lines it leaves out, one line
+// that counts them.
 #ifndef ORVANE_HOST_VALIDATE_RUN_FAILURES_ONLY_H
 #define ORVANE_HOST_VALIDATE_RUN_FAILURES_ONLY_H
 

@@ -1,10 +1,9 @@
 #include "validate/run/report.h"
 
-#include "support/format.h"
-
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "support/format.h"
 #include "support/numbers.h"
 #include "support/utf8.h"
 

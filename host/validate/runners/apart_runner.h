@@ -34,11 +34,10 @@ namespace orvane {
 // signal the check's process sends itself, and every fault, stays Crashed;
 // so does a crash signal sent from outside, whose handler would take the
 // sanitizers' place.
-// This holds against a module that crashes, hangs, exits, prints, writes to
-// any descriptor, forks or starts processes. It does not hold against one
-// written to deceive the check: that code runs in the check's process and
-// can read the token, the shared page and everything the check holds, and
-// write a passing frame of its own.
+// What running apart holds against, and what it does not, validate's help
+// says (cli/validate_command.cpp). Its limit is where the module's code
+// runs: in the check's process, where it can read the token, the shared
+// page and everything the check holds, and write a passing frame of its own.
 // - The Linux host forks: the child leads a process group of its own and
 //   runs the check (RunCheckInChild), leaving its steps on a page it shares
 //   with the validator; what it prints comes back on a pipe the validator

@@ -1,8 +1,9 @@
 // How printed commands quote their words: each shell's words as it reads
 // them back, and the words no pasted line carries safely. That the lines
-// run as pasted is held end to end (validate_test.cpp, windows_validate.sh);
-// this holds the rules where those runs do not reach: cmd.exe's quoting of a
-// trailing backslash and of the command's name, and each reason.
+// run as pasted is held end to end (validate/run/run_again_test.cpp,
+// platforms/windows_validate.sh); this holds the rules where those runs do
+// not reach: cmd.exe's quoting of a trailing backslash and of the command's
+// name, and each reason.
 #include <gtest/gtest.h>
 
 #include "support/shell_words.h"

@@ -2,10 +2,10 @@
 // fault it names for what it does not.
 #include <gtest/gtest.h>
 
-#include "resources/parsed_files.h"
 #include <filesystem>
 #include <functional>
 
+#include "resources/parsed_files.h"
 #include "resources/resource_files.h"
 #include "support/bits.h"
 #include "test_support.h"

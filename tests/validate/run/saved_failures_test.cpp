@@ -197,7 +197,7 @@ TEST(SavedFailures, ACheckKeepsItsFirstFailingSamplesAndCountsTheRest) {
 // The file is written as the reports are: a passing run replaces an old
 // file, saying that nothing failed; "-" is standard output, with the check
 // lines on standard error; a write that fails fails the run; a run that is
-// stopped leaves it marked incomplete (validate_test.cpp).
+// stopped leaves it marked incomplete (reports_test.cpp).
 TEST(SavedFailures, TheFileIsWrittenAsTheReportsAre) {
   const ScratchFolder scratch;
   const std::string path = scratch.path() + "/failures";

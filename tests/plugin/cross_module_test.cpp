@@ -1,7 +1,7 @@
 // The macOS module, mapped into the Linux host, renders what the Linux module
 // renders, through every command that renders and with every option that
-// picks the module, and shades as the host's reference says. (The Windows modules are compared under Wine, by the
-// shell tests beside this file.)
+// picks the module, and shades as the host's reference says. (The Windows
+// modules are compared under Wine, by the shell tests of platforms/.)
 #include <gtest/gtest.h>
 
 #include "test_support.h"
