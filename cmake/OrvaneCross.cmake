@@ -121,7 +121,11 @@ else()
     COMMAND ${CMAKE_COMMAND} -E copy ${ORVANE_PACKAGE_MODULES} ${plugin}/
     COMMAND ${strip_pe} ${ORVANE_STRIP_X64} --strip-debug ${plugin}/${ORVANE_MODULE_FILE_windows-x64}
     COMMAND ${strip_pe} ${ORVANE_STRIP_X86} --strip-debug ${plugin}/${ORVANE_MODULE_FILE_windows-x86}
-    COMMAND ${ORVANE_LLVM_STRIP} --strip-debug ${plugin}/${ORVANE_MODULE_FILE_macos}
+    # The macOS linker leaves a debug map in the symbol table (each object
+    # file's path and time), which --strip-debug keeps: --discard-all takes
+    # it with the local symbols, so the module names no folder of its build
+    # and two builds of the same code are the same bytes.
+    COMMAND ${ORVANE_LLVM_STRIP} --strip-debug --discard-all ${plugin}/${ORVANE_MODULE_FILE_macos}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${ORVANE_RES_DIR} ${plugin}/res
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvane-host> ${tools}/linux-x86-64/
     COMMAND ${CMAKE_STRIP} --strip-debug ${tools}/linux-x86-64/orvane-host

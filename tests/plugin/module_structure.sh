@@ -4,7 +4,7 @@
 # Every module exports c4d_main and nothing else, needs no library beyond
 # what its system always has, runs no static constructors, and takes its
 # square roots with the instruction; the x86 module has no x87 arithmetic;
-# a Windows module carries no time stamp.
+# a Windows module carries no time stamp, a macOS one no symbol but c4d_main.
 set -u
 kind=$1 module=$2
 failures=0
@@ -52,6 +52,9 @@ macos)
   check "it has no undefined symbols" "yes" "$(echo "$header" | grep -q NOUNDEFS && echo yes || echo no)"
   check "it exports _c4d_main and nothing else" "_c4d_main" "$($nm -gU "$module" | awk '{print $3}' | words)"
   check "it imports no symbol" "" "$($nm -u "$module" | words)"
+  # No debug map (the object files' paths and times) nor local symbols: the
+  # module names no folder of its build, and two builds are the same bytes.
+  check "its symbol table holds _c4d_main alone" "_c4d_main" "$($nm -a "$module" | awk '{print $NF}' | words)"
   check "it binds nothing at load" "" \
     "$($objdump --macho --bind --lazy-bind --weak-bind "$module" | grep -vE ':$|^(Bind|Lazy|Weak|segment)' | words)"
   check "it has no static constructors" "0" "$($objdump --macho --section-headers "$module" | grep -cE 'mod_init_func|mod_term_func')"
