@@ -181,9 +181,10 @@ TEST(HostileOutput, ADescriptorIsWrittenAtItsPosition) {
   ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
   const CommandResult through_fifo =
       // The reader ends at the first writer's close: a second open would
-      // wait for ever, so the host is stopped after five minutes, which a
-      // busy machine under a sanitizer does not come near.
-      RunCommand("sh -c 'cat " + fifo + " > " + file + " & timeout 300 " +
+      // wait for ever, so the host is killed after five minutes, which a
+      // busy machine under a sanitizer does not come near (one TERM would
+      // only ask a run that waits to write its reports to stop).
+      RunCommand("sh -c 'cat " + fifo + " > " + file + " & timeout -s KILL 300 " +
                  Host("validate --only loads,registration --json " + fifo) + "; wait'");
   EXPECT_EQ(0, through_fifo.status) << through_fifo.err;
   EXPECT_TRUE(nlohmann::json::accept(Slurp(file))) << Slurp(file);
