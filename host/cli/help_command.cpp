@@ -1,6 +1,5 @@
 #include "cli/help_command.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "cli/help_text.h"
 #include "cli/usage_error.h"
 #include "process/exit_status.h"
+#include "support/output_file.h"
 
 #ifndef ORVANE_VERSION
 #error "ORVANE_VERSION, the project's version, is defined by the build (host/cli/CMakeLists.txt)"
@@ -18,8 +18,9 @@ namespace orvane {
 
 namespace {
 
+// Writes text to standard output; a write that fails says why (OutputError).
 int Print(const std::string &text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  WriteStandardOutput(text);
   return StatusCode(ExitStatus::Done);
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "loader/module_kind.h"
@@ -61,6 +62,11 @@ std::string FindModule(const std::string &folder, const std::string &name, const
       const fs::path file = FilePath(folder);
       throw HostError("plug-in folder " + folder + " is a file: " + GiveFolderAndName(file, options));
     }
+    // A path the system cannot follow (a name too long for it, a loop of
+    // links, a folder on the way it may not search) may well name a folder:
+    // the error says why it cannot be reached, not that nothing is there.
+    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
+      throw HostError("plug-in folder " + folder + " cannot be reached: " + error.message());
     throw HostError("plug-in folder " + folder + " does not exist or is not a folder");
   }
   if (!name.empty()) {

@@ -212,6 +212,11 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
   garbage.Write("c4d_symbols.h", std::string("\x7f"
                                              "ELF\x02\x01\x01\0\0\0",
                                              10));
+  // Folders the system cannot follow, which are no proof that nothing is there.
+  ScratchFolder links;
+  const std::string loop = links.path() + "/loop";
+  std::filesystem::create_directory_symlink(loop, loop);
+  const std::string too_long = links.path() + "/" + std::string(300, 'a');
   ExpectUsageErrors({
       {"", "orvane-host: no command given" + HelpHint("")},
       {"render", "orvane-host: unknown command 'render'" + HelpHint("")},
@@ -219,6 +224,10 @@ TEST(Command, BadInvocationsGiveOneLineAndStatusTwo) {
       {"info --plugin", "orvane-host: --plugin needs a value" + HelpHint("info")},
       {"info --plugin /nonexistent/orvane",
        "orvane-host: plug-in folder /nonexistent/orvane does not exist or is not a folder"},
+      {"info --plugin " + loop,
+       "orvane-host: plug-in folder " + loop + " cannot be reached: Too many levels of symbolic links"},
+      {"info --plugin " + too_long,
+       "orvane-host: plug-in folder " + too_long + " cannot be reached: File name too long"},
       {"info --plugin " + empty.folder(),
        "orvane-host: no module (*.so) in plug-in folder " + empty.folder()},
       {"info --plugin " + broken.folder(),

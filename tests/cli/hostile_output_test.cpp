@@ -3,6 +3,7 @@
 // not make is removed or changed.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,9 @@ TEST(HostileOutput, WriteErrorsAreErrorsAndTheDeviceStays) {
       {"validate --strictness 1 > /dev/full", "",
        "orvane-host: cannot write the check lines: No space left on device"},
       {"curve --csv > /dev/full", "", "orvane-host: cannot write standard output: No space left on device"},
+      // Help longer than the output's buffer, which reaches the device at once.
+      {"validate --help > /dev/full", "",
+       "orvane-host: cannot write standard output: No space left on device"},
       {"preview --size 8x8 --samples 1 -o /dev/full", "",
        "orvane-host: cannot write /dev/full: No space left on device"},
   };
@@ -177,13 +181,30 @@ TEST(HostileOutput, ADescriptorIsWrittenAtItsPosition) {
   ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
   const CommandResult through_fifo =
       // The reader ends at the first writer's close: a second open would
-      // wait for ever, so the host is stopped after five minutes, which a
-      // busy machine under a sanitizer does not come near.
-      RunCommand("sh -c 'cat " + fifo + " > " + file + " & timeout 300 " +
+      // wait for ever, so the host is killed after five minutes, which a
+      // busy machine under a sanitizer does not come near (one TERM would
+      // only ask a run that waits to write its reports to stop).
+      RunCommand("sh -c 'cat " + fifo + " > " + file + " & timeout -s KILL 300 " +
                  Host("validate --only loads,registration --json " + fifo) + "; wait'");
   EXPECT_EQ(0, through_fifo.status) << through_fifo.err;
   EXPECT_TRUE(nlohmann::json::accept(Slurp(file))) << Slurp(file);
   EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A report on a FIFO that no reader opens waits at the end of the run for
+// good: a second SIGINT there ends the validator as SIGINT does. SIGINT is
+// sent once the run's summary is out, until the validator is gone, a minute
+// at most, then KILL.
+TEST(HostileOutput, ASecondStopEndsARunWaitingForAReader) {
+  ScratchFolder scratch;
+  const std::string fifo = scratch.path() + "/fifo", lines = scratch.path() + "/lines";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  const CommandResult result =
+      RunCommand("sh -c '" + Host("validate --only loads --json " + fifo) + " > " + lines +
+                 " 2>&1 & v=$!; until grep -q " + "^validate: " + lines +
+                 "; do sleep 0.01; done; n=0; while [ $n -lt 600 ] && kill -INT $v 2>/dev/null; " +
+                 "do n=$((n+1)); sleep 0.1; done; kill -KILL $v 2>/dev/null; wait $v'");
+  EXPECT_EQ(128 + SIGINT, result.status) << Slurp(lines);
 }
 
 // A name as long as the folder takes, and a link loop: the temporary file

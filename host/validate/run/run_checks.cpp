@@ -28,20 +28,35 @@ namespace {
 // The most of a check's message the lines and reports show.
 constexpr size_t kReportedMessageCharacters = 1024;
 
-// A report on standard output, or on anything else written in place, is
-// written once, whole, at the end.
-template <typename Format> void WriteReport(const std::string &path, const RunReport &report, Format format) {
-  if (path.empty() || (!report.complete && WrittenInPlace(path))) return;
+// Which of the reports a write reaches: the files, rewritten after every
+// check, or what is written in place (standard output, a FIFO, a device),
+// once, whole, at the end, a stopped run's too.
+enum class ReportTargets { Files, InPlace };
+
+template <typename Format>
+void WriteReport(const std::string &path, const RunReport &report, ReportTargets targets, Format format) {
+  if (path.empty() || WrittenInPlace(path) != (targets == ReportTargets::InPlace)) return;
   WriteOutputFile(path, format(report));
 }
 
 // The reports, and the failing samples' file, which is written as they are.
-void WriteReports(const ValidateRequest &request, const RunReport &report) {
-  WriteReport(request.json, report, JsonReport);
-  WriteReport(request.junit, report, JunitReport);
-  WriteReport(request.save_failures, report, [&request](const RunReport &run) {
+void WriteReports(const ValidateRequest &request, const RunReport &report,
+                  ReportTargets targets = ReportTargets::Files) {
+  WriteReport(request.json, report, targets, JsonReport);
+  WriteReport(request.junit, report, targets, JunitReport);
+  WriteReport(request.save_failures, report, targets, [&request](const RunReport &run) {
     return FailuresFile(run, request.options.strictness, request.options.seed);
   });
+}
+
+// The reports' last write, at the end of the run: the files, then what is
+// written in place, where a write may wait for good (a FIFO no reader
+// opens); from then on a second stop request ends the validator, every file
+// written.
+void WriteLastReports(const ValidateRequest &request, const RunReport &report) {
+  WriteReports(request, report);
+  SecondStopEnds();
+  WriteReports(request, report, ReportTargets::InPlace);
 }
 
 // The lines reach out as they are written; a run whose lines cannot be
@@ -215,7 +230,7 @@ RunSummary RunChecks(const ValidateRequest &request, const std::string &module_p
     std::fputs(RerunLine(kRerunUnfinished, report.rerun, unfinished).c_str(), out);
     std::fputs(StoppedLine(report, selection.left_out.size(), checks.size(), seed).c_str(), out);
     Flush(out);
-    WriteReports(request, report);
+    WriteLastReports(request, report);
     summary.stopped = true;
     return summary;
   }
@@ -223,7 +238,7 @@ RunSummary RunChecks(const ValidateRequest &request, const std::string &module_p
   std::fputs(SummaryLine(summary, request.options.strictness, seed).c_str(), out);
   Flush(out);
   report.complete = true;
-  WriteReports(request, report);
+  WriteLastReports(request, report);
   return summary;
 }
 

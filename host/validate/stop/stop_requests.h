@@ -34,6 +34,13 @@ bool ValidatorInterrupted();
 // daemon) outlives it, and a stopped validator's check runs on.
 void CatchInterruptions(bool checks_in_this_process);
 
+// Once the run's checks are over and its report files written, with only
+// what is written in place left (run_checks.cpp): from then on a stop
+// request that comes after another (a second Ctrl-C) ends the validator as
+// the signal does by default, so that a write that waits for good (a FIFO
+// no reader opens) cannot keep it.
+void SecondStopEnds();
+
 // How long the validator has stood still, stopped by a job stop, since it
 // started (on Windows, always none): a check's time is counted without it.
 std::chrono::nanoseconds TimeStopped();

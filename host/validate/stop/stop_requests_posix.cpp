@@ -145,6 +145,8 @@ void DefaultValidatorSignals() {
 
 bool ValidatorInterrupted() { return interrupted != 0; }
 
+void SecondStopEnds() { second_ends = 1; }
+
 void CatchInterruptions(bool checks_in_this_process) {
   second_ends = checks_in_this_process ? 1 : 0;
   struct sigaction action {};

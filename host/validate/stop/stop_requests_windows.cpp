@@ -23,6 +23,8 @@ BOOL WINAPI OnControl(DWORD event) {
 
 bool ValidatorInterrupted() { return interrupted != 0; }
 
+void SecondStopEnds() { InterlockedExchange(&second_ends, 1); }
+
 std::chrono::nanoseconds TimeStopped() { return std::chrono::nanoseconds(0); }
 
 void CatchInterruptions(bool checks_in_this_process) {

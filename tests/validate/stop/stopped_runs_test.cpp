@@ -65,6 +65,23 @@ TEST(Validate, AStoppedRunKeepsWhatItLearnt) {
             Slurp(failures).find("\n# the validator did not finish: this file is incomplete\n"));
 }
 
+// A report on standard output is written once, at the end: a stopped run
+// ends there too, and writes it, marked incomplete, with the command that
+// runs what it did not finish; the lines go to standard error.
+TEST(Validate, AStoppedRunWritesItsReportOnStandardOutput) {
+  const CommandResult result = RunUntilTheCheckHangs("--only loads,finite-output --json -", "INT");
+  EXPECT_EQ(130, result.status) << result.err;
+  const nlohmann::json json = nlohmann::json::parse(result.out, nullptr, false);
+  ASSERT_FALSE(json.is_discarded()) << "standard output: '" << result.out << "'";
+  EXPECT_FALSE(json["complete"].get<bool>());
+  ASSERT_EQ(2u, json["checks"].size());
+  EXPECT_EQ("interrupted", json["checks"][1]["status"]);
+  const std::string lead = "validate: to run what did not finish: ";
+  const std::vector<std::string> rerun = LinesStartingWith(result.err, lead);
+  ASSERT_EQ(1u, rerun.size()) << result.err;
+  EXPECT_EQ(rerun.front().substr(lead.size()), json["rerun"]);
+}
+
 // A check run in the validator's own process that hangs never sees a stop
 // request, which no timeout backs: a second SIGTERM ends the validator as
 // SIGTERM does. TERM is sent until the validator is gone, a minute at most,
