@@ -35,22 +35,35 @@ Verdict Snapshot(CheckContext &context) {
   head_on.has_volume = true;
   head_on.normal = OrvLVector{0, 0, 1};
   head_on.direction = OrvLVector{0, 0, -1};
-  node->SetReal(context.IorId(), 1.5f);
+  // The index of the first render, and the parameters set while it runs.
+  constexpr float kRendered = 1.5f, kChanged = 2.0f;
+  node->SetReal(context.IorId(), kRendered);
   // The lines as each render runs them: with the index and invert it took.
   const SampleLine first = context.AsRendered(*node, head_on);
   OrvVector before{}, during{};
   {
     const CheckContext::Render render(*node);
     before = context.ShadeAsRun(*node, first);
-    node->SetReal(context.IorId(), 2.0f);
+    node->SetReal(context.IorId(), kChanged);
     node->SetBool(context.InvertId(), 1);
     during = context.ShadeAsRun(*node, first);
   }
-  if (!SameBits(before, during))
-    return Expected("the grey of index 1.5 until the next InitRender, " + Show(before), Show(during));
+  if (!SameBits(before, during)) {
+    const std::string expected =
+        "the grey of index " + Show(kRendered) + " until the next InitRender, " + Show(before);
+    KeepFailingSample(first, expected, Show(during));
+    return Expected(expected + ", for " + CheckContext::SamplesLine(first) +
+                        " after the node was set to index " + Show(kChanged) + " and invert on",
+                    Show(during));
+  }
   const CheckContext::Render render(*node);
-  const OrvVector after = context.Shade(*node, head_on);
-  if (SameBits(before, after)) return Expected("a new grey after InitRender", "the old one");
+  const SampleLine second = context.AsRendered(*node, head_on);
+  const OrvVector after = context.ShadeAsRun(*node, second);
+  if (SameBits(before, after)) {
+    KeepFailingSample(second, "a new grey after InitRender", "the old one, " + Show(after));
+    return Expected("a new grey after InitRender for " + CheckContext::SamplesLine(second),
+                    "the old one, " + Show(after));
+  }
   return std::nullopt;
 }
 

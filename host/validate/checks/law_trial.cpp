@@ -66,15 +66,32 @@ bool Near(const Tolerance &tolerance, float expected, const OrvVector &seen) {
   return false;
 }
 
-void LawTrial::Breach(const Law &law, const OneRender &render, const SampleLine &sample,
-                      const std::string &expected, const std::string &seen) {
+void LawTrial::Keep(const Law &law, const SampleLine &as_run, const Said &said) {
   if (breaches_++ < kFailingSamplesPerLaw)
-    KeepFailingSample(
-        render.AsRun(sample),
-        std::string(law.says) + " " + Words(law.tolerance) + (expected.empty() ? "" : ", " + expected), seen);
+    KeepFailingSample(as_run,
+                      std::string(law.says) + " " + Words(law.tolerance) +
+                          (said.expected.empty() ? "" : ", " + said.expected),
+                      said.seen);
   else
     CountFailingSample();
+}
+
+void LawTrial::Breach(const Law &law, const OneRender &render, const SampleLine &sample,
+                      const std::string &expected, const std::string &seen) {
+  Keep(law, render.AsRun(sample), {expected, seen});
   if (!first_) first_ = Fault{(expected.empty() ? "" : expected + " ") + "for " + render.Line(sample), seen};
+}
+
+void LawTrial::PairBreach(const Law &law, const Compared &first, const Said &at_first, const Compared &second,
+                          const Said &at_second) {
+  const std::string which = WhichIsWrong(first, second);
+  if (TakenToBeWrong(first, second) == WrongOne::First)
+    Keep(law, first.as_run, {at_first.expected, at_first.seen + which});
+  else
+    Keep(law, second.as_run, {at_second.expected, at_second.seen + which});
+  if (!first_)
+    first_ = Fault{at_second.expected + " for " + CheckContext::SamplesLine(second.as_run),
+                   at_second.seen + which};
 }
 
 void LawTrial::Broken(const Law &law, const OneRender &render, const SampleLine &sample, float expected,
@@ -124,11 +141,21 @@ std::string WhichIsWrong(const Compared &first, const Compared &second) {
       ExactText(*a, *a_rounded) == ExactText(*b, *b_rounded)
           ? "the exact grey is " + ExactText(*a, *a_rounded)
           : "the exact greys are " + ExactText(*a, *a_rounded) + " and " + ExactText(*b, *b_rounded);
-  const bool first_right = WithinRounding(first.grey, *a_rounded),
-             second_right = WithinRounding(second.grey, *b_rounded);
-  if (first_right && !second_right) return "; " + exact + ", so " + second.name + " is the one wrong";
-  if (second_right && !first_right) return "; " + exact + ", so " + first.name + " is the one wrong";
+  switch (TakenToBeWrong(first, second)) {
+  case WrongOne::Second: return "; " + exact + ", so " + second.name + " is the one wrong";
+  case WrongOne::First: return "; " + exact + ", so " + first.name + " is the one wrong";
+  case WrongOne::Unknown: break;
+  }
   return "; " + exact + ", which does not tell which of the two is wrong";
+}
+
+WrongOne TakenToBeWrong(const Compared &first, const Compared &second) {
+  const std::optional<GreyBounds> a = GreyWithinRounding(first.as_run), b = GreyWithinRounding(second.as_run);
+  if (!a || !b) return WrongOne::Unknown;
+  const bool first_right = WithinRounding(first.grey, *a), second_right = WithinRounding(second.grey, *b);
+  if (first_right && !second_right) return WrongOne::Second;
+  if (second_right && !first_right) return WrongOne::First;
+  return WrongOne::Unknown;
 }
 
 bool BothWithinRounding(const Compared &first, const Compared &second) {

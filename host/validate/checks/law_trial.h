@@ -50,6 +50,21 @@ constexpr double kExactGreyUnits = 4;
 
 struct Law;
 
+// What a law gives at a sample, as a fault says it after the law ("0.1 to
+// 0.10000001"; "" where the law says it all), and what was seen there.
+struct Said {
+  std::string expected;
+  std::string seen;
+};
+
+// One of the two samples a law compares: what a fault calls it ("the back
+// face"), the sample as its render ran it, and its grey.
+struct Compared {
+  const char *name;
+  SampleLine as_run;
+  float grey;
+};
+
 // The most failing samples one law keeps, so that the samples a check keeps
 // show every law broken, not only the first one.
 inline constexpr size_t kFailingSamplesPerLaw = 80;
@@ -78,12 +93,22 @@ public:
   // number), seen and how far apart they are.
   void Broken(const Law &law, const OneRender &render, const SampleLine &sample, float expected,
               const OrvVector &seen, const std::string &as = "");
+  // A breach of a law that compares two samples, found apart: what the law
+  // gives at each and what was seen there, as Breach takes them. The fault
+  // is said of the second, with which of the two is wrong after it
+  // (WhichIsWrong); the failing sample kept is the one the law takes to be
+  // wrong, the second where it cannot tell.
+  void PairBreach(const Law &law, const Compared &first, const Said &at_first, const Compared &second,
+                  const Said &at_second);
   // The first breach found since the last call, as its law's fault
   // ("0.1 for the samples line '…'", what was seen), or none; none is kept
   // after it, and the next law keeps its own share of failing samples.
   Verdict TakeFirstBreach();
 
 private:
+  // Keeps as_run as a failing sample of law, up to kFailingSamplesPerLaw.
+  void Keep(const Law &law, const SampleLine &as_run, const Said &said);
+
   CheckContext &context_;
   const FresnelParameters parameters_;
   const std::shared_ptr<ShaderNode> node_;
@@ -113,20 +138,17 @@ SampleLine Sample(const OrvLVector &normal, const OrvLVector &direction);
 // The normal (0, 0, 1) met by a ray whose cosine of incidence is c.
 SampleLine AtCosine(double c);
 
-// One of the two samples a law compares: what a fault calls it ("the back
-// face"), the sample as its render ran it, and its grey.
-struct Compared {
-  const char *name;
-  SampleLine as_run;
-  float grey;
-};
-
 // Which of the two a law that found them apart takes to be wrong, as the
 // end of its fault ("; the exact grey is 0.1, so the back face is the one
 // wrong"): the one outside the greys rounding may give its sample
 // (GreyWithinRounding) while the other lies inside its own; otherwise that
 // it cannot tell, and why.
 std::string WhichIsWrong(const Compared &first, const Compared &second);
+
+// Which of two samples a law found apart it takes to be wrong, as
+// WhichIsWrong says it.
+enum class WrongOne { Unknown, First, Second };
+WrongOne TakenToBeWrong(const Compared &first, const Compared &second);
 
 // Whether both greys lie where rounding may take their samples' greys:
 // two greys a module right within rounding may give, however far apart.

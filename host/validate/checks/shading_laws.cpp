@@ -78,11 +78,12 @@ void BackFaces(LawTrial &trial, const Law &law) {
     const float front = front_colour.x;
     const OrvVector seen = render.Shade(back);
     if (Near(law.tolerance, front, seen)) continue;
-    trial.Breach(law, render, back,
-                 Show(front) + " (the grey of its front face, " + render.Line(sample) + ")",
-                 SeenGrey(seen, front) +
-                     WhichIsWrong({"the front face", render.AsRun(sample), GreyOrNaN(front_colour)},
-                                  {"the back face", render.AsRun(back), GreyOrNaN(seen)}));
+    trial.PairBreach(
+        law, {"the front face", render.AsRun(sample), GreyOrNaN(front_colour)},
+        {Show(seen.x) + " (the grey of its back face, " + render.Line(back) + ")",
+         SeenGrey(front_colour, seen.x)},
+        {"the back face", render.AsRun(back), GreyOrNaN(seen)},
+        {Show(front) + " (the grey of its front face, " + render.Line(sample) + ")", SeenGrey(seen, front)});
   }
 }
 
@@ -175,8 +176,11 @@ void Scaling(LawTrial &trial, const Law &law) {
       const Compared before{"the unscaled sample", render.AsRun(unscaled), GreyOrNaN(unscaled_colour)},
           after{"the scaled sample", render.AsRun(scaled), GreyOrNaN(seen)};
       if (IsGrey(seen) && BothWithinRounding(before, after)) continue;
-      trial.Breach(law, render, scaled, Show(grey) + " (the grey unscaled, " + render.Line(unscaled) + ")",
-                   SeenGrey(seen, grey) + WhichIsWrong(before, after));
+      trial.PairBreach(
+          law, before,
+          {Show(seen.x) + " (the grey scaled, " + render.Line(scaled) + ")",
+           SeenGrey(unscaled_colour, seen.x)},
+          after, {Show(grey) + " (the grey unscaled, " + render.Line(unscaled) + ")", SeenGrey(seen, grey)});
     }
   }
 }
@@ -194,10 +198,11 @@ void Inversion(LawTrial &trial, const Law &law) {
     const OneRender render = trial.Render(sample.ior, 1);
     const OrvVector seen = render.Shade(sample);
     if (IsGrey(seen) && IsInvertedGrey(seen.x, plain)) continue;
-    trial.Breach(law, render, sample, "1 - " + Show(plain),
-                 ColourText(seen) +
-                     WhichIsWrong({"the plain grey", plain_as_run, GreyOrNaN(plain_colour)},
-                                  {"the inverted grey", render.AsRun(sample), GreyOrNaN(seen)}));
+    trial.PairBreach(law, {"the plain grey", plain_as_run, GreyOrNaN(plain_colour)},
+                     {"1 - " + Show(seen.x) + " (the inverted grey, " + render.Line(sample) + ")",
+                      ColourText(plain_colour)},
+                     {"the inverted grey", render.AsRun(sample), GreyOrNaN(seen)},
+                     {"1 - " + Show(plain), ColourText(seen)});
   }
 }
 

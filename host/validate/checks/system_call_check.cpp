@@ -59,8 +59,10 @@ Verdict NoSystemCall(CheckContext &context) {
   std::optional<FresnelParameters> parameters;
   if (DeclaresFresnelParameters(context.Shader())) parameters = FresnelParametersOf(context.Shader());
   const size_t block = parameters ? kNodesAtOnce : samples.size();
+  // A node for each sample of a block, or the one that renders them all.
+  const size_t node_count = parameters ? std::min(block, samples.size()) : 1;
   std::vector<std::shared_ptr<ShaderNode>> nodes;
-  for (size_t n = 0; n < std::min(block, samples.size()); ++n) nodes.push_back(context.NewNode());
+  for (size_t n = 0; n < node_count; ++n) nodes.push_back(context.NewNode());
   std::vector<std::unique_ptr<OneRender>> own(nodes.size());
   std::unique_ptr<CheckContext::Render> at_defaults;
   if (!parameters && !nodes.empty()) at_defaults = std::make_unique<CheckContext::Render>(*nodes.front());

@@ -210,6 +210,46 @@ TEST(Validate, BrokenPluginsFailTheCheckThatSeesTheFault) {
   }
 }
 
+// A render that misses a parameter change, or a parameter change that
+// reaches Output before InitRender, fails fresnel-snapshot naming the
+// samples line as that render ran it; a render of its own gives that line
+// the grey the check expected there, which --save-failures keeps.
+TEST(Validate, TheSnapshotCheckNamesTheSamplesLineOfItsRender) {
+  const struct {
+    const char *fixture;
+    std::string fault;
+    std::string line;
+    std::string expected; // the line's grey in a render of its own
+  } cases[] = {
+      {"invert_from_container",
+       "expected the grey of index 1.5 until the next InitRender, (0.04, 0.04, 0.04), for the samples line "
+       "'1.5 0 0 0 1 0 0 -1' after the node was set to index 2 and invert on, saw (0.96, 0.96, 0.96)",
+       "1.5 0 0 0 1 0 0 -1", "0.04 0.04 0.04"},
+      {"snapshot_taken_once",
+       "expected a new grey after InitRender for the samples line '2 1 0 0 1 0 0 -1', saw the old one, "
+       "(0.04, 0.04, 0.04)",
+       "2 1 0 0 1 0 0 -1", "0.8888889 0.8888889 0.8888889"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string folder = Fixture(c.fixture);
+    const ScratchFolder scratch;
+    const std::string saved = scratch.path() + "/failures";
+    const CommandResult result =
+        Validate("--only fresnel-snapshot --save-failures " + saved + " --plugin " + folder);
+    EXPECT_EQ(1, result.status) << result.out << result.err;
+    const std::vector<std::string> fails = LinesStartingWith(result.out, "FAIL fresnel-snapshot: ");
+    ASSERT_EQ(1u, fails.size()) << result.out;
+    const size_t fault = fails.front().find(": expected ");
+    ASSERT_NE(std::string::npos, fault) << fails.front();
+    EXPECT_EQ(c.fault, fails.front().substr(fault + 2));
+    EXPECT_NE(std::string::npos, Slurp(saved).find("\n" + c.line + "\n")) << Slurp(saved);
+    const CommandResult shaded = RunCommand(Host("samples --plugin " + folder), c.line + "\n");
+    EXPECT_EQ(0, shaded.status) << shaded.err;
+    EXPECT_EQ(c.expected + "\n", shaded.out);
+  }
+}
+
 // A module whose Output reaches the kernel (a lock it waits for, memory the
 // C library maps, a write, a sleep, an allocation on a thread that has none
 // yet, a write with the heap's lock held, which the check's process would
@@ -255,6 +295,23 @@ TEST(Validate, AnOutputThatReachesTheKernelFailsNamingTheCall) {
   EXPECT_EQ(0u, fails.front().find(head)) << fails.front();
   EXPECT_EQ(0u, fails.back().find("FAIL " + CheckHead("module-imports") + ": ")) << fails.back();
   EXPECT_EQ(AllChecks().size() - 2, LinesStartingWith(whole.out, "PASS ").size()) << whole.out;
+}
+
+// A shader that does not declare the index and the invert switch has every
+// sample rendered on one node, whose render is begun before its Output
+// calls, not on a node of each sample that no render began: the plain
+// shader of a module whose description is not registered, whose Output
+// makes no call, passes.
+TEST(Validate, AShaderWithoutTheParametersPassesTheSystemCallCheckOnOneNode) {
+  if (const std::optional<std::string> why = WhyNoSystemCallFilter()) GTEST_SKIP() << *why;
+  for (const char *strictness : {"2", "5"}) {
+    SCOPED_TRACE(strictness);
+    const CommandResult result = Validate(std::string("--only no-system-call --strictness ") + strictness +
+                                          " --plugin " + Fixture("odd_text"));
+    EXPECT_EQ(0, result.status) << result.out << result.err;
+    EXPECT_EQ(1u, LinesStartingWith(result.out, "PASS " + CheckHead("no-system-call") + " (").size())
+        << result.out;
+  }
 }
 
 // Under the filter a crash and a hang of Output read as they do on any

@@ -167,6 +167,28 @@ TEST(SavedFailures, TheLinesGiveTheGreysTheirCommentsName) {
         << nodes.file.samples[i].why;
 }
 
+// Where a law that compares two samples takes the first of them to be wrong
+// (the unscaled sample, for a module wrong on the common path alone), that
+// one is kept, not the one the law takes to be right: every line
+// fresnel-laws keeps gives another grey with the built module.
+TEST(SavedFailures, ALawKeepsTheSampleItTakesToBeWrong) {
+  const std::string fixture = Fixture("s_polarised_only");
+  const SavedRun run = RunSaving("--only fresnel-laws --strictness 2 --plugin " + fixture);
+  EXPECT_EQ(1, run.status);
+  const std::string lines = LinesOf(run.file.samples, "fresnel-laws");
+  const std::vector<std::string> seen = GreysOf(lines, fixture), built = GreysOf(lines, "");
+  ASSERT_EQ(run.file.samples.size(), seen.size());
+  ASSERT_EQ(seen.size(), built.size());
+  size_t first_wrong = 0;
+  for (size_t i = 0; i < seen.size(); ++i) {
+    const Saved &sample = run.file.samples[i];
+    if (sample.why.find("so the unscaled sample is the one wrong") != std::string::npos) ++first_wrong;
+    EXPECT_NE(built[i], seen[i]) << sample.why << "\n" << sample.line;
+    EXPECT_EQ(After(sample.why, "saw "), seen[i]) << sample.why;
+  }
+  EXPECT_NE(0u, first_wrong) << run.text;
+}
+
 // A module that fails nearly every sample: a check keeps its first failing
 // samples up to the bound and counts the rest; fresnel-laws keeps a share of
 // every law it finds broken, not only of the first.
