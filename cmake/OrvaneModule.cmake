@@ -82,7 +82,11 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Darwin")
        -Wl,-platform_version,macos,${ORVANE_MACOS_MIN},${ORVANE_MACOS_MIN}
        -Wl,-exported_symbol,_c4d_main
        -Wl,-dead_strip
-       -Wl,-undefined,error)
+       -Wl,-undefined,error
+       # No debug map (each object file's path and time): the linker takes
+       # the module's UUID from a hash of all it writes, so with the map in
+       # it two builds in other folders would differ in their UUIDs.
+       -Wl,-S)
 else()
   message(FATAL_ERROR "no module build for ${CMAKE_SYSTEM_NAME}")
 endif()
