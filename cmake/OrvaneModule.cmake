@@ -83,10 +83,12 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Darwin")
        -Wl,-exported_symbol,_c4d_main
        -Wl,-dead_strip
        -Wl,-undefined,error
-       # No debug map (each object file's path and time): the linker takes
-       # the module's UUID from a hash of all it writes, so with the map in
-       # it two builds in other folders would differ in their UUIDs.
-       -Wl,-S)
+       # The linker takes the module's UUID from a hash of all it writes,
+       # in as many pieces as it has threads: so no debug map (each object
+       # file's path and time) and one thread, or two builds in other
+       # folders, or on machines of other cores, would differ in their UUIDs.
+       -Wl,-S
+       -Wl,--threads=1)
 else()
   message(FATAL_ERROR "no module build for ${CMAKE_SYSTEM_NAME}")
 endif()
