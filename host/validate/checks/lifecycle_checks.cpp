@@ -299,10 +299,9 @@ Verdict QuietRender(CheckContext &context) {
     }
     if (module.accounting().live_allocations() != allocations ||
         module.accounting().string_creations() != strings) {
-      KeepFailingSample(context.AsRendered(*node, sample), "no allocation from Output",
-                        "memory or strings made during Output");
-      return Expected("no allocation from Output",
-                      "memory or strings made during Output of " + context.SamplesLine(*node, sample));
+      const std::string expected = "no allocation from Output", seen = "memory or strings made during Output";
+      KeepFailingSample(context.AsRendered(*node, sample), expected, seen);
+      return Expected(expected, seen + " of " + context.SamplesLine(*node, sample));
     }
   }
   return std::nullopt;

@@ -106,16 +106,14 @@ CheckResult TrappedCallResult(const TrappedCall &call, const std::string &step,
   if (!call.in_crash_handler && !call.in_guest)
     return HostFailure("the host's own code made the system call " + name +
                        " on the thread that runs Output, outside Output" + where);
-  const Fault fault = call.in_crash_handler ? Fault{"Output to return",
-                                                    "it crash, its crash's handler stopped by the filter at "
-                                                    "the system call " +
-                                                        name}
-                                            : Fault{"no system call from Output", "the system call " + name};
-  CheckResult result = FaultResult({fault.expected, fault.seen + where});
-  // The sample the step was at is the check's failing sample.
-  if (sample)
-    result.failing.kept.push_back(
-        {SampleLineText(*sample), "expected " + fault.expected + ", saw " + fault.seen});
+  const std::string expected = call.in_crash_handler ? "Output to return" : "no system call from Output";
+  const std::string seen =
+      call.in_crash_handler ? "it crash, its crash's handler stopped by the filter at the system call " + name
+                            : "the system call " + name;
+  CheckResult result = FaultResult({expected, seen + where});
+  // The sample the step was at is the check's failing sample, said as the
+  // result says it but for the step, which the sample's line gives.
+  if (sample) result.failing.kept.push_back({SampleLineText(*sample), FaultResult({expected, seen}).message});
   return result;
 }
 
